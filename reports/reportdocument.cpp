@@ -989,6 +989,14 @@ QTextCursor ReportDocument::AppendBlock()
 
 void ReportDocument::Paragraph(const QString &text)
 {
+    // The empty block right below a table takes no room on the page, so an
+    // empty line there is a block of its own.
+    if (text.isEmpty() && m_reuseBlock) {
+        const QTextBlock last = m_doc->lastBlock();
+        const QTextBlock above = last.previous();
+        if (last.length() <= 1 && above.isValid() && QTextCursor(above).currentTable() != nullptr)
+            m_reuseBlock = false;
+    }
     QTextCursor c = AppendBlock();
     c.insertText(QString(text).replace(QLatin1Char('\n'), QChar::LineSeparator).remove(QLatin1Char('\r')),
                  CharFormat());

@@ -119,18 +119,17 @@ void TotalValuesTable(ReportWriter &w, const DiagnosisResultRecord &last, const 
         float DiagnosisResultRecord::*danger;
         qint16 state;
         QString unit;
-        bool counterpartWhenPositive; // an envelope value exists only where one was measured
     };
     std::vector<Row> rows{{GetMessageText(QStringLiteral("Total"), 9140), &DiagnosisResultRecord::OverallValue,
                            &DiagnosisResultRecord::OverallW, &DiagnosisResultRecord::OverallD, last.OverallState,
-                           UnitText(last), false}};
+                           UnitText(last)}};
     if (last.BCValue > 0)
         rows.push_back({QStringLiteral("BC"), &DiagnosisResultRecord::BCValue, &DiagnosisResultRecord::OverallWg,
-                        &DiagnosisResultRecord::OverallDg, last.BCState, QStringLiteral("gBC"), false});
+                        &DiagnosisResultRecord::OverallDg, last.BCState, QStringLiteral("gBC")});
     if (last.EnvelopeValue > 0)
         rows.push_back({QStringLiteral("Envelope"), &DiagnosisResultRecord::EnvelopeValue,
                         &DiagnosisResultRecord::EnvelopeW, &DiagnosisResultRecord::EnvelopeD, last.EnvelopeState,
-                        QStringLiteral("gEN"), true});
+                        QStringLiteral("gEN")});
 
     w.BeginTable({0.1, 0.18, 0.18, 0.18, 0.18, 0.11, 0.11},
                  {GetMessageText(QStringLiteral("Name"), 9136), GetMessageText(QStringLiteral("Last value"), 9137),
@@ -139,7 +138,7 @@ void TotalValuesTable(ReportWriter &w, const DiagnosisResultRecord &last, const 
                  int(rows.size()));
     w.HeaderBold(5);
     auto other = [](const Row &row, const DiagnosisResultRecord *r) {
-        if (r == nullptr || (row.counterpartWhenPositive && r->*row.value <= 0))
+        if (r == nullptr)
             return QString();
         return Value3(r->*row.value);
     };
@@ -283,11 +282,12 @@ bool SameLine(const DiagnosisPeakLine &a, const DiagnosisPeakLine &b)
     return std::nearbyint(double(a.Frequency) * 100) == std::nearbyint(double(b.Frequency) * 100);
 }
 
-float PercentChange(float last, float counterpart)
+// The change of `from` to `to` in percent of `base`; 100 when `base` is 0 or below.
+float PercentChange(float to, float from, float base)
 {
-    if (!(counterpart > 0))
-        return NoCounterpartChange;
-    return float((double(last) - double(counterpart)) * 100.0 / double(counterpart));
+    if (!(base > 0))
+        return 100;
+    return float((double(to) - double(from)) * 100.0 / double(base));
 }
 
 } // namespace
@@ -325,7 +325,7 @@ bool ComparePeakLines(DiagnosisResults &last, const DiagnosisResults &baseline, 
         for (DiagnosisPeakLine &line : lines)
             for (const DiagnosisPeakLine &b : baseline[size_t(index)].HighestLines)
                 if (SameLine(line, b)) {
-                    line.Change = PercentChange(line.Amplitude, b.Amplitude);
+                    line.Change = PercentChange(line.Amplitude, b.Amplitude, b.Amplitude);
                     break;
                 }
     }
@@ -333,7 +333,7 @@ bool ComparePeakLines(DiagnosisResults &last, const DiagnosisResults &baseline, 
         for (DiagnosisPeakLine &line : lines)
             for (const DiagnosisPeakLine &p : previous[size_t(index)].HighestLines)
                 if (SameLine(line, p))
-                    line.Change = PercentChange(line.Amplitude, p.Amplitude);
+                    line.Change = PercentChange(p.Amplitude, line.Amplitude, p.Amplitude);
     }
     return true;
 }

@@ -27,14 +27,15 @@ void PrintDiagnosisReport(ReportDocument &control, DbConnection &db, DiagnosisRe
                           bool baselineAvailable, bool previousAvailable, bool shortReport);
 
 // Sets the Change of the 20 highest lines of direction `index` (0-based) of
-// `last`, in percent of the counterpart: (last - counterpart) x 100 /
-// counterpart: first against the baseline when it is available (the first
-// matching line counts), then against the previous result when that is
-// available (the last matching line counts, and replaces the baseline's
-// change). A line matches by its trimmed, non-empty label (case-sensitive) or
-// by its frequency rounded to 0.01 Hz. NoCounterpartChange for a line without
-// counterpart or whose counterpart's amplitude is 0 or below. An index
-// outside the arrays changes only what exists.
+// `last`: first against the baseline when it is available, (last -
+// baseline) x 100 / baseline, the first matching line counting; then against
+// the previous result when that is available, (previous - last) x 100 /
+// previous, so that a line that grew shows a negative change, the last
+// matching line counting and replacing the baseline's change. 100 where the
+// counterpart's amplitude is 0 or below. A line matches by its trimmed,
+// non-empty label (case-sensitive) or by its frequency rounded to 0.01 Hz.
+// NoCounterpartChange for a line without counterpart. An index outside the
+// arrays changes only what exists.
 bool ComparePeakLines(DiagnosisResults &last, const DiagnosisResults &baseline, const DiagnosisResults &previous,
                       qsizetype index, bool baselineAvailable, bool previousAvailable);
 

@@ -408,6 +408,15 @@ QWidget *MainOwnerWindow()
     return opener != nullptr ? qobject_cast<QWidget *>(opener->OwnerWindow()) : nullptr;
 }
 
+QSize MainClientSize()
+{
+    if (QWidget *owner = MainOwnerWindow()) {
+        if (auto *area = owner->findChild<QMdiArea *>())
+            return area->viewport()->size();
+    }
+    return QSize(1280, 960);
+}
+
 QRect VisibleChildArea()
 {
     if (QWidget *owner = MainOwnerWindow(); owner != nullptr && owner->isVisible()) {

@@ -128,6 +128,10 @@ void CentreInClientArea(QWidget *window);
 // The main window as the owner of tool windows and dialogs; null before it exists.
 QWidget *MainOwnerWindow();
 
+// The main window's client area (its child-window area) in pixels; 1280 x 960
+// while there is none.
+QSize MainClientSize();
+
 // The main window's child-window area (the visible part of its MDI area) in
 // screen coordinates; the primary screen's available area while there is no
 // main window or it is not shown.

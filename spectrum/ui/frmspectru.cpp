@@ -252,11 +252,11 @@ void frmSpectru::Form_Load()
     SpectrumSidebandCount = settings.Get(UserKey::SpectrumSidebandCount);
     setWindowTitle(GetMessageText(QStringLiteral("Spectrum"), 33));
     m_noDataText = GetMessageText(QStringLiteral("No data"), 265);
-    if (WindowOpener *opener = TheWindowOpener()) {
-        if (auto *owner = qobject_cast<QWidget *>(opener->OwnerWindow()); owner != nullptr && !V.IsQuickView)
-            resize(int(owner->width() * 0.48), std::max(200, owner->height() / 3));
-    } else {
+    if (TheWindowOpener() == nullptr) {
         resize(640, 360);
+    } else if (!V.IsQuickView) {
+        const QSize client = MainClientSize();
+        resize(int(std::nearbyint(0.48 * client.width())), client.height() / 3);
     }
     ShowButton(1, false);
     ShowButton(2, false);

@@ -68,7 +68,8 @@ class frmSpectru : public QWidget,
                    public WordOutput,
                    public ReportPreview,
                    public TransferReportEntry,
-                   public ChildWindowOfKind
+                   public ChildWindowOfKind,
+                   public SizedByItsFrame
 {
     Q_OBJECT
     Q_PROPERTY(qint32 SpectruID READ SpectruID)

@@ -10,6 +10,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTextTable>
 
 namespace {
@@ -60,8 +61,8 @@ TEST(DiagnosisReport, ChangesOfTheHighestLines)
     };
     const float unknown = NoCounterpartChange;
     const Case cases[] = {
-        {"against the baseline", true, false, {50, 100, unknown, unknown, 200}},
-        {"against the previous measurement", false, true, {50, 100, unknown, unknown, 50}},
+        {"against the baseline", true, false, {50, 100, unknown, 100, 200}},
+        {"against the previous measurement", false, true, {-50, -100, unknown, 100, -50}},
         {"neither", false, false, {unknown, unknown, unknown, unknown, unknown}},
     };
     for (const Case &c : cases) {
@@ -219,7 +220,7 @@ TEST_F(DiagnosisReportDb, TotalValuesTableCellsAndStaleResults)
     t = DocumentTables(report.TextDocument())[0];
     EXPECT_EQ(TableCellText(t, 1, 2), QStringLiteral("3.000"));
     EXPECT_EQ(TableCellText(t, 1, 3), QString());
-    EXPECT_EQ(TableCellText(t, 3, 2), QString()); // no envelope value of that measurement
+    EXPECT_EQ(TableCellText(t, 3, 2), QStringLiteral("0.000")); // no envelope value of that measurement
     const QString plain = report.TextDocument().toPlainText();
     EXPECT_FALSE(plain.contains(QStringLiteral("TOTAL VALUES TABLE")));
     EXPECT_FALSE(plain.contains(QStringLiteral("COMMENTS")));
@@ -243,4 +244,93 @@ TEST_F(DiagnosisReportDb, WideTablesAreScaledToThePrintableWidth)
     for (QTextTable *t : tables)
         EXPECT_LE(report.TextDocument().documentLayout()->frameBoundingRect(t).width(),
                   report.PrintableWidth() / 15 + 1);
+}
+
+// The "% Change" column and the total values of the printed page: a line
+// that grew from 1.0 to 1.5 shows (- 50.00) against the previous measurement
+// and + 50.00 against the baseline; a counterpart of amplitude 0 gives
+// + 100.00; a previous measurement without an envelope value shows 0.000.
+TEST_F(DiagnosisReportDb, ChangesAndPreviousValuesOnThePrintedPage)
+{
+    DiagnosisResults now(1), then(1);
+    for (DiagnosisResults *results : {&now, &then}) {
+        DiagnosisResultRecord &r = results->front();
+        r.Valid = true;
+        r.PointID = 1;
+        r.DirectionID = 7;
+        r.PlantName = QStringLiteral("Works");
+        r.MachineName = QStringLiteral("Fan");
+        r.PointName = QStringLiteral("P1");
+        r.DirectionName = QStringLiteral("H");
+        r.UnitName = QStringLiteral("mm/s");
+        r.DetectionName = QStringLiteral("RMS");
+        r.MeasDate = 46010.25;
+        r.OverallValue = 2;
+        r.OverallState = 1;
+        r.OverallW = 4;
+        r.OverallD = 8;
+        for (size_t i = 0; i < r.HighestLines.size(); ++i)
+            r.HighestLines[i] = Line("", 0.1f, results == &now ? 700.0f + float(i) : 900.0f + float(i));
+    }
+    now[0].EnvelopeValue = 0.7f;
+    now[0].EnvelopeState = 1;
+    now[0].HighestLines[0] = Line("", 1.5f, 25.0f);
+    then[0].HighestLines[3] = Line("", 1.0f, 25.0f);
+    now[0].HighestLines[1] = Line("", 0.4f, 40.0f);
+    then[0].HighestLines[4] = Line("", 0.0f, 40.0f);
+
+    struct Case
+    {
+        const char *name;
+        bool baseline, previous;
+        const char *grown, *fromZero;
+    };
+    const Case cases[] = {
+        {"against the previous measurement", false, true, "(- 50.00)", "+ 100.00"},
+        {"against the baseline", true, false, "+ 50.00", "+ 100.00"},
+    };
+    const QString folder = TestScratchFolder(QStringLiteral("diagchange"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportDocument report;
+        PrintDiagnosisReport(report, db, now, then, then, 0, c.baseline, c.previous, false);
+        const QString pdf = folder + QStringLiteral("/c.pdf");
+        ASSERT_TRUE(report.WritePdf(pdf).IsWritten());
+        const QString all =
+            ToolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QString grown, fromZero, envelope;
+        for (const QString &line : all.split(QLatin1Char('\n'))) {
+            if (line.contains(QStringLiteral("25.00 Hz")) && line.contains(QStringLiteral("1.500")))
+                grown = line;
+            if (line.contains(QStringLiteral("40.00 Hz")) && line.contains(QStringLiteral("0.400")))
+                fromZero = line;
+            if (line.contains(QStringLiteral("Envelope")) && line.contains(QStringLiteral("gEN")))
+                envelope = line;
+        }
+        EXPECT_TRUE(grown.contains(QLatin1String(c.grown))) << grown.toStdString();
+        EXPECT_TRUE(fromZero.contains(QLatin1String(c.fromZero))) << fromZero.toStdString();
+        // Last value 0.700, then the other measurement's 0.000 in its column.
+        EXPECT_TRUE(envelope.contains(QRegularExpression(QStringLiteral("0\\.700\\s+0\\.000"))))
+            << envelope.toStdString();
+        // The empty line after the total values table stands between its
+        // last row and the next title.
+        const QString boxes = ToolOutput(QStringLiteral("pdftotext"),
+                                         {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                          QStringLiteral("1"), QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+        const QRegularExpression word(
+            QStringLiteral("yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"([0-9.]+)\">(Envelope|DEFECT)<"));
+        double rowTop = 0, rowBottom = 0, titleTop = 0;
+        for (auto it = word.globalMatch(boxes); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            if (m.captured(3) == QLatin1String("Envelope") && rowBottom == 0) {
+                rowTop = m.captured(1).toDouble();
+                rowBottom = m.captured(2).toDouble();
+            } else if (m.captured(3) == QLatin1String("DEFECT") && titleTop == 0) {
+                titleTop = m.captured(1).toDouble();
+            }
+        }
+        ASSERT_GT(rowBottom, 0);
+        ASSERT_GT(titleTop, 0);
+        EXPECT_GT(titleTop - rowBottom, rowBottom - rowTop) << boxes.toStdString();
+    }
 }

@@ -6,8 +6,13 @@
 #include "../trend/measurementlist_fixture.h"
 
 #include "app/ui/frmmain.h"
+#include "common/ui/windowregistry.h"
+#include "spectrum/ui/frmspectru.h"
+#include "trend/ui/frmtrendlist.h"
 
+#include <QApplication>
 #include <QTest>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -29,6 +34,25 @@ protected:
     {
         ListTest::TearDown();
         main.reset();
+    }
+
+    // A spectrum window opened as the user opens it: a double-click on the
+    // first row of the machine's measurement list.
+    frmSpectru *OpenSpectrum()
+    {
+        auto *list = new frmTrendList;
+        main->ShowAsChildWindow(list);
+        list->setMachineID(F.machine.toInt());
+        QTreeWidget *rows = list->lvList();
+        if (rows->topLevelItemCount() == 0)
+            return nullptr;
+        QApplication::processEvents();
+        const QPoint at = rows->visualItemRect(rows->topLevelItem(0)).center();
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(rows->viewport(), Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+        const QList<frmSpectru *> spectra = OpenWindowsOf<frmSpectru>();
+        return spectra.size() == 1 ? spectra.front() : nullptr;
     }
 
     std::unique_ptr<frmMain> main;

@@ -22,24 +22,6 @@ namespace {
 class ToolBarWidgets : public ShownMainWindowTest
 {
 protected:
-    // A spectrum window opened as the user opens it: a double-click on the
-    // first row of the machine's measurement list.
-    frmSpectru *OpenSpectrum()
-    {
-        auto *list = new frmTrendList;
-        main->ShowAsChildWindow(list);
-        list->setMachineID(F.machine.toInt());
-        QTreeWidget *rows = list->lvList();
-        if (rows->topLevelItemCount() == 0)
-            return nullptr;
-        QApplication::processEvents();
-        const QPoint at = rows->visualItemRect(rows->topLevelItem(0)).center();
-        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(rows->viewport(), Qt::LeftButton, {}, at);
-        QApplication::processEvents();
-        const QList<frmSpectru *> spectra = OpenWindowsOf<frmSpectru>();
-        return spectra.size() == 1 ? spectra.front() : nullptr;
-    }
 
 };
 

@@ -8,6 +8,7 @@
 #include "alarms/ui/frmISO.h"
 #include "app/commandregistration.h"
 #include "app/ui/frmmain.h"
+#include "common/capabilities.h"
 #include "common/windowopener.h"
 #include "common/usersettings.h"
 #include "common/windowplacement.h"
@@ -111,6 +112,34 @@ TEST_F(WindowPlaces, TrendWindowsOpenWithTheirFramesAtTheirFirstSize)
     auto *band = new frmBandTrend;
     main->ShowAsChildWindow(band);
     EXPECT_EQ(FrameOf(band)->size(), QSize(int(0.48 * client.width()), client.height() / 3));
+    main->CloseAllWindows();
+    QApplication::processEvents();
+    ResetCommandRegistry();
+}
+
+// A manual-entry trend window and a spectrum opened with a double-click on a
+// measurement list row open with their frames (title bar and border included) 0.48 of
+// the client area's width and a third of its height.
+TEST_F(WindowPlaces, ManualTrendAndSpectrumWindowsOpenWithTheirFramesAtTheirFirstSize)
+{
+    const QSize client = main->MdiArea()->viewport()->size();
+    const QSize first(int(std::nearbyint(0.48 * client.width())), client.height() / 3);
+    ResetCommandRegistry();
+    RegisterAllCommands();
+    ManualEntryTrends *trends = TheService<ManualEntryTrends>();
+    ASSERT_NE(trends, nullptr);
+    auto *manual = qobject_cast<frmMETrend *>(trends->ShowManualEntryTrend(F.process.toInt()));
+    ASSERT_NE(manual, nullptr);
+    QApplication::processEvents();
+    ASSERT_NE(FrameOf(manual), nullptr);
+    EXPECT_EQ(FrameOf(manual)->size(), first);
+    EXPECT_LT(manual->height(), FrameOf(manual)->height());
+
+    frmSpectru *spectrum = OpenSpectrum();
+    ASSERT_NE(spectrum, nullptr);
+    ASSERT_NE(FrameOf(spectrum), nullptr);
+    EXPECT_EQ(FrameOf(spectrum)->size(), first);
+    EXPECT_LT(spectrum->height(), FrameOf(spectrum)->height());
     main->CloseAllWindows();
     QApplication::processEvents();
     ResetCommandRegistry();

@@ -135,13 +135,7 @@ frmTrend::frmTrend(QWidget *parent)
     S.WaterfallGrid = false;
     S.StoredTrendPlot = 255;
     if (!S.IsQuickView) {
-        QSize client(1280, 1080);
-        if (WindowOpener *o = TheWindowOpener()) {
-            if (QObject *owner = o->OwnerWindow()) {
-                if (auto *area = owner->findChild<QMdiArea *>())
-                    client = area->viewport()->size();
-            }
-        }
+        const QSize client = MainClientSize();
         resize(int(std::nearbyint(0.48 * client.width())), client.height() / 3);
     }
     m_alarmHandles = ProgramSettings.LiveAlarmChange;

@@ -175,15 +175,6 @@ void CloseTrendToolWindows()
     CloseColourDialog(ColourDialogKind::Trend);
 }
 
-QSize MainClientSize()
-{
-    if (QObject *owner = TrendwindowsOwner()) {
-        if (auto *area = owner->findChild<QMdiArea *>())
-            return area->viewport()->size();
-    }
-    return QSize(1280, 960);
-}
-
 static QWidget *TrendwindowsFrame(QWidget *window)
 {
     if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget()))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/ui/windowregistry.h"
+
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -38,8 +40,6 @@ void CloseTrendToolWindows();
 // redraw every trend and spectrum window.
 void CloseListCompanionWindows(QWidget *list);
 
-// The main window's client area in pixels (a default size while there is none).
-QSize MainClientSize();
 // Places a child window (its frame when it has one) at a rectangle of the client area.
 void PlaceChildWindow(QWidget *window, int left, int top, int width, int height);
 QRect ChildWindowRect(QWidget *window);

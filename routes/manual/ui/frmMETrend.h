@@ -30,7 +30,8 @@ class frmMETrend : public QWidget,
                    public NotepadToolOffer,
                    public MachinePlotMember,
                    public ManualEntryPane,
-                   public ChildWindowOfKind
+                   public ChildWindowOfKind,
+                   public SizedByItsFrame
 {
     Q_OBJECT
     Q_PROPERTY(quint32 ColorTrendRMS READ ColorTrendRMS WRITE setColorTrendRMS)
