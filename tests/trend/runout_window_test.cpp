@@ -22,6 +22,8 @@
 #include <QAction>
 #include <QClipboard>
 #include <QFile>
+#include <QTemporaryDir>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -359,6 +361,31 @@ TEST_F(RunOutWindow, AfterSendingItsReportThePreviewStillHandsOverAndSavesTheNex
     WithdrawService<DesktopOpener>(&opener);
     WithdrawPrintPreviewService();
     delete w;
+}
+
+// The export appends the record to the transfer file and says nothing when
+// it is written; a file that cannot take it is named.
+TEST_F(RunOutWindow, TheExportSaysOnlyWhatDidNotReachTheFile)
+{
+    frmRunOut *w = Window();
+    QStringList said;
+    w->ExportMessage = [&said](bool, const QString &text) { said << text; };
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("coast.tr3"));
+    w->ExportDataTo(folder.filePath(QStringLiteral("coast")));
+    w->ExportDataTo(path);
+    EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('|')).toStdString();
+    const auto decoded = DecodeTransferFile(path, TransferFileOptions());
+    ASSERT_EQ(decoded.Records.size(), 2);
+    EXPECT_EQ(decoded.Records.front().Measurement.NoLines, kPoints);
+
+    // A folder where the file should be: nothing written, and said.
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("taken.tr3")));
+    w->ExportDataTo(folder.filePath(QStringLiteral("taken.tr3")));
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said.front().contains(QStringLiteral("taken.tr3"))) << said.front().toStdString();
+    w->close();
 }
 
 TEST_F(RunOutWindow, TheOpenerLoadsTheRecordOfAnRPKey)
