@@ -17,11 +17,16 @@
 #include "machine/ui/frmDatabaseEdit.h"
 #include "machine/ui/frmTemplate.h"
 #include "alarms/ui/frmAlarmSetting.h"
+#include "reports/ui/frmexcelquickreport.h"
+#include "reports/ui/frmhistoryreport.h"
 #include "reports/ui/frmimport.h"
+#include "reports/ui/frmjobreport.h"
 #include "reports/ui/frmmachinereport.h"
 #include "reports/ui/frmnotepad.h"
 #include "reports/ui/frmprintpreview.h"
+#include "reports/ui/frmreporttotal.h"
 #include "reports/ui/frmreportunmeasured.h"
+#include "reports/ui/frmtransferreport.h"
 #include "spectrum/ui/frmspectru.h"
 #include "trend/ui/frmtrend.h"
 #include "routes/ui/frmRouteEdit.h"
@@ -39,6 +44,7 @@
 #include "instruments/k9/ui/frmVOVIZE9TransferRoute.h"
 #include "instruments/k8/route/ui/frmVADIZO8TransferRoute.h"
 #include "routes/manual/ui/frmExternalParam.h"
+#include "routes/manual/ui/frmMainViewRoute.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -224,6 +230,15 @@ protected:
     }
     void TearDown() override { program.reset(); }
     frmMain &Main() { return program->Main(); }
+    // The quick view, opened by its tool in the main window; null unless
+    // exactly one is open then.
+    frmQuickView *OpenQuickView()
+    {
+        Main().ABar2_ToolClick(QStringLiteral("butVQuickView"));
+        QApplication::processEvents();
+        const QList<frmQuickView *> views = OpenWindowsOf<frmQuickView>();
+        return views.size() == 1 ? views.front() : nullptr;
+    }
 
     std::unique_ptr<DemoProgram> program;
 };
@@ -280,6 +295,13 @@ TEST_F(WindowFrames, DialogsOpenCentredByTheirFrames)
         {"K9 route transfer",
          [&] { return WithWindow<frmVOVIZE9TransferRoute>(tool("butFromTremo"), check(onMain)); }},
         {"K8 route transfer", [&] { return WithWindow<frmVADIZO8TransferRoute>(tool("butFromK8"), check(onMain)); }},
+        {"job report", [&] { return WithWindow<frmJobReport>(tool("butRJobReport"), check(onMain)); }},
+        {"notes history report",
+         [&] { return WithWindow<frmHistoryReport>(tool("butRMachineReport"), check(onMain)); }},
+        {"total value report", [&] { return WithWindow<frmReportTotal>(tool("butTotalReport"), check(onScreen)); }},
+        {"transfer report", [&] { return WithWindow<frmTransferReport>(tool("butRTransferReport"), check(onMain)); }},
+        {"manual points route view",
+         [&] { return WithWindow<frmMainViewRoute>(tool("ButManualPointRoute"), check(onMain)); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -470,12 +492,8 @@ TEST_F(WindowFrames, TheRouteFileWindowsHaveAFixedBorderWithoutBoxes)
 // and as high as the spectrum window's.
 TEST_F(WindowFrames, TheQuickViewsNotepadOpensRightBelowIt)
 {
-    frmMain &main = Main();
-    main.ABar2_ToolClick(QStringLiteral("butVQuickView"));
-    QApplication::processEvents();
-    QList<frmQuickView *> views = OpenWindowsOf<frmQuickView>();
-    ASSERT_EQ(views.size(), 1);
-    frmQuickView *view = views.front();
+    frmQuickView *view = OpenQuickView();
+    ASSERT_NE(view, nullptr);
     ASSERT_NE(view->TrendWindow(), nullptr);
     ASSERT_NE(view->SpectrumWindow(), nullptr);
     ASSERT_TRUE(frmNotePad::Exists());
@@ -486,6 +504,23 @@ TEST_F(WindowFrames, TheQuickViewsNotepadOpensRightBelowIt)
         return QRect(above.left(), above.bottom() + 1, OuterRect(view->TrendWindow()).width(),
                      OuterRect(view->SpectrumWindow()).height());
     });
+}
+
+// The machine choice of the spreadsheet report, asked for by the quick view
+// (the main window's Excel report tool): its frame, title bar included,
+// centred over the quick view's frame.
+TEST_F(WindowFrames, TheQuickReportChoiceOpensCentredOverTheQuickView)
+{
+    frmQuickView *view = OpenQuickView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([view] { return FramesReady(view); }, kFramesWait));
+    const bool opened = WithWindow<frmExcelQuickReport>(
+        [view] { view->ShowExcelReport(); },
+        [view](frmExcelQuickReport *dialog) {
+            ExpectFrameAt(dialog, [view](QSize outer) { return QRect(CentredOver(OuterScreenRect(view), outer), outer); },
+                          1);
+        });
+    EXPECT_TRUE(opened);
 }
 
 // In the route editor, opened from the Database menu, a double click on a
