@@ -8,6 +8,7 @@
 #include "alarms/ui/frmISO.h"
 #include "app/commandregistration.h"
 #include "app/ui/frmmain.h"
+#include "common/mainwindowstate.h"
 #include "common/windowopener.h"
 #include "common/usersettings.h"
 #include "common/windowplacement.h"
@@ -55,6 +56,17 @@ protected:
         EXPECT_TRUE(frame->isVisible());
     }
 
+    // The measurement list of the fixture's machine, a child window of the
+    // main window, with every command registered as the program has them.
+    frmTrendList *ShowMachineList()
+    {
+        ResetCommandRegistry();
+        RegisterAllCommands();
+        auto *list = new frmTrendList;
+        main->ShowAsChildWindow(list);
+        list->setMachineID(F.machine.toInt());
+        return list;
+    }
 };
 
 } // namespace
@@ -138,11 +150,7 @@ double WindowPlacesShareInSight(QWidget *w, const QList<QWidget *> &floating)
 // are in sight in front of it, and the notepad stays shown inside the area.
 TEST_F(WindowPlaces, NewWindowsOpenInSightOfTheFloatingNotepad)
 {
-    ResetCommandRegistry();
-    RegisterAllCommands();
-    auto *list = new frmTrendList;
-    main->ShowAsChildWindow(list);
-    list->setMachineID(F.machine.toInt());
+    frmTrendList *list = ShowMachineList();
     QTreeWidget *rows = list->lvList();
     ASSERT_GT(rows->topLevelItemCount(), 0);
     main->ABar2_ToolClick(QStringLiteral("butLShowNotePad"));
@@ -258,15 +266,49 @@ TEST_F(WindowPlaces, TheEditorsSettingsWindowsOpenAtTheirRealSizeInsideTheScreen
     ResetCommandRegistry();
 }
 
+// The notepad, opened by the list's notepad tool and closed: its frame, title
+// bar included, has the stored (or the default) size, raised to its least
+// frame; it stores its frame's place and size when it closes, and the next
+// opening brings it back there.
+TEST_F(WindowPlaces, TheNotepadReopensWithItsFrameWhereItClosed)
+{
+    ShowMachineList();
+    const bool framed = QGuiApplication::platformName() == QLatin1String("xcb");
+    QList<QRect> frames;
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        main->ABar2_ToolClick(QStringLiteral("butLShowNotePad"));
+        ASSERT_TRUE(frmNotePad::Exists());
+        QWidget *w = &frmNotePad::Instance();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        if (framed)
+            ASSERT_TRUE(QTest::qWaitFor([w] { return w->windowHandle()->frameMargins().top() > 0; }, 10000));
+        // The frame takes the place and size it is given once it is framed:
+        // 8300 x 5600 twips at the first opening.
+        const QSize wanted = i == 0 ? QSize(554, 373) : frames.first().size();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return OuterScreenRect(w).size() == wanted; }, 10000))
+            << OuterScreenRect(w).width() << "x" << OuterScreenRect(w).height();
+        frames << OuterScreenRect(w);
+        w->close();
+        QApplication::processEvents();
+        EXPECT_FALSE(NotepadShown);
+        const UserSettings &s = UserSettings::Instance();
+        using Edge = UserSettings::Edge;
+        EXPECT_EQ(s.PositionTwips(QStringLiteral("NotePad"), Edge::Width, 0), frames.last().width() * 15);
+        EXPECT_EQ(s.PositionTwips(QStringLiteral("NotePad"), Edge::Height, 0), frames.last().height() * 15);
+        EXPECT_EQ(s.PositionTwips(QStringLiteral("NotePad"), Edge::Left, 0), frames.last().x() * 15);
+        EXPECT_EQ(s.PositionTwips(QStringLiteral("NotePad"), Edge::Top, 0), frames.last().y() * 15);
+    }
+    EXPECT_EQ(frames.at(1), frames.at(0));
+    main->CloseAllWindows();
+    ResetCommandRegistry();
+}
+
 // The description editor, opened for the first time, lies inside the child
 // area below the menu and tool bars.
 TEST_F(WindowPlaces, TheDescriptionEditorOpensInsideTheChildArea)
 {
-    ResetCommandRegistry();
-    RegisterAllCommands();
-    auto *list = new frmTrendList;
-    main->ShowAsChildWindow(list);
-    list->setMachineID(F.machine.toInt());
+    ShowMachineList();
     main->ABar2_ToolClick(QStringLiteral("butLShowMachineDesc"));
     QWidget *editor = nullptr;
     for (QWidget *w : QApplication::topLevelWidgets())
