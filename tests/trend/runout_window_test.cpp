@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QDir>
 #include <QLabel>
+#include <QLocale>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -485,6 +486,35 @@ TEST_F(TransferViewer, ARecordIsShownAndABadOneKeepsTheShownRecordWhole)
     EXPECT_TRUE(warnings.last().contains(QStringLiteral("other.tr3")));
     EXPECT_EQ(Bytes(foreign), QByteArray("no transfer file"));
     EXPECT_EQ(w->Curve().NoLines, kPoints);
+}
+
+// The caption is the record's date as the transfer-file list writes it: the
+// short date, and the time unless it is midnight.
+TEST_F(TransferViewer, TheCaptionIsTheDateAsTheFileListShowsIt)
+{
+    MakeFile();
+    MeasurementRecord r;
+    r.FlagByte = 1;
+    r.MeasDate = 46001; // midnight
+    r.UnitCode = 2;
+    r.NoLines = kPoints;
+    r.SpecData = CoastDownBlob();
+    ASSERT_TRUE(ExportMeasurementToFile(path, r).IsWritten());
+    frmPXRunOut *w = TheTransferCoastDownWindow();
+    w->show();
+    w->setTransferFilePath(path);
+    const QString day = QLocale::system().toString(SerialToDateTime(46001).date(), QLocale::ShortFormat);
+    const struct { qint32 record; QString caption; } cases[] = {
+        {3, day},
+        {1, QLocale::system().toString(SerialToDateTime(kFirstDate).date(), QLocale::ShortFormat)
+                + QStringLiteral(" 06:00:00")},
+    };
+    for (const auto &c : cases) {
+        w->setRunOutID(c.record);
+        ASSERT_TRUE(w->RefaceRunOut());
+        EXPECT_EQ(w->windowTitle(), c.caption);
+    }
+    w->close();
 }
 
 TEST_F(TransferViewer, TheOneWindowIsKeptAcrossClosesWithItsGrid)
