@@ -1,6 +1,7 @@
 #include "reportwindowsfixture.h"
 
 #include "pdfpages.h"
+#include "shortdates.h"
 
 #include "database/measurementcommon.h"
 #include "database/reportqueries.h"
@@ -167,25 +168,12 @@ TEST_F(Unmeasured, WindowGridCountAndMessages)
 // century, not of 1900 onwards.
 TEST_F(Unmeasured, ShortDatesWithTwoDigitYearsReadAsTheirDay)
 {
-    const QLocale previous;
-    const auto restore = qScopeGuard([&] { QLocale::setDefault(previous); });
-    for (const QLocale &locale : {QLocale(QLocale::English, QLocale::UnitedStates),
-                                  QLocale(QLocale::German, QLocale::Germany)}) {
-        SCOPED_TRACE(locale.name().toStdString());
-        QLocale::setDefault(locale);
-        ASSERT_FALSE(locale.dateFormat(QLocale::ShortFormat).contains(QLatin1String("yyyy")));
+    ForEachTwoDigitYearLocale([&](const QLocale &locale) {
         frmReportUnmeasured window;
         const QDate start = QDate::currentDate().addDays(-30);
         EXPECT_EQ(window.ChosenDate(), std::floor(DateTimeToSerial(QDateTime::currentDateTime())) - 30);
         EXPECT_EQ(window.lblStart->text(), locale.toString(start, QLocale::LongFormat));
-        const struct { QString typed; QDate day; } cases[] = {
-            {locale.toString(QDate(2023, 3, 15), QLocale::ShortFormat), QDate(2023, 3, 15)},
-            {locale.toString(QDate(1999, 12, 31), QLocale::ShortFormat), QDate(1999, 12, 31)},
-            {locale.toString(QDate(2023, 3, 15), locale.dateFormat(QLocale::ShortFormat).replace(
-                                                     QLatin1String("yy"), QLatin1String("yyyy"))),
-             QDate(2023, 3, 15)},
-        };
-        for (const auto &c : cases) {
+        for (const auto &c : TypedShortDates(locale)) {
             window.txtDate->setText(c.typed);
             EXPECT_EQ(window.ChosenDate(), DateTimeToSerial(QDateTime(c.day, QTime(0, 0)))) << c.typed.toStdString();
             EXPECT_EQ(window.lblStart->text(), locale.toString(c.day, QLocale::LongFormat));
@@ -194,7 +182,7 @@ TEST_F(Unmeasured, ShortDatesWithTwoDigitYearsReadAsTheirDay)
         window.ChooseDate = [](const QDate &) { return QDate(2024, 2, 29); };
         window.cmdCalendar1_Click();
         EXPECT_EQ(window.ChosenDate(), DateTimeToSerial(QDateTime(QDate(2024, 2, 29), QTime(0, 0))));
-    }
+    });
 }
 
 TEST_F(Unmeasured, PrintedColumnsAtTheirFractions)
