@@ -334,6 +334,8 @@ frmNotePad::frmNotePad(QWidget *owner)
     font.setBold(true);
     setFont(font);
     BuildControls();
+    // The frame, title bar included, is never smaller than 8300 x 4500 twips.
+    HoldLeastOuterSize(this, QSize(static_cast<int>(std::ceil(8300 / kTwips)), static_cast<int>(std::ceil(4500 / kTwips))));
     // In the list of open windows, so that the last plot window it serves
     // unloads it (UnloadServingWindows), and closing every window closes it.
     RegisterOpenWindow(this);
@@ -1078,11 +1080,6 @@ void frmNotePad::closeEvent(QCloseEvent *event)
 void frmNotePad::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
-    // The frame, title bar included, is never smaller than 8300 x 4500 twips.
-    const QSize least = QSize(static_cast<int>(std::ceil(8300 / kTwips)), static_cast<int>(std::ceil(4500 / kTwips)))
-                        - (OuterRect(this).size() - size());
-    if (width() < least.width() || height() < least.height())
-        resize(std::max(width(), least.width()), std::max(height(), least.height()));
     m_notes->setVisible(m_nrMach != 0 && !m_allNotesView && NotepadShown);
     m_all->setVisible(m_nrMach != 0 && m_allNotesView && NotepadShown);
     if (!m_captionTag.isEmpty())

@@ -30,6 +30,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTest>
+#include <QTextEdit>
 #include <QTreeWidget>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -66,6 +67,16 @@ protected:
         main->ShowAsChildWindow(list);
         list->setMachineID(F.machine.toInt());
         return list;
+    }
+    // The place and size stored under `key`, in twips, are those of `frame`.
+    static void ExpectStoredFrame(const QString &key, const QRect &frame)
+    {
+        const UserSettings &s = UserSettings::Instance();
+        using Edge = UserSettings::Edge;
+        EXPECT_EQ(s.PositionTwips(key, Edge::Width, 0), frame.width() * 15);
+        EXPECT_EQ(s.PositionTwips(key, Edge::Height, 0), frame.height() * 15);
+        EXPECT_EQ(s.PositionTwips(key, Edge::Left, 0), frame.x() * 15);
+        EXPECT_EQ(s.PositionTwips(key, Edge::Top, 0), frame.y() * 15);
     }
 };
 
@@ -292,14 +303,63 @@ TEST_F(WindowPlaces, TheNotepadReopensWithItsFrameWhereItClosed)
         w->close();
         QApplication::processEvents();
         EXPECT_FALSE(NotepadShown);
-        const UserSettings &s = UserSettings::Instance();
-        using Edge = UserSettings::Edge;
-        EXPECT_EQ(s.PositionTwips(QStringLiteral("NotePad"), Edge::Width, 0), frames.last().width() * 15);
-        EXPECT_EQ(s.PositionTwips(QStringLiteral("NotePad"), Edge::Height, 0), frames.last().height() * 15);
-        EXPECT_EQ(s.PositionTwips(QStringLiteral("NotePad"), Edge::Left, 0), frames.last().x() * 15);
-        EXPECT_EQ(s.PositionTwips(QStringLiteral("NotePad"), Edge::Top, 0), frames.last().y() * 15);
+        ExpectStoredFrame(QStringLiteral("NotePad"), frames.last());
     }
     EXPECT_EQ(frames.at(1), frames.at(0));
+    main->CloseAllWindows();
+    ResetCommandRegistry();
+}
+
+// The description editor opens with its frame, title bar included, at the
+// stored place and size (7950 x 5600 twips at the first opening: the stored
+// 7900 is raised to its least width) and stores its frame when it closes.
+// Putting the frame in place once the window manager has framed it is part
+// of the opening: a box hidden for want of a machine stays hidden until the
+// window is resized.
+TEST_F(WindowPlaces, TheDescriptionEditorReopensWithItsFrameWhereItClosed)
+{
+    ShowMachineList();
+    const bool framed = QGuiApplication::platformName() == QLatin1String("xcb");
+    const auto shownFramed = [framed](QWidget *w) {
+        return QTest::qWaitForWindowExposed(w)
+               && (!framed || QTest::qWaitFor([w] { return w->windowHandle()->frameMargins().top() > 0; }, 10000));
+    };
+    QList<QRect> frames;
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        main->ABar2_ToolClick(QStringLiteral("butLShowMachineDesc"));
+        ASSERT_TRUE(frmTextEditor::Exists());
+        QWidget *w = &frmTextEditor::Instance();
+        ASSERT_TRUE(shownFramed(w));
+        const QSize wanted = i == 0 ? QSize(530, 373) : frames.first().size();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return OuterScreenRect(w).size() == wanted; }, 10000))
+            << OuterScreenRect(w).width() << "x" << OuterScreenRect(w).height();
+        if (i == 0) {
+            // Made larger before it closes, so that the reopening shows the stored frame.
+            w->resize(w->size() + QSize(60, 40));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return OuterScreenRect(w).size() == wanted + QSize(60, 40); }, 10000));
+        }
+        frames << OuterScreenRect(w);
+        w->close();
+        QApplication::processEvents();
+        EXPECT_FALSE(DescriptionShown);
+        ExpectStoredFrame(QStringLiteral("Description"), frames.last());
+    }
+    EXPECT_EQ(frames.at(1), frames.at(0));
+
+    frmTextEditor &editor = frmTextEditor::Instance();
+    DescriptionShown = true;
+    editor.setTypeContents(2);
+    editor.setNrMach(0);
+    editor.RefaceDescription();
+    editor.show();
+    ASSERT_TRUE(shownFramed(&editor));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return OuterScreenRect(&editor) == frames.first(); }, 10000));
+    QApplication::processEvents();
+    EXPECT_FALSE(editor.rtfBoxNotes()->isVisibleTo(&editor));
+    editor.resize(editor.size() + QSize(10, 10));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return editor.rtfBoxNotes()->isVisibleTo(&editor); }, 10000));
+    editor.close();
     main->CloseAllWindows();
     ResetCommandRegistry();
 }
