@@ -218,9 +218,6 @@ bool FrameKnown(const QWidget *w)
     return m.top() > 0 && m.left() >= 0 && m.right() >= 0 && m.bottom() >= 0;
 }
 
-// Gives the top-level window `w` the outer rectangle `outer`: its client
-// area is `outer` less the frame as far as it is known. A window of fixed
-// size, or with a fixed border, stays fixed at its new size.
 const char *const kLeastOuterSize = "orvLeastOuterSize";
 QPointer<const QWidget> placing;
 
@@ -258,6 +255,10 @@ protected:
     }
 };
 
+// Gives the top-level window `w` the outer rectangle `outer`: its client
+// area is `outer` less the frame as far as it is known. A window of fixed
+// size, or with a fixed border, stays fixed at its new size.
+// While it runs PlacingOuter(w) is true.
 void PutOuter(QWidget *w, const QRect &outer)
 {
     const QPointer<const QWidget> outerPlacing = placing;
