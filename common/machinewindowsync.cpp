@@ -57,7 +57,7 @@ void LeaveMachineWindowSync(QObject *window)
             m = Member();
 }
 
-void SyncMachineWindows(qint32 machineId, double noteDate)
+void SyncNotepadWindow(qint32 machineId, double noteDate)
 {
     Registry &r = registry();
     r.machineId = machineId;
@@ -75,6 +75,11 @@ void SyncMachineWindows(qint32 machineId, double noteDate)
         if (isShown && notepad->hooks.reload)
             notepad->hooks.reload();
     }
+}
+
+void SyncMachineWindows(qint32 machineId, double noteDate)
+{
+    SyncNotepadWindow(machineId, noteDate);
     if (Member *editor = live(MachineWindowRole::Description)) {
         const bool isShown = shown(editor);
         if (isShown && editor->hooks.save)

@@ -36,6 +36,10 @@ void LeaveMachineWindowSync(QObject *window);
 // stored under the machine they were written for.
 void SyncMachineWindows(qint32 machineId, double noteDate = NoDateSerial);
 
+// The notepad part of SyncMachineWindows alone: the description editor and the
+// picture window stay where they are.
+void SyncNotepadWindow(qint32 machineId, double noteDate = NoDateSerial);
+
 // The last machine synchronised (0 before any) and the last note day given
 // (NoDateSerial before any).
 qint32 SyncedMachineId();

@@ -212,6 +212,8 @@ void CopyColumns(const MeasurementRow &row, MeasurementRecord &r)
     TakeIf(r.Unit, row.Text(QStringLiteral("Unit")));
 }
 
+} // namespace
+
 // The list's date text: the short date of the system's locale and, when
 // there is one, the time. Records of one file share a few days: the day's
 // text is kept for the next record, and no local-time conversion is made
@@ -251,8 +253,6 @@ QString GeneralDateText(double serial)
     text += QLatin1String(time, qsizetype(sizeof time));
     return text;
 }
-
-} // namespace
 
 TransferFileFormat DetectTransferFileFormat(const QString &path)
 {

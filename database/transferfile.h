@@ -105,6 +105,11 @@ DecodeResult<TransferFileRecord> DecodeTransferFile(QIODevice &device, const Tra
 // The same from the file's bytes (through a private temporary copy).
 DecodeResult<TransferFileRecord> DecodeTransferFile(const QByteArray &bytes, const TransferFileOptions &options);
 
+// A measurement date as the list of a transfer file shows it: the short date
+// of the system's locale and, when the time is not midnight, the time as
+// hh:mm:ss.
+QString GeneralDateText(double serial);
+
 // Lists the notes, spectra and coast-down records: key letter + RecordID, icons
 // 20 ("K"), 14 ("R"), 24 ("B"), 32 ("A"), text the measurement date, column 1
 // the Destination (" " when null). Other kinds are skipped. True when the table

@@ -2,6 +2,7 @@
 
 #include "common/messages.h"
 #include "common/rtf.h"
+#include "common/userdates.h"
 #include "database/connection.h"
 #include "database/hierarchypicture.h"
 #include "database/hierarchytransaction.h"
@@ -37,23 +38,10 @@ QStringList SplitLines(const QString &text)
     return lines;
 }
 
-// The day of a DATE value: the locale's short date (a two-digit year read in
-// this century before 2050), else an ISO date.
+// The day of a DATE value: the locale's short date, else an ISO date.
 std::optional<double> ImportDay(const QString &value)
 {
-    const QLocale locale;
-    QString format = locale.dateFormat(QLocale::ShortFormat);
-    QDate date;
-    if (!format.contains(QLatin1String("yyyy"))) {
-        date = locale.toDate(value, QString(format).replace(QLatin1String("yy"), QLatin1String("yyyy")));
-        if (!date.isValid()) {
-            date = locale.toDate(value, format);
-            if (date.isValid() && date.year() < 1950)
-                date = date.addYears(100);
-        }
-    } else {
-        date = locale.toDate(value, format);
-    }
+    QDate date = ReadShortDate(value);
     if (!date.isValid())
         date = QDate::fromString(value, Qt::ISODate);
     if (!date.isValid())

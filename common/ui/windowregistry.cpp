@@ -10,6 +10,8 @@
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSet>
 #include <QTimer>
@@ -233,11 +235,53 @@ bool FrameKnown(const QWidget *w)
     return m.top() > 0 && m.left() >= 0 && m.right() >= 0 && m.bottom() >= 0;
 }
 
+const char *const kLeastOuterSize = "orvLeastOuterSize";
+QPointer<const QWidget> placing;
+
+// The minimum size that keeps the outer rectangle at the held least size.
+void ApplyLeastOuterSize(QWidget *w)
+{
+    const QVariant least = w->property(kLeastOuterSize);
+    if (!least.isValid())
+        return;
+    const QSize frame = OuterRect(w).size() - w->size();
+    const QSize minimum = (least.toSize() - frame).expandedTo(QSize(0, 0));
+    if (w->minimumSize() != minimum)
+        w->setMinimumSize(minimum);
+}
+
+class LeastOuterSizer : public QObject
+{
+public:
+    explicit LeastOuterSizer(QWidget *window) : QObject(window) { window->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::WindowActivate:
+            ApplyLeastOuterSize(static_cast<QWidget *>(watched));
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
 // Gives the top-level window `w` the outer rectangle `outer`: its client
 // area is `outer` less the frame as far as it is known. A window of fixed
 // size, or with a fixed border, stays fixed at its new size.
+// While it runs PlacingOuter(w) is true.
 void PutOuter(QWidget *w, const QRect &outer)
 {
+    const QPointer<const QWidget> outerPlacing = placing;
+    placing = w;
+    const auto restore = qScopeGuard([&] { placing = outerPlacing; });
+    ApplyLeastOuterSize(w); // the frame may be known by now
     const QRect client = outer.marginsRemoved(FrameMargins(w));
     if (client.size() != w->size()) {
         if (w->minimumSize() == w->maximumSize() || w->windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint))
@@ -380,6 +424,22 @@ void SetOuterGeometry(QWidget *window, const QRect &outer)
 {
     if (QWidget *placed = OuterWindow(window))
         ApplyOuter(placed, [outer](const QWidget *) { return outer; });
+}
+
+bool PlacingOuter(const QWidget *window)
+{
+    return window != nullptr && placing == window;
+}
+
+void HoldLeastOuterSize(QWidget *window, QSize least)
+{
+    if (window == nullptr || !window->isWindow())
+        return;
+    const bool first = !window->property(kLeastOuterSize).isValid();
+    window->setProperty(kLeastOuterSize, least);
+    if (first)
+        new LeastOuterSizer(window);
+    ApplyLeastOuterSize(window);
 }
 
 void CentreOuter(QWidget *window, const QWidget *owner)

@@ -115,6 +115,14 @@ void MoveOuter(QWidget *window, QPoint place);
 // PlaceOuter places it; one of fixed size or with a fixed border
 // (Qt::MSWindowsFixedSizeDialogHint) stays fixed at the new size.
 void SetOuterGeometry(QWidget *window, const QRect &outer);
+// True while SetOuterGeometry, PlaceOuter and the functions built on them
+// move or resize `window` themselves (also when they place it again once it
+// is framed): such a resize is the program's, not the user's.
+bool PlacingOuter(const QWidget *window);
+// Holds the outer rectangle of a top-level `window`, title bar and border
+// included, at `least` or larger: its minimum size is `least` less the frame
+// as far as it is known, set again whenever the frame may have changed.
+void HoldLeastOuterSize(QWidget *window, QSize least);
 // Centres the outer rectangle of a top-level `window` on `owner`'s client
 // area, or on the screen when `owner` is null (CentredWindowPlace), through
 // PlaceOuter.

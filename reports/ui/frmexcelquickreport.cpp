@@ -2,6 +2,7 @@
 
 #include "common/mainwindowstate.h"
 #include "common/messages.h"
+#include "common/ui/windowregistry.h"
 #include "reports/ui/machineselection.h"
 #include "reports/ui/reportwindowparts.h"
 
@@ -42,22 +43,12 @@ void frmExcelQuickReport::cmdPrint_Click()
     accept();
 }
 
-void frmExcelQuickReport::Place()
+void frmExcelQuickReport::CentreOver(QWidget *window)
 {
-    if (m_over)
-        move(CentredOver(m_over->frameGeometry(), frameGeometry().size()));
-}
-
-void frmExcelQuickReport::resizeEvent(QResizeEvent *event)
-{
-    QDialog::resizeEvent(event);
-    Place();
-}
-
-void frmExcelQuickReport::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    Place();
+    // Its frame, title bar included, centred over the frame of that window.
+    PlaceOuter(this, [over = QPointer<QWidget>(window)](QSize outer) {
+        return over ? CentredOver(OuterScreenRect(over), outer) : CentredWindowPlace(outer, nullptr);
+    });
 }
 
 void frmExcelQuickReport::done(int result)

@@ -27,17 +27,11 @@ public:
     QPushButton *cmdPrint = nullptr; // Create
     QPushButton *cmdCancel = nullptr;
 
-    void CentreOver(QWidget *window) { m_over = window; }
+    void CentreOver(QWidget *window);
     void cmdPrint_Click();
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
-    void showEvent(QShowEvent *event) override;
     void done(int result) override;
-
-private:
-    void Place();
-    QPointer<QWidget> m_over;
 };
 
 // Where a dialog of `size` stands centred over the frame `over`.

@@ -1,6 +1,7 @@
 #include "reports/ui/frmhistoryreport.h"
 
 #include "common/messages.h"
+#include "common/ui/windowregistry.h"
 #include "common/ui/warning.h"
 #include "database/currentdatabase.h"
 #include "database/hierarchyeditdata.h"
@@ -27,6 +28,8 @@
 frmHistoryReport::frmHistoryReport(QWidget *owner)
     : ReportDesignWindow(owner, "frmHistoryReport", GetMessageText(QStringLiteral("Machine Notes Report design"), 328))
 {
+    // Centred on its owner by its frame, title bar included.
+    CentreOuter(this, owner);
     m_isLoading = true;
 
     auto *layout = new QVBoxLayout(this);

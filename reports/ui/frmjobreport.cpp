@@ -1,6 +1,7 @@
 #include "reports/ui/frmjobreport.h"
 
 #include "common/messages.h"
+#include "common/ui/windowregistry.h"
 #include "database/currentdatabase.h"
 #include "database/machinenotes.h"
 #include "reports/reportassembly.h"
@@ -19,6 +20,8 @@
 frmJobReport::frmJobReport(QWidget *owner)
     : ReportDesignWindow(owner, "frmJobReport", GetMessageText(QStringLiteral("Job Report design"), 389))
 {
+    // Centred on its owner by its frame, title bar included.
+    CentreOuter(this, owner);
     Selection = new MachineSelectionPanel(this);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(Selection->SideBySide(221));

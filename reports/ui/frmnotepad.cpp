@@ -334,6 +334,8 @@ frmNotePad::frmNotePad(QWidget *owner)
     font.setBold(true);
     setFont(font);
     BuildControls();
+    // The frame, title bar included, is never smaller than 8300 x 4500 twips.
+    HoldLeastOuterSize(this, QSize(static_cast<int>(std::ceil(8300 / kTwips)), static_cast<int>(std::ceil(4500 / kTwips))));
     // In the list of open windows, so that the last plot window it serves
     // unloads it (UnloadServingWindows), and closing every window closes it.
     RegisterOpenWindow(this);
@@ -603,8 +605,8 @@ void frmNotePad::Load()
         left = std::clamp(left, 0.0, 0.95 * s.width() * kTwips);
         top = std::clamp(top, 0.0, 0.95 * s.height() * kTwips);
     }
-    resize(size);
-    move(qRound(left / kTwips), qRound(top / kTwips));
+    // The stored place and size are the frame's, title bar included.
+    SetOuterGeometry(this, QRect(QPoint(qRound(left / kTwips), qRound(top / kTwips)), size));
     show();
 }
 
@@ -1060,6 +1062,7 @@ void frmNotePad::ToolClick(const QString &key)
 
 void frmNotePad::closeEvent(QCloseEvent *event)
 {
+    const QRect outer = OuterRect(this);
     hide();
     SaveContinutNotepad();
     NotepadShown = false;
@@ -1067,19 +1070,16 @@ void frmNotePad::closeEvent(QCloseEvent *event)
     m_loadedMachId = 0;
     UserSettings &settings = UserSettings::Instance();
     using Edge = UserSettings::Edge;
-    settings.SetPositionTwips(m_positionKey, Edge::Left, qRound(x() * kTwips));
-    settings.SetPositionTwips(m_positionKey, Edge::Top, qRound(y() * kTwips));
-    settings.SetPositionTwips(m_positionKey, Edge::Width, qRound(width() * kTwips));
-    settings.SetPositionTwips(m_positionKey, Edge::Height, qRound(height() * kTwips));
+    settings.SetPositionTwips(m_positionKey, Edge::Left, qRound(outer.x() * kTwips));
+    settings.SetPositionTwips(m_positionKey, Edge::Top, qRound(outer.y() * kTwips));
+    settings.SetPositionTwips(m_positionKey, Edge::Width, qRound(outer.width() * kTwips));
+    settings.SetPositionTwips(m_positionKey, Edge::Height, qRound(outer.height() * kTwips));
     event->accept();
 }
 
 void frmNotePad::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
-    const int minWidth = static_cast<int>(std::ceil(8300 / kTwips)), minHeight = static_cast<int>(std::ceil(4500 / kTwips));
-    if (width() < minWidth || height() < minHeight)
-        resize(std::max(width(), minWidth), std::max(height(), minHeight));
     m_notes->setVisible(m_nrMach != 0 && !m_allNotesView && NotepadShown);
     m_all->setVisible(m_nrMach != 0 && m_allNotesView && NotepadShown);
     if (!m_captionTag.isEmpty())

@@ -3,6 +3,7 @@
 #include "common/capabilities.h"
 #include "common/mainwindowstate.h"
 #include "common/messages.h"
+#include "common/ui/windowregistry.h"
 #include "common/ui/warning.h"
 #include "common/usersettings.h"
 #include "database/currentdatabase.h"
@@ -26,6 +27,8 @@
 frmReportTotal::frmReportTotal(QWidget *owner)
     : ReportDesignWindow(owner, "frmReportTotal", GetMessageText(QStringLiteral("Total values Report design"), 9503))
 {
+    // Centred on the screen by its frame, title bar included.
+    CentreOuter(this, nullptr);
     m_metric = UserSettings::Instance().Get(UserKey::DisplayUnits) == UnitSystem::Metric;
     Selection = new MachineSelectionPanel(this);
     auto *layout = new QVBoxLayout(this);

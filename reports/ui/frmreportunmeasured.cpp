@@ -4,6 +4,7 @@
 #include "common/mainwindowstate.h"
 #include "common/messages.h"
 #include "common/ui/frmCalendar.h"
+#include "common/userdates.h"
 #include "common/ui/headerwidths.h"
 #include "common/ui/warning.h"
 #include "database/currentdatabase.h"
@@ -40,13 +41,17 @@ QDate ReadTypedDate(const QString &text)
 {
     const QLocale locale;
     const QString t = text.trimmed();
+    if (const QDate d = ReadShortDate(t, locale); d.isValid())
+        return d;
+    if (const QDate d = locale.toDate(t, QLocale::LongFormat); d.isValid())
+        return d;
     for (QLocale::FormatType f : {QLocale::ShortFormat, QLocale::LongFormat}) {
-        const QDate d = locale.toDate(t, f);
-        if (d.isValid())
-            return d;
         const QDateTime dt = locale.toDateTime(t, f);
-        if (dt.isValid())
-            return dt.date();
+        if (!dt.isValid())
+            continue;
+        // A two-digit year as ReadShortDate reads it.
+        const bool shortYear = !locale.dateTimeFormat(f).contains(QLatin1String("yyyy"));
+        return shortYear && dt.date().year() < 1950 ? dt.date().addYears(100) : dt.date();
     }
     return QDate::fromString(t.left(10), Qt::ISODate);
 }

@@ -41,6 +41,12 @@ namespace {
 constexpr double kTexteditorTwips = 15.0; // twips per pixel
 constexpr int kMinWidthTwips = 7950, kMinHeightTwips = 3280;
 
+QSize LeastOuterSize()
+{
+    return QSize(static_cast<int>(std::ceil(kMinWidthTwips / kTexteditorTwips)),
+                 static_cast<int>(std::ceil(kMinHeightTwips / kTexteditorTwips)));
+}
+
 // The tool bar's keys, in their order.
 const char *const kTools[] = {
     "btnOpen", "btnSaveAs", "btnPrint",  "btnPrintPreview", "btnUndo",   "btnRedo",      "btnCut",
@@ -84,7 +90,8 @@ frmTextEditor::frmTextEditor(QWidget *owner)
 {
     setObjectName(QStringLiteral("frmTextEditor"));
     setWindowTitle(QStringLiteral("TextEditor"));
-    setMinimumSize(static_cast<int>(std::ceil(kMinWidthTwips / kTexteditorTwips)), static_cast<int>(std::ceil(kMinHeightTwips / kTexteditorTwips)));
+    // The frame, title bar included, is never smaller than 7950 x 3280 twips.
+    HoldLeastOuterSize(this, LeastOuterSize());
     resize(qRound(7875 / kTexteditorTwips), qRound(4515 / kTexteditorTwips));
     for (const char *tool : kHeaderTools)
         m_headerPopup.insert(QString::fromLatin1(tool), PopupToolState{});
@@ -242,8 +249,10 @@ void frmTextEditor::OpenWindow()
         left = std::min(left, 0.95 * s.width() * kTexteditorTwips);
         top = std::min(top, 0.95 * s.height() * kTexteditorTwips);
     }
-    move(qRound(left / kTexteditorTwips), qRound(top / kTexteditorTwips));
-    resize(qRound(width / kTexteditorTwips), qRound(height / kTexteditorTwips)); // the layout raises it to the minimum
+    // The stored place and size are the frame's, title bar included; a size
+    // below the least one is raised to it.
+    const QSize size = QSize(qRound(width / kTexteditorTwips), qRound(height / kTexteditorTwips)).expandedTo(LeastOuterSize());
+    SetOuterGeometry(this, QRect(QPoint(qRound(left / kTexteditorTwips), qRound(top / kTexteditorTwips)), size));
     m_isLoading = false;
 }
 
@@ -256,6 +265,7 @@ void frmTextEditor::showEvent(QShowEvent *event)
 
 void frmTextEditor::closeEvent(QCloseEvent *event)
 {
+    const QRect outer = OuterRect(this);
     hide();
     if (m_contentsChanged && !GraphViewActive)
         SaveEditorContents();
@@ -264,10 +274,10 @@ void frmTextEditor::closeEvent(QCloseEvent *event)
     UserSettings &settings = UserSettings::Instance();
     using Edge = UserSettings::Edge;
     const QString key = m_positionKey.isEmpty() ? QStringLiteral("Description") : m_positionKey;
-    settings.SetPositionTwips(key, Edge::Left, qRound(x() * kTexteditorTwips));
-    settings.SetPositionTwips(key, Edge::Top, qRound(y() * kTexteditorTwips));
-    settings.SetPositionTwips(key, Edge::Width, qRound(width() * kTexteditorTwips));
-    settings.SetPositionTwips(key, Edge::Height, qRound(height() * kTexteditorTwips));
+    settings.SetPositionTwips(key, Edge::Left, qRound(outer.x() * kTexteditorTwips));
+    settings.SetPositionTwips(key, Edge::Top, qRound(outer.y() * kTexteditorTwips));
+    settings.SetPositionTwips(key, Edge::Width, qRound(outer.width() * kTexteditorTwips));
+    settings.SetPositionTwips(key, Edge::Height, qRound(outer.height() * kTexteditorTwips));
     m_open = false;
     event->accept();
 }
@@ -275,9 +285,10 @@ void frmTextEditor::closeEvent(QCloseEvent *event)
 void frmTextEditor::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
-    // The first sizing on showing has no old size: only a real resize shows
-    // a box a loader hid.
-    if (!m_isLoading && event->oldSize().isValid())
+    // The first sizing on showing has no old size, and putting the frame in
+    // its place once the window manager has framed it still belongs to the
+    // opening: only a real resize shows a box a loader hid.
+    if (!m_isLoading && event->oldSize().isValid() && !PlacingOuter(this))
         ShowFormObjects();
 }
 

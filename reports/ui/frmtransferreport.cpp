@@ -3,6 +3,7 @@
 #include "common/capabilities.h"
 #include "common/mainwindowstate.h"
 #include "common/messages.h"
+#include "common/ui/windowregistry.h"
 #include "common/types.h"
 #include "common/ui/frmP.h"
 #include "common/ui/warning.h"
@@ -41,6 +42,8 @@ frmTransferReport::frmTransferReport(QWidget *owner)
     setObjectName(QStringLiteral("frmTransferReport"));
     setWindowTitle(GetMessageText(QStringLiteral("Transfer Report"), 10008));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // Centred on its owner by its frame, title bar included.
+    CentreOuter(this, owner);
 
     auto *layout = new QVBoxLayout(this);
     ListView1 = new QTreeWidget(this);

@@ -20,11 +20,16 @@
 #include "machine/ui/frmEditTemplate.h"
 #include "instruments/brisel/ui/frmBRISEL_DBTree.h"
 #include "alarms/ui/frmAlarmSetting.h"
+#include "reports/ui/frmexcelquickreport.h"
+#include "reports/ui/frmhistoryreport.h"
 #include "reports/ui/frmimport.h"
+#include "reports/ui/frmjobreport.h"
 #include "reports/ui/frmmachinereport.h"
 #include "reports/ui/frmnotepad.h"
 #include "reports/ui/frmprintpreview.h"
+#include "reports/ui/frmreporttotal.h"
 #include "reports/ui/frmreportunmeasured.h"
+#include "reports/ui/frmtransferreport.h"
 #include "spectrum/ui/frmspectru.h"
 #include "alarms/diagnosis/ui/frmDiag.h"
 #include "trend/ui/frmbandview.h"
@@ -61,6 +66,7 @@
 #include "instruments/transfer/ui/frmQMTextShow.h"
 #include "tests/instruments/transferfixture.h"
 #include "common/usersettings.h"
+#include "routes/manual/ui/frmMainViewRoute.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -281,6 +287,15 @@ protected:
     }
     void TearDown() override { program.reset(); }
     frmMain &Main() { return program->Main(); }
+    // The quick view, opened by its tool in the main window; null unless
+    // exactly one is open then.
+    frmQuickView *OpenQuickView()
+    {
+        Main().ABar2_ToolClick(QStringLiteral("butVQuickView"));
+        QApplication::processEvents();
+        const QList<frmQuickView *> views = OpenWindowsOf<frmQuickView>();
+        return views.size() == 1 ? views.front() : nullptr;
+    }
 
     std::unique_ptr<DemoProgram> program;
 };
@@ -366,6 +381,13 @@ TEST_F(WindowFrames, DialogsOpenCentredByTheirFrames)
                      << "the card folder selection did not open";
              });
          }},
+        {"job report", [&] { return WithWindow<frmJobReport>(tool("butRJobReport"), check(onMain)); }},
+        {"notes history report",
+         [&] { return WithWindow<frmHistoryReport>(tool("butRMachineReport"), check(onMain)); }},
+        {"total value report", [&] { return WithWindow<frmReportTotal>(tool("butTotalReport"), check(onScreen)); }},
+        {"transfer report", [&] { return WithWindow<frmTransferReport>(tool("butRTransferReport"), check(onMain)); }},
+        {"manual points route view",
+         [&] { return WithWindow<frmMainViewRoute>(tool("ButManualPointRoute"), check(onMain)); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -671,12 +693,8 @@ TEST_F(WindowFrames, TheBriselWindowsOpenOnceCentredOnTheMainWindow)
 // and as high as the spectrum window's.
 TEST_F(WindowFrames, TheQuickViewsNotepadOpensRightBelowIt)
 {
-    frmMain &main = Main();
-    main.ABar2_ToolClick(QStringLiteral("butVQuickView"));
-    QApplication::processEvents();
-    QList<frmQuickView *> views = OpenWindowsOf<frmQuickView>();
-    ASSERT_EQ(views.size(), 1);
-    frmQuickView *view = views.front();
+    frmQuickView *view = OpenQuickView();
+    ASSERT_NE(view, nullptr);
     ASSERT_NE(view->TrendWindow(), nullptr);
     ASSERT_NE(view->SpectrumWindow(), nullptr);
     ASSERT_TRUE(frmNotePad::Exists());
@@ -687,6 +705,23 @@ TEST_F(WindowFrames, TheQuickViewsNotepadOpensRightBelowIt)
         return QRect(above.left(), above.bottom() + 1, OuterRect(view->TrendWindow()).width(),
                      OuterRect(view->SpectrumWindow()).height());
     });
+}
+
+// The machine choice of the spreadsheet report, asked for by the quick view
+// (the main window's Excel report tool): its frame, title bar included,
+// centred over the quick view's frame.
+TEST_F(WindowFrames, TheQuickReportChoiceOpensCentredOverTheQuickView)
+{
+    frmQuickView *view = OpenQuickView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([view] { return FramesReady(view); }, kFramesWait));
+    const bool opened = WithWindow<frmExcelQuickReport>(
+        [view] { view->ShowExcelReport(); },
+        [view](frmExcelQuickReport *dialog) {
+            ExpectFrameAt(dialog, [view](QSize outer) { return QRect(CentredOver(OuterScreenRect(view), outer), outer); },
+                          1);
+        });
+    EXPECT_TRUE(opened);
 }
 
 // In the route editor, opened from the Database menu, a double click on a

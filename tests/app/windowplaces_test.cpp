@@ -9,6 +9,7 @@
 #include "app/commandregistration.h"
 #include "app/ui/frmmain.h"
 #include "common/capabilities.h"
+#include "common/mainwindowstate.h"
 #include "common/windowopener.h"
 #include "common/usersettings.h"
 #include "common/windowplacement.h"
@@ -31,6 +32,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTest>
+#include <QTextEdit>
 #include <QTreeWidget>
 #include <QWindow>
 
@@ -59,6 +61,27 @@ protected:
         EXPECT_TRUE(frame->isVisible());
     }
 
+    // The measurement list of the fixture's machine, a child window of the
+    // main window, with every command registered as the program has them.
+    frmTrendList *ShowMachineList()
+    {
+        ResetCommandRegistry();
+        RegisterAllCommands();
+        auto *list = new frmTrendList;
+        main->ShowAsChildWindow(list);
+        list->setMachineID(F.machine.toInt());
+        return list;
+    }
+    // The place and size stored under `key`, in twips, are those of `frame`.
+    static void ExpectStoredFrame(const QString &key, const QRect &frame)
+    {
+        const UserSettings &s = UserSettings::Instance();
+        using Edge = UserSettings::Edge;
+        EXPECT_EQ(s.PositionTwips(key, Edge::Width, 0), frame.width() * 15);
+        EXPECT_EQ(s.PositionTwips(key, Edge::Height, 0), frame.height() * 15);
+        EXPECT_EQ(s.PositionTwips(key, Edge::Left, 0), frame.x() * 15);
+        EXPECT_EQ(s.PositionTwips(key, Edge::Top, 0), frame.y() * 15);
+    }
 };
 
 } // namespace
@@ -205,11 +228,7 @@ double WindowPlacesShareInSight(QWidget *w, const QList<QWidget *> &floating)
 // are in sight in front of it, and the notepad stays shown inside the area.
 TEST_F(WindowPlaces, NewWindowsOpenInSightOfTheFloatingNotepad)
 {
-    ResetCommandRegistry();
-    RegisterAllCommands();
-    auto *list = new frmTrendList;
-    main->ShowAsChildWindow(list);
-    list->setMachineID(F.machine.toInt());
+    frmTrendList *list = ShowMachineList();
     QTreeWidget *rows = list->lvList();
     ASSERT_GT(rows->topLevelItemCount(), 0);
     main->ABar2_ToolClick(QStringLiteral("butLShowNotePad"));
@@ -325,15 +344,98 @@ TEST_F(WindowPlaces, TheEditorsSettingsWindowsOpenAtTheirRealSizeInsideTheScreen
     ResetCommandRegistry();
 }
 
+// The notepad, opened by the list's notepad tool and closed: its frame, title
+// bar included, has the stored (or the default) size, raised to its least
+// frame; it stores its frame's place and size when it closes, and the next
+// opening brings it back there.
+TEST_F(WindowPlaces, TheNotepadReopensWithItsFrameWhereItClosed)
+{
+    ShowMachineList();
+    const bool framed = QGuiApplication::platformName() == QLatin1String("xcb");
+    QList<QRect> frames;
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        main->ABar2_ToolClick(QStringLiteral("butLShowNotePad"));
+        ASSERT_TRUE(frmNotePad::Exists());
+        QWidget *w = &frmNotePad::Instance();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        if (framed)
+            ASSERT_TRUE(QTest::qWaitFor([w] { return w->windowHandle()->frameMargins().top() > 0; }, 10000));
+        // The frame takes the place and size it is given once it is framed:
+        // 8300 x 5600 twips at the first opening.
+        const QSize wanted = i == 0 ? QSize(554, 373) : frames.first().size();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return OuterScreenRect(w).size() == wanted; }, 10000))
+            << OuterScreenRect(w).width() << "x" << OuterScreenRect(w).height();
+        frames << OuterScreenRect(w);
+        w->close();
+        QApplication::processEvents();
+        EXPECT_FALSE(NotepadShown);
+        ExpectStoredFrame(QStringLiteral("NotePad"), frames.last());
+    }
+    EXPECT_EQ(frames.at(1), frames.at(0));
+    main->CloseAllWindows();
+    ResetCommandRegistry();
+}
+
+// The description editor opens with its frame, title bar included, at the
+// stored place and size (7950 x 5600 twips at the first opening: the stored
+// 7900 is raised to its least width) and stores its frame when it closes.
+// Putting the frame in place once the window manager has framed it is part
+// of the opening: a box hidden for want of a machine stays hidden until the
+// window is resized.
+TEST_F(WindowPlaces, TheDescriptionEditorReopensWithItsFrameWhereItClosed)
+{
+    ShowMachineList();
+    const bool framed = QGuiApplication::platformName() == QLatin1String("xcb");
+    const auto shownFramed = [framed](QWidget *w) {
+        return QTest::qWaitForWindowExposed(w)
+               && (!framed || QTest::qWaitFor([w] { return w->windowHandle()->frameMargins().top() > 0; }, 10000));
+    };
+    QList<QRect> frames;
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        main->ABar2_ToolClick(QStringLiteral("butLShowMachineDesc"));
+        ASSERT_TRUE(frmTextEditor::Exists());
+        QWidget *w = &frmTextEditor::Instance();
+        ASSERT_TRUE(shownFramed(w));
+        const QSize wanted = i == 0 ? QSize(530, 373) : frames.first().size();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return OuterScreenRect(w).size() == wanted; }, 10000))
+            << OuterScreenRect(w).width() << "x" << OuterScreenRect(w).height();
+        if (i == 0) {
+            // Made larger before it closes, so that the reopening shows the stored frame.
+            w->resize(w->size() + QSize(60, 40));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return OuterScreenRect(w).size() == wanted + QSize(60, 40); }, 10000));
+        }
+        frames << OuterScreenRect(w);
+        w->close();
+        QApplication::processEvents();
+        EXPECT_FALSE(DescriptionShown);
+        ExpectStoredFrame(QStringLiteral("Description"), frames.last());
+    }
+    EXPECT_EQ(frames.at(1), frames.at(0));
+
+    frmTextEditor &editor = frmTextEditor::Instance();
+    DescriptionShown = true;
+    editor.setTypeContents(2);
+    editor.setNrMach(0);
+    editor.RefaceDescription();
+    editor.show();
+    ASSERT_TRUE(shownFramed(&editor));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return OuterScreenRect(&editor) == frames.first(); }, 10000));
+    QApplication::processEvents();
+    EXPECT_FALSE(editor.rtfBoxNotes()->isVisibleTo(&editor));
+    editor.resize(editor.size() + QSize(10, 10));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return editor.rtfBoxNotes()->isVisibleTo(&editor); }, 10000));
+    editor.close();
+    main->CloseAllWindows();
+    ResetCommandRegistry();
+}
+
 // The description editor, opened for the first time, lies inside the child
 // area below the menu and tool bars.
 TEST_F(WindowPlaces, TheDescriptionEditorOpensInsideTheChildArea)
 {
-    ResetCommandRegistry();
-    RegisterAllCommands();
-    auto *list = new frmTrendList;
-    main->ShowAsChildWindow(list);
-    list->setMachineID(F.machine.toInt());
+    ShowMachineList();
     main->ABar2_ToolClick(QStringLiteral("butLShowMachineDesc"));
     QWidget *editor = nullptr;
     for (QWidget *w : QApplication::topLevelWidgets())

@@ -1,6 +1,7 @@
 #include "reportwindowsfixture.h"
 
 #include "pdfpages.h"
+#include "shortdates.h"
 
 #include "database/measurementcommon.h"
 #include "database/reportqueries.h"
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableWidget>
 
 namespace {
@@ -159,6 +161,28 @@ TEST_F(Unmeasured, WindowGridCountAndMessages)
     ASSERT_EQ(warnings.size(), 1);
     EXPECT_TRUE(warnings.first().startsWith(QStringLiteral("The machines could not be read")));
     EXPECT_TRUE(window.lblResult->text().isEmpty());
+}
+
+// Locales whose short date has a two-digit year: the date the window writes
+// into its box at opening, and one typed in that form, are days of this
+// century, not of 1900 onwards.
+TEST_F(Unmeasured, ShortDatesWithTwoDigitYearsReadAsTheirDay)
+{
+    ForEachTwoDigitYearLocale([&](const QLocale &locale) {
+        frmReportUnmeasured window;
+        const QDate start = QDate::currentDate().addDays(-30);
+        EXPECT_EQ(window.ChosenDate(), std::floor(DateTimeToSerial(QDateTime::currentDateTime())) - 30);
+        EXPECT_EQ(window.lblStart->text(), locale.toString(start, QLocale::LongFormat));
+        for (const auto &c : TypedShortDates(locale)) {
+            window.txtDate->setText(c.typed);
+            EXPECT_EQ(window.ChosenDate(), DateTimeToSerial(QDateTime(c.day, QTime(0, 0)))) << c.typed.toStdString();
+            EXPECT_EQ(window.lblStart->text(), locale.toString(c.day, QLocale::LongFormat));
+        }
+        // A day picked in the calendar comes back to the box and is that day.
+        window.ChooseDate = [](const QDate &) { return QDate(2024, 2, 29); };
+        window.cmdCalendar1_Click();
+        EXPECT_EQ(window.ChosenDate(), DateTimeToSerial(QDateTime(QDate(2024, 2, 29), QTime(0, 0))));
+    });
 }
 
 TEST_F(Unmeasured, PrintedColumnsAtTheirFractions)

@@ -14,6 +14,7 @@
 #include "common/usersettings.h"
 #include "database/upgradeaccess.h"
 #include "reports/printersettings.h"
+#include "common/ui/windowregistry.h"
 #include "reports/ui/frmnotepad.h"
 #include "reports/ui/frmprintpreview.h"
 #include "reports/wordexport.h"
@@ -863,5 +864,5 @@ TEST_F(NotesWindow, ClosingStoresTheNoteAndThePosition)
     EXPECT_FALSE(NotepadShown);
     EXPECT_TRUE(Stored(a, may5).startsWith(QStringLiteral("closing")) || Stored(a, may5).endsWith(QStringLiteral("closing ")));
     EXPECT_EQ(UserSettings::Instance().PositionTwips(QStringLiteral("NotePad"), UserSettings::Edge::Left, 0), 300 * 15);
-    EXPECT_GE(window->width() * 15, 8300);
+    EXPECT_GE(OuterRect(window).width() * 15, 8300); // the frame, title bar included
 }

@@ -4,6 +4,7 @@
 #include "database/measurementcommon.h"
 #include "database/ui/hierarchytreewidget.h"
 #include "routefixture.h"
+#include "shortdates.h"
 #include "routes/manual/ui/frmMETransfer.h"
 #include "common/ui/windowregistry.h"
 #include "windowfakes.h"
@@ -16,6 +17,8 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTest>
 #include <QStatusBar>
 #include <QTreeWidget>
 
@@ -133,6 +136,31 @@ TEST_F(ManualEntryWindow, OtherNodesAndBadDatesSwitchTheKeypadOff)
     window->txtOra->setText(QStringLiteral("8:30"));
     EXPECT_TRUE(window->cmdEnter->isEnabled());
     EXPECT_EQ(window->MeasurementDate(), QDateTime(QDate(2024, 3, 5), QTime(8, 30)));
+}
+
+TEST_F(ManualEntryWindow, ShortDatesWithTwoDigitYearsAreTheirDay)
+{
+    ForEachTwoDigitYearLocale([&](const QLocale &locale) {
+        // Opened on today, written in the short date format.
+        MakeWindow();
+        EXPECT_EQ(window->MeasurementDate().date(), QDate::currentDate());
+        EXPECT_TRUE(window->lblStart->text().startsWith(locale.toString(QDate::currentDate(), QLocale::LongFormat)));
+        SelectProcessPoint();
+        const QList<TypedDay> cases = TypedShortDates(locale);
+        for (const auto &c : cases) {
+            window->txtDate->selectAll();
+            QTest::keyClicks(window->txtDate, c.typed);
+            EXPECT_EQ(window->MeasurementDate().date(), c.day) << c.typed.toStdString();
+            EXPECT_TRUE(window->lblStart->text().startsWith(locale.toString(c.day, QLocale::LongFormat)));
+        }
+        // The value is stored at the typed day.
+        window->txtOra->setText(QStringLiteral("07:30"));
+        Type("5");
+        ASSERT_TRUE(window->SaveEntry());
+        const double stored = db.SelectValue(QStringLiteral("SELECT MAX(MeasDate) FROM MEData")).value_or(0).toDouble();
+        EXPECT_NEAR(stored, DateTimeToSerial(QDateTime(cases.last().day, QTime(7, 30))), 1e-6);
+        window.reset();
+    });
 }
 
 TEST_F(ManualEntryWindow, ClosingFollowsTheAlarmProtocolOnlyAfterASave)

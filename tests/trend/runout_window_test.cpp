@@ -22,7 +22,10 @@
 #include <QAction>
 #include <QClipboard>
 #include <QFile>
+#include <QTemporaryDir>
+#include <QDir>
 #include <QLabel>
+#include <QLocale>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -361,6 +364,31 @@ TEST_F(RunOutWindow, AfterSendingItsReportThePreviewStillHandsOverAndSavesTheNex
     delete w;
 }
 
+// The export appends the record to the transfer file and says nothing when
+// it is written; a file that cannot take it is named.
+TEST_F(RunOutWindow, TheExportSaysOnlyWhatDidNotReachTheFile)
+{
+    frmRunOut *w = Window();
+    QStringList said;
+    w->ExportMessage = [&said](bool, const QString &text) { said << text; };
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("coast.tr3"));
+    w->ExportDataTo(folder.filePath(QStringLiteral("coast")));
+    w->ExportDataTo(path);
+    EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('|')).toStdString();
+    const auto decoded = DecodeTransferFile(path, TransferFileOptions());
+    ASSERT_EQ(decoded.Records.size(), 2);
+    EXPECT_EQ(decoded.Records.front().Measurement.NoLines, kPoints);
+
+    // A folder where the file should be: nothing written, and said.
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("taken.tr3")));
+    w->ExportDataTo(folder.filePath(QStringLiteral("taken.tr3")));
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said.front().contains(QStringLiteral("taken.tr3"))) << said.front().toStdString();
+    w->close();
+}
+
 TEST_F(RunOutWindow, TheOpenerLoadsTheRecordOfAnRPKey)
 {
     RegisterRunOutCommands();
@@ -458,6 +486,35 @@ TEST_F(TransferViewer, ARecordIsShownAndABadOneKeepsTheShownRecordWhole)
     EXPECT_TRUE(warnings.last().contains(QStringLiteral("other.tr3")));
     EXPECT_EQ(Bytes(foreign), QByteArray("no transfer file"));
     EXPECT_EQ(w->Curve().NoLines, kPoints);
+}
+
+// The caption is the record's date as the transfer-file list writes it: the
+// short date, and the time unless it is midnight.
+TEST_F(TransferViewer, TheCaptionIsTheDateAsTheFileListShowsIt)
+{
+    MakeFile();
+    MeasurementRecord r;
+    r.FlagByte = 1;
+    r.MeasDate = 46001; // midnight
+    r.UnitCode = 2;
+    r.NoLines = kPoints;
+    r.SpecData = CoastDownBlob();
+    ASSERT_TRUE(ExportMeasurementToFile(path, r).IsWritten());
+    frmPXRunOut *w = TheTransferCoastDownWindow();
+    w->show();
+    w->setTransferFilePath(path);
+    const QString day = QLocale::system().toString(SerialToDateTime(46001).date(), QLocale::ShortFormat);
+    const struct { qint32 record; QString caption; } cases[] = {
+        {3, day},
+        {1, QLocale::system().toString(SerialToDateTime(kFirstDate).date(), QLocale::ShortFormat)
+                + QStringLiteral(" 06:00:00")},
+    };
+    for (const auto &c : cases) {
+        w->setRunOutID(c.record);
+        ASSERT_TRUE(w->RefaceRunOut());
+        EXPECT_EQ(w->windowTitle(), c.caption);
+    }
+    w->close();
 }
 
 TEST_F(TransferViewer, TheOneWindowIsKeptAcrossClosesWithItsGrid)

@@ -13,6 +13,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QTest>
 #include <QTreeWidget>
 
 using namespace trendtest;
@@ -159,6 +160,51 @@ TEST_F(TrendListWindow, ClicksSetTheSelectionAndTheNotepadDay)
     // A refill keeps the selection.
     w->RefreshLIST(true, false);
     EXPECT_EQ(w->TypeGrafic(), 4);
+}
+
+// A click on a row moves the notepad (saved first, then the day, the machine,
+// the reload); the description editor and the picture window stay until the
+// list hands its machine on through Refresh_Notepad.
+TEST_F(TrendListWindow, ARowClickMovesOnlyTheNotepad)
+{
+    QStringList calls;
+    QObject notepad, editor, picture;
+    qint32 editorMachine = 77, pictureMachine = 77;
+    JoinMachineWindowSync(MachineWindowRole::Notepad, &notepad,
+                          {[] { return true; }, [&] { calls << QStringLiteral("notepad save"); },
+                           [&](double d) { calls << QStringLiteral("notepad day %1").arg(d); },
+                           [&](qint32 m) { calls << QStringLiteral("notepad machine %1").arg(m); }, {},
+                           [&] { calls << QStringLiteral("notepad reload"); }});
+    JoinMachineWindowSync(MachineWindowRole::Description, &editor,
+                          {[] { return true; }, [&] { calls << QStringLiteral("editor save"); }, {},
+                           [&](qint32 m) { editorMachine = m; }, {},
+                           [&] { calls << QStringLiteral("editor reload"); }});
+    JoinMachineWindowSync(MachineWindowRole::Picture, &picture,
+                          {{}, {}, {}, [&](qint32 m) { pictureMachine = m; }, [&] { return pictureMachine; }, {}});
+
+    frmTrendList *w = Window();
+    w->resize(800, 400);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QTreeWidgetItem *row = w->lvList()->topLevelItem(0);
+    ASSERT_NE(row, nullptr);
+    QTest::mouseClick(w->lvList()->viewport(), Qt::LeftButton, {},
+                      w->lvList()->visualItemRect(row).center());
+    const qint32 machine = F.machine.toInt();
+    EXPECT_EQ(w->TypeGrafic(), 1);
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("notepad save"), QStringLiteral("notepad day %1").arg(kLastDay),
+                                  QStringLiteral("notepad machine %1").arg(machine),
+                                  QStringLiteral("notepad reload")}));
+    EXPECT_EQ(editorMachine, 77);
+    EXPECT_EQ(pictureMachine, 77);
+
+    calls.clear();
+    w->Refresh_Notepad();
+    EXPECT_TRUE(calls.contains(QStringLiteral("editor save")));
+    EXPECT_TRUE(calls.contains(QStringLiteral("editor reload")));
+    EXPECT_EQ(editorMachine, machine);
+    EXPECT_EQ(pictureMachine, machine);
+    delete w;
 }
 
 // Each item answers what its row holds, as an item given the values cell by

@@ -30,10 +30,10 @@ protected:
     {
         SendMouse(target, type, button, twips.x(), twips.y(), held);
     }
-    static void Click(QWidget *target, QPointF twips)
+    static void Click(QWidget *target, QPointF twips, Qt::MouseButton button = Qt::LeftButton)
     {
-        Mouse(target, QEvent::MouseButtonPress, Qt::LeftButton, twips);
-        Mouse(target, QEvent::MouseButtonRelease, Qt::LeftButton, twips);
+        Mouse(target, QEvent::MouseButtonPress, button, twips);
+        Mouse(target, QEvent::MouseButtonRelease, button, twips);
     }
     // The pointer over frequency f of the selected plane, left button held.
     static void DragCursorTo(WaterfallPlot *plot, double f)
@@ -124,6 +124,8 @@ TEST_F(Waterfall, CursorTraceChoiceCopyAndDrag)
     for (int i = 0; i < 12; ++i)
         w->Form_KeyDown(40);
     EXPECT_EQ(w->View().SelectedTrace, 1);
+    Click(plot, plot->Layout.DateLabels[2].center(), Qt::MiddleButton); // a label's click is the left button's
+    EXPECT_EQ(w->View().SelectedTrace, 1);
     Click(plot, plot->Layout.DateLabels[3].center());
     EXPECT_EQ(w->View().SelectedTrace, 3);
     EXPECT_EQ(plot->Layout.SelectedTraceDrawn, 3);
@@ -202,6 +204,8 @@ TEST_F(Waterfall, TrendPaneFollowsItsTrendAndLinkedSpectrum)
     EXPECT_EQ(w->WTLabel(4)->text(), QStringLiteral("Grid"));
 
     // A date label moves the trend cursors to its spectrum.
+    Click(pane, pane->Layout.DateLabels[2].center(), Qt::MiddleButton);
+    EXPECT_EQ(pane->View.SelectedTrace, 1);
     Click(pane, pane->Layout.DateLabels[3].center());
     EXPECT_EQ(pane->View.SelectedTrace, 3);
     EXPECT_DOUBLE_EQ(w->CursorDate(), kFirstDate + kMeasurements - 3);
@@ -228,7 +232,10 @@ TEST_F(Waterfall, TrendPaneFollowsItsTrendAndLinkedSpectrum)
         w->Form_KeyDown(37, 0);
     EXPECT_EQ(pane->CursorLine, 1);
 
-    // The grid switch.
+    // The grid switch, by the left button's click.
+    for (Qt::MouseButton other : {Qt::RightButton, Qt::MiddleButton})
+        Click(w->WTLabel(4), QPointF(150, 100), other);
+    EXPECT_FALSE(w->WaterfallGrid());
     Click(w->WTLabel(4), QPointF(150, 100));
     EXPECT_TRUE(w->WaterfallGrid());
 

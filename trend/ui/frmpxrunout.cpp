@@ -149,7 +149,7 @@ bool frmPXRunOut::RefaceRunOut()
     c.TipUnit = quint8(row.UnitCode);
     SetCoastDownPoints(c, row.NoLines, row.SpecData);
     m_bode->Curve = std::move(c);
-    setWindowTitle(QLocale::system().toString(SerialToDateTime(row.MeasDate), QLocale::ShortFormat));
+    setWindowTitle(GeneralDateText(row.MeasDate));
     Grafic();
     return true;
 }

@@ -785,6 +785,8 @@ void frmRunOut::ExportDataTo(const QString &chosen)
         CoastDownExportRecord(m_bode->Curve, DateTimeToSerial(QDateTime::currentDateTime()));
     const CoastDownExportResult result = ExportCoastDown(path, record);
     QApplication::restoreOverrideCursor();
-    if (ExportMessage)
-        ExportMessage(result.Written, result.Message);
+    // A written record is said by nothing but the file; a record that did not
+    // reach the file is said.
+    if (!result.Written && ExportMessage)
+        ExportMessage(false, result.Message);
 }

@@ -81,7 +81,9 @@ void frmTrend::CreateWaterfallPane()
                 PopupBand(QStringLiteral("mnuAverage"));
             return true;
         case QEvent::MouseButtonRelease:
-            if (index == 4 && label->rect().contains(static_cast<QMouseEvent *>(e)->position().toPoint())) {
+            // The Grid label's click is the left button's.
+            if (index == 4 && static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton
+                && label->rect().contains(static_cast<QMouseEvent *>(e)->position().toPoint())) {
                 S.WaterfallGrid = !S.WaterfallGrid;
                 DrawGraphWaterfall(1, S.WaterfallGrid);
             }

@@ -356,7 +356,9 @@ void frmTrendList::lvList_Click(int row)
     m_cursorDataId = r.DataID();
     m_trendId = r.KeyID();
     m_selectedDate = day;
-    Refresh_Notepad();
+    // Only the notepad follows the click; the description editor and the picture
+    // window follow the list through Refresh_Notepad.
+    SyncNotepadWindow(m_machineId, day);
 }
 
 void frmTrendList::lvList_DblClick()

@@ -195,8 +195,11 @@ void WaterfallPlot::mousePressEvent(QMouseEvent *event)
                 ShowPopup();
             return;
         }
-        m_press = Press::Label;
-        m_pressLabel = k;
+        // A date label's click is the left button's.
+        if (button == 1) {
+            m_press = Press::Label;
+            m_pressLabel = k;
+        }
         return;
     }
     m_press = Press::Plot;

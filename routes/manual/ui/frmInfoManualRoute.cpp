@@ -1,5 +1,6 @@
 #include "routes/manual/ui/frmInfoManualRoute.h"
 
+#include "common/ui/windowregistry.h"
 #include "routes/manual/manualroute.h"
 
 #include <QGridLayout>
@@ -27,6 +28,8 @@ frmInfoManualRoute::frmInfoManualRoute(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmInfoManualRoute"));
     setWindowTitle(QStringLiteral("Manual Route Info"));
+    // Centred on its owner by its frame, title bar included.
+    CentreOuter(this, parent);
 
     const ManualRouteHeader &header = ModManualRoute().RouteHeader;
     const ManualRouteCounts counts = CountManualRoute();

@@ -4,6 +4,7 @@
 #include "common/capabilities.h"
 #include "common/mainwindowstate.h"
 #include "common/overviewservices.h"
+#include "common/userdates.h"
 #include "common/messages.h"
 #include "common/ui/frmCalendar.h"
 #include "common/ui/numerictextbox.h"
@@ -287,10 +288,8 @@ void frmMETransfer::showStart(const QString &date, const QString &time)
 
 void frmMETransfer::dateChanged()
 {
-    const QDate date = QLocale().toDate(txtDate->text().trimmed(), QLocale::ShortFormat);
+    const QDate read = ReadShortDate(txtDate->text());
     const QString time = m_time.toString(QStringLiteral("HH:mm:ss"));
-    // Two-digit years read as this century's.
-    const QDate read = date.isValid() && date.year() < 1900 ? date.addYears(100) : date;
     if (!read.isValid()) {
         showStart(Text("Invalid date", 4214), time);
         ActivateCalc(false);

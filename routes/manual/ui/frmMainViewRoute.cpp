@@ -73,6 +73,8 @@ frmMainViewRoute::frmMainViewRoute(QWidget *parent)
     setObjectName(QStringLiteral("frmMainViewRoute"));
     setWindowTitle(QStringLiteral("Manual Points RouteView"));
     RegisterOpenWindow(this);
+    // Centred on its owner by its frame, title bar included.
+    CentreOuter(this, parent);
 
     auto *menuBar = new QMenuBar(this);
     QMenu *file = menuBar->addMenu(QStringLiteral("File"));
