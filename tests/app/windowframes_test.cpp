@@ -68,6 +68,8 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <xcb/xcb.h>
+
 #include <functional>
 
 namespace {
@@ -82,6 +84,33 @@ QString FramesText(const QRect &r)
 bool FramesUnderWindowManager()
 {
     return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+// Whether the X window of `w` asks the window manager for the place the
+// program gave it: Qt marks a place set by the program as user-specified
+// (USPosition in WM_NORMAL_HINTS); a window left to the window manager
+// carries only Qt's default program position, which the window manager
+// places itself. False as well without an X server.
+bool FramesAsksForItsPlace(const QWidget *w)
+{
+    auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr || x11->connection() == nullptr)
+        return false;
+    xcb_connection_t *connection = x11->connection();
+    const xcb_get_property_cookie_t cookie =
+        xcb_get_property(connection, 0, static_cast<xcb_window_t>(w->winId()), XCB_ATOM_WM_NORMAL_HINTS,
+                         XCB_ATOM_WM_SIZE_HINTS, 0, 18);
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(connection, cookie, nullptr);
+    if (reply == nullptr)
+        return false;
+    bool asks = false;
+    if (xcb_get_property_value_length(reply) >= 4) {
+        constexpr quint32 userPosition = 1;
+        const quint32 flags = *static_cast<const quint32 *>(xcb_get_property_value(reply));
+        asks = (flags & userPosition) != 0;
+    }
+    free(reply);
+    return asks;
 }
 
 // Shown, exposed and, under a window manager, framed: a top-level window's
@@ -520,6 +549,24 @@ TEST_F(WindowFrames, TheRouteFileWindowsHaveAFixedBorderWithoutBoxes)
         ASSERT_TRUE(UnloadWindow(frame->widget()));
         QApplication::processEvents();
     }
+}
+
+// The direction dialog, opened as the program opens it, leaves its place to
+// the window manager: it asks for none, where the point dialog, which the
+// program centres on its owner, does.
+TEST_F(WindowFrames, TheDirectionDialogOpensWhereTheWindowManagerPlacesIt)
+{
+    if (!FramesUnderWindowManager())
+        GTEST_SKIP() << "a place is asked of a window manager";
+    frmMain &main = Main();
+    bool asked = true;
+    EXPECT_TRUE(WithWindow<frmEditItemDirection>([&main] { frmEditItemDirection(&main).exec(); },
+                                                 [&asked](frmEditItemDirection *d) { asked = FramesAsksForItsPlace(d); }));
+    EXPECT_FALSE(asked);
+    bool pointAsked = false;
+    EXPECT_TRUE(WithWindow<frmEditItemPoint>([&main] { frmEditItemPoint(&main).exec(); },
+                                             [&pointAsked](frmEditItemPoint *d) { pointAsked = FramesAsksForItsPlace(d); }));
+    EXPECT_TRUE(pointAsked) << "a dialog the program places asks for its place";
 }
 
 // The two Brisel windows, each opened twice by its tool: one window, its
