@@ -569,9 +569,11 @@ TEST_F(WindowFrames, TheDirectionDialogOpensWhereTheWindowManagerPlacesIt)
     EXPECT_TRUE(pointAsked) << "a dialog the program places asks for its place";
 }
 
-// The two Brisel windows, each opened twice by its tool: one window, its
-// frame, title bar included, centred on the main window's client area; the
-// balancing list, centred on the main window too, has a fixed border.
+// The two Brisel windows, each opened twice by its tool: one window. The
+// transfer-file window is a child window with a fixed border centred in the
+// client area; the transfer window's frame, title bar included, is centred on
+// the main window's client area; the balancing list, centred on the main
+// window too, has a fixed border.
 TEST_F(WindowFrames, TheBriselWindowsOpenOnceCentredOnTheMainWindow)
 {
     frmMain &main = Main();
@@ -605,9 +607,36 @@ TEST_F(WindowFrames, TheBriselWindowsOpenOnceCentredOnTheMainWindow)
         ExpectFrameAt(shown.first(), onMain, 1);
         return shown.first();
     };
-    frmJXFileTransfer *file = openedTwice("butJXFile", static_cast<frmJXFileTransfer *>(nullptr));
-    ASSERT_NE(file, nullptr);
-    file->reject();
+    // The transfer-file window: a child window of the main window with a
+    // fixed border, no minimise or maximise box, centred in the client area.
+    for (int i = 0; i < 2; ++i)
+        main.ABar2_ToolClick(QStringLiteral("butJXFile"));
+    QApplication::processEvents();
+    EXPECT_TRUE(visible(static_cast<frmJXFileTransfer *>(nullptr)).isEmpty()) << "no window of its own";
+    QList<QMdiSubWindow *> files;
+    for (QMdiSubWindow *s : main.MdiArea()->subWindowList())
+        if (qobject_cast<frmJXFileTransfer *>(s->widget()) != nullptr && s->isVisible())
+            files << s;
+    ASSERT_EQ(files.size(), 1);
+    QMdiSubWindow *frame = files.first();
+    EXPECT_EQ(main.MdiArea()->activeSubWindow(), frame);
+    ExpectChildFrameBoxes(frame, false, true);
+    const auto centred = [&main, frame] {
+        const QRect area = main.MdiArea()->viewport()->rect();
+        const QRect r = frame->geometry();
+        return r.topLeft() == QPoint(std::max(0, (area.width() - r.width()) / 2),
+                                     std::max(0, (area.height() - r.height()) / 2));
+    };
+    EXPECT_TRUE(QTest::qWaitFor(centred, kFramesWait)) << FramesText(frame->geometry()).toStdString();
+    {
+        const QRect r = frame->geometry();
+        QTest::mouseDClick(frame, Qt::LeftButton, {}, QPoint(r.width() / 2, 8));
+        QApplication::processEvents();
+        EXPECT_FALSE(frame->isMaximized());
+        EXPECT_EQ(frame->geometry(), r);
+    }
+    ASSERT_TRUE(UnloadWindow(frame->widget()));
+    QApplication::processEvents();
     frmBRISELTRansfer *meter = openedTwice("butJXInstrument", static_cast<frmBRISELTRansfer *>(nullptr));
     ASSERT_NE(meter, nullptr);
 
