@@ -487,6 +487,38 @@ DbResult<QVector<qint32>> MachineDirectionsOf(DbConnection &connection, qint32 d
     return keys;
 }
 
+void CopyCollectionPart(DirectionSettingsRecord &to, const DirectionSettingsRecord &from)
+{
+    to.RCollectBC = from.RCollectBC;
+    to.RCollectTime = from.RCollectTime;
+    to.RFmax = from.RFmax;
+    to.RResolution = from.RResolution;
+    to.RSampleNos = from.RSampleNos;
+    to.RTransdID = from.RTransdID;
+    to.NarrowAL3 = from.NarrowAL3;
+    to.NarrowAL4 = from.NarrowAL4;
+    to.NarrowAL5 = from.NarrowAL5;
+    to.NarrowAL6 = from.NarrowAL6;
+    to.RCollectEnv_FRange = from.RCollectEnv_FRange;
+    to.REVIV_FreqRange = from.REVIV_FreqRange;
+    to.REVIV_Resolution = from.REVIV_Resolution;
+    to.REVIV_Transducer = from.REVIV_Transducer;
+    to.REVIV_TransType = from.REVIV_TransType;
+    to.REVIV_TransSensitivity = from.REVIV_TransSensitivity;
+    to.REVIV_UnitName = from.REVIV_UnitName;
+    to.REVIV_Trans_Power = from.REVIV_Trans_Power;
+    to.REVIV_SP_HI_PASS = from.REVIV_SP_HI_PASS;
+    to.REVIV_SP_Sync = from.REVIV_SP_Sync;
+    to.REVIV_Tacho_Speed = from.REVIV_Tacho_Speed;
+    to.REVIV_MeasureRPM = from.REVIV_MeasureRPM;
+    to.REVIV_SP_AverageType = from.REVIV_SP_AverageType;
+    to.REVIV_SP_Window = from.REVIV_SP_Window;
+    to.REVIV_Speed_Teeth = from.REVIV_Speed_Teeth;
+    to.TotalHPF = from.TotalHPF;
+    to.SpectraHPF = from.SpectraHPF;
+    to.TotalLPF = from.TotalLPF;
+}
+
 MachineCollectionWrite SaveMachineCollectionSettings(DbConnection &connection, qint32 directionId,
                                                      const std::function<void(DirectionSettingsRecord &)> &apply,
                                                      qint32 *failedDirection)

@@ -152,6 +152,12 @@ DbResult<QVector<qint32>> MachineDirectionsOf(DbConnection &connection, qint32 d
 
 struct DirectionSettingsRecord; // database/hierarchyrecords.h
 
+// Copies every field of the collection part (the fields SaveDirectionSettings
+// writes with its collection part) from `from` to `to`; the rest of `to`
+// stays. What Apply of a collection settings window gives every direction
+// of the machine, whatever instrument the window shows.
+void CopyCollectionPart(DirectionSettingsRecord &to, const DirectionSettingsRecord &from);
+
 // What SaveMachineCollectionSettings did.
 enum class MachineCollectionWrite {
     Written,   // every direction of the machine was written

@@ -421,6 +421,8 @@ void frmEditItemDirection::showEvent(QShowEvent *event)
     const QSize triaxial = minimumSizeHint();
     showTriaxialBoxes(false);
     FixDialogSize(this, triaxial);
-    QDialog::showEvent(event);
+    // Opens where the window manager places a new window: QDialog's own
+    // placement on the owner is left out, and the dialog asks for no place.
+    QWidget::showEvent(event);
     Form_Activate();
 }

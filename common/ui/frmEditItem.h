@@ -11,7 +11,9 @@ class QRadioButton;
 
 // The name dialogs: frmEditItem asks for one name, frmEditItemPoint for the name
 // and kind of a new point, frmEditItemDirection for one direction name or the
-// three names of a triaxial group.
+// three names of a triaxial group. The name and point dialogs open centred by
+// their frames on their owner; the direction dialog where the window manager
+// places it.
 //
 // Protocol: set EditString (the offered name; empty is allowed) and, if wanted,
 // CapName; show the dialog modally (exec()); then read the results. A name result

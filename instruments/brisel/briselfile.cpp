@@ -121,14 +121,18 @@ QString SerialNumberText(const QString &serial)
     return QString::number(value == 0.0 ? 0.0 : value, 'f', QLocale::FloatingPointShortest);
 }
 
+QString DownloadDateLabel(const QDateTime &stamp)
+{
+    const QLocale locale;
+    return QStringLiteral("Download date: ") + locale.toString(stamp.date(), QLocale::LongFormat) + QLatin1Char(' ')
+           + locale.toString(stamp.time(), QLocale::LongFormat);
+}
+
 QStringList UpdateLabels(const BriselFileInfo &info)
 {
     const QString number = SerialNumberText(info.BRISEL_SN);
-    const QDateTime stamp = SerialToDateTime(info.TimeStamp);
-    const QLocale locale;
     return {QStringLiteral("Serial: ") + number, QStringLiteral("Firmvare: ") + info.BRISEL_Firmware.trimmed(),
-            QStringLiteral("Download date: ") + locale.toString(stamp.date(), QLocale::LongFormat) + QLatin1Char(' ')
-                + locale.toString(stamp.time(), QLocale::LongFormat),
+            DownloadDateLabel(SerialToDateTime(info.TimeStamp)),
             QStringLiteral("Records: ") + QString::number(info.TotalMeas) + QLatin1Char('/')
                 + QString::number(info.Measured),
             QStringLiteral("ROUTE: ") + info.RouteName.trimmed()};

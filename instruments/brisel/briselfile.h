@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -67,6 +68,9 @@ BriselFileOpen OpenTransferFile(const QString &path, BriselTransferFile &file, Q
 QString SerialNumberText(const QString &serial);
 
 QStringList UpdateLabels(const BriselFileInfo &info);
+// The download-date label for `stamp` ("Download date: " and the date and
+// time in the user's long formats), as UpdateLabels gives it.
+QString DownloadDateLabel(const QDateTime &stamp);
 
 struct BriselFileImport
 {

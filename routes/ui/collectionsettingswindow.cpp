@@ -224,7 +224,7 @@ bool CollectionSettingsWindow::SaveControls(bool applyToMachine)
             qint32 failed = 0;
             const auto result = SaveMachineCollectionSettings(
                 db, m_directionId,
-                [this, &record](DirectionSettingsRecord &other) { ApplyToOther(other, record); },
+                [&record](DirectionSettingsRecord &other) { CopyCollectionPart(other, record); },
                 &failed);
             QApplication::restoreOverrideCursor();
             stored = result == MachineCollectionWrite::Written;

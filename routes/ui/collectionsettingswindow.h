@@ -30,9 +30,10 @@ class QStatusBar;
 // Only a store that wrote marks the stored alarm states stale, refreshes the
 // alarm band and has the hierarchy editor read its list again.
 //
-// Apply writes the window's own fields to every direction of the machine,
-// each other direction keeping the fields the window does not edit
-// (SaveMachineCollectionSettings).
+// Apply writes the edited direction's whole collection part to every
+// direction of the machine, the fields of the other instruments that the
+// window does not show included (CopyCollectionPart); the alarm part of each
+// direction stays its own (SaveMachineCollectionSettings).
 class CollectionSettingsWindow : public QWidget, public HierarchySettingsPanel
 {
     Q_OBJECT
@@ -85,8 +86,6 @@ protected:
     virtual void TakeControls(DirectionSettingsRecord &record) = 0;
     // The fields Copy writes into CopiedDirectionSettings.
     virtual void CopyControls(DirectionSettingsRecord &copy) = 0;
-    // The fields Apply gives another direction of the machine, from `edited`.
-    virtual void ApplyToOther(DirectionSettingsRecord &other, const DirectionSettingsRecord &edited) = 0;
     // Writes of the window's own beside the direction's row (a triaxial
     // group), inside the store's transaction; false when one failed.
     virtual bool StoreExtra(const DirectionSettingsRecord &record) { Q_UNUSED(record); return true; }

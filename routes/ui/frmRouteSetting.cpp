@@ -223,16 +223,3 @@ void frmRouteSetting::CopyControls(DirectionSettingsRecord &copy)
     TakeControls(copy);
 }
 
-void frmRouteSetting::ApplyToOther(DirectionSettingsRecord &other, const DirectionSettingsRecord &edited)
-{
-    other.RCollectBC = edited.RCollectBC;
-    other.RCollectTime = edited.RCollectTime;
-    other.RCollectEnv_FRange = edited.RCollectEnv_FRange;
-    other.NarrowAL3 = edited.NarrowAL3;
-    other.RFmax = edited.RFmax;
-    other.RResolution = edited.RResolution;
-    other.REVIV_FreqRange = edited.REVIV_FreqRange;
-    other.REVIV_Resolution = edited.REVIV_Resolution;
-    other.RSampleNos = edited.RSampleNos;
-    other.RTransdID = edited.RTransdID;
-}

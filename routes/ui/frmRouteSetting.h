@@ -42,7 +42,6 @@ protected:
     void ShowDirectionSettings(DirectionSettingsRecord &record) override;
     void TakeControls(DirectionSettingsRecord &record) override;
     void CopyControls(DirectionSettingsRecord &copy) override;
-    void ApplyToOther(DirectionSettingsRecord &other, const DirectionSettingsRecord &edited) override;
 
 private:
     void EnableEnvelope();

@@ -250,16 +250,3 @@ void frmRouteSettingBRISEL::CopyControls(DirectionSettingsRecord &copy)
     TakeControls(copy);
 }
 
-void frmRouteSettingBRISEL::ApplyToOther(DirectionSettingsRecord &other, const DirectionSettingsRecord &edited)
-{
-    other.RCollectBC = edited.RCollectBC;
-    other.RCollectEnv_FRange = edited.RCollectEnv_FRange;
-    other.RFmax = edited.RFmax;
-    other.RResolution = edited.RResolution;
-    other.REVIV_FreqRange = edited.REVIV_FreqRange;
-    other.REVIV_Resolution = edited.REVIV_Resolution;
-    other.TotalHPF = edited.TotalHPF;
-    other.SpectraHPF = edited.SpectraHPF;
-    other.TotalLPF = edited.TotalLPF;
-    other.NarrowAL4 = edited.NarrowAL4;
-}

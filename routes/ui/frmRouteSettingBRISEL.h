@@ -44,7 +44,6 @@ protected:
     void ShowDirectionSettings(DirectionSettingsRecord &record) override;
     void TakeControls(DirectionSettingsRecord &record) override;
     void CopyControls(DirectionSettingsRecord &copy) override;
-    void ApplyToOther(DirectionSettingsRecord &other, const DirectionSettingsRecord &edited) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
 

@@ -45,7 +45,6 @@ protected:
     void ShowDirectionSettings(DirectionSettingsRecord &record) override;
     void TakeControls(DirectionSettingsRecord &record) override;
     void CopyControls(DirectionSettingsRecord &copy) override;
-    void ApplyToOther(DirectionSettingsRecord &other, const DirectionSettingsRecord &edited) override;
     bool StoreExtra(const DirectionSettingsRecord &record) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -5,6 +5,8 @@
 #include "common/usersettings.h"
 #include "common/windowopener.h"
 #include "common/ui/picturebox.h"
+#include "briseltransferfile.h"
+#include "testfolder.h"
 #include "common/ui/programfonts.h"
 #include "instruments/brisel/ui/frmJXFileTransfer.h"
 #include "instruments/lumex/ui/frmRouteTransfer.h"
@@ -310,7 +312,8 @@ QSet<QWidget *> CaptionsShownNow(QMdiArea *area)
 template <typename T>
 T *CaptionsShownWindow()
 {
-    for (QWidget *w : QApplication::topLevelWidgets())
+    // A window of its own or a child window inside the main window.
+    for (QWidget *w : QApplication::allWidgets())
         if (auto *t = qobject_cast<T *>(w); t && t->isVisible())
             return t;
     return nullptr;
@@ -654,6 +657,37 @@ double CaptionsBarTextMiddle(const PictureBox *box)
 }
 
 } // namespace
+
+// The Brisel transfer-file window at its fixed size, a file with the longest
+// download date opened as a user opens it: every label whole, and the window
+// keeps its size.
+TEST(Captions, TheBriselFileWindowShowsTheLongestDownloadDateWhole)
+{
+    DemoProgram program;
+    frmMain &main = program.Main();
+    // Wednesday, 23 September 2026, 23:59:59: the longest weekday and month.
+    const QString file = TestScratchFolder(QStringLiteral("jxr")) + QStringLiteral("/longdate.jxr");
+    {
+        DbConnection out;
+        ASSERT_TRUE(out.OpenSqlite(file, DbOpenMode::CreateNew));
+        ASSERT_TRUE(CreateBriselTransferTables(out)) << out.LastError().description.toStdString();
+        ASSERT_TRUE(out.Execute(QStringLiteral("INSERT INTO InfoDB VALUES (46288.99998842592, 1, 1, 7, 'Weekly', 12, 0, "
+                                               "0, 0, 0, '000123', '2.14')")));
+        out.Close();
+    }
+    main.ABar2_ToolClick(QStringLiteral("butJXFile"));
+    auto *window = CaptionsShownWindow<frmJXFileTransfer>();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window->window()));
+    QApplication::processEvents();
+    const QSize opened = window->size();
+    window->ChooseTransferFile = [&file] { return file; };
+    window->Command1->click();
+    QApplication::processEvents();
+    ASSERT_TRUE(window->lblDownload->text().contains(QStringLiteral("2026"))) << window->lblDownload->text().toStdString();
+    EXPECT_EQ(CaptionsCut(window), QStringList());
+    EXPECT_EQ(window->size(), opened);
+}
 
 // The transfer windows as they open: the empty progress bars show their
 // "0%" in their middle, and the Lumex route file window's list, before a

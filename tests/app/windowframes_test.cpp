@@ -88,6 +88,8 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <xcb/xcb.h>
+
 #include <functional>
 
 namespace {
@@ -102,6 +104,33 @@ QString FramesText(const QRect &r)
 bool FramesUnderWindowManager()
 {
     return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+// Whether the X window of `w` asks the window manager for the place the
+// program gave it: Qt marks a place set by the program as user-specified
+// (USPosition in WM_NORMAL_HINTS); a window left to the window manager
+// carries only Qt's default program position, which the window manager
+// places itself. False as well without an X server.
+bool FramesAsksForItsPlace(const QWidget *w)
+{
+    auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr || x11->connection() == nullptr)
+        return false;
+    xcb_connection_t *connection = x11->connection();
+    const xcb_get_property_cookie_t cookie =
+        xcb_get_property(connection, 0, static_cast<xcb_window_t>(w->winId()), XCB_ATOM_WM_NORMAL_HINTS,
+                         XCB_ATOM_WM_SIZE_HINTS, 0, 18);
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(connection, cookie, nullptr);
+    if (reply == nullptr)
+        return false;
+    bool asks = false;
+    if (xcb_get_property_value_length(reply) >= 4) {
+        constexpr quint32 userPosition = 1;
+        const quint32 flags = *static_cast<const quint32 *>(xcb_get_property_value(reply));
+        asks = (flags & userPosition) != 0;
+    }
+    free(reply);
+    return asks;
 }
 
 // Shown, exposed and, under a window manager, framed: a top-level window's
@@ -633,9 +662,30 @@ TEST_F(WindowFrames, TheBandViewAndItsListHaveNoMinimiseOrMaximiseBoxes)
     view->close();
 }
 
-// The two Brisel windows, each opened twice by its tool: one window, its
-// frame, title bar included, centred on the main window's client area; the
-// balancing list, centred on the main window too, has a fixed border.
+
+// The direction dialog, opened as the program opens it, leaves its place to
+// the window manager: it asks for none, where the point dialog, which the
+// program centres on its owner, does.
+TEST_F(WindowFrames, TheDirectionDialogOpensWhereTheWindowManagerPlacesIt)
+{
+    if (!FramesUnderWindowManager())
+        GTEST_SKIP() << "a place is asked of a window manager";
+    frmMain &main = Main();
+    bool asked = true;
+    EXPECT_TRUE(WithWindow<frmEditItemDirection>([&main] { frmEditItemDirection(&main).exec(); },
+                                                 [&asked](frmEditItemDirection *d) { asked = FramesAsksForItsPlace(d); }));
+    EXPECT_FALSE(asked);
+    bool pointAsked = false;
+    EXPECT_TRUE(WithWindow<frmEditItemPoint>([&main] { frmEditItemPoint(&main).exec(); },
+                                             [&pointAsked](frmEditItemPoint *d) { pointAsked = FramesAsksForItsPlace(d); }));
+    EXPECT_TRUE(pointAsked) << "a dialog the program places asks for its place";
+}
+
+// The two Brisel windows, each opened twice by its tool: one window. The
+// transfer-file window is a child window with a fixed border centred in the
+// client area; the transfer window's frame, title bar included, is centred on
+// the main window's client area; the balancing list, centred on the main
+// window too, has a fixed border.
 TEST_F(WindowFrames, TheBriselWindowsOpenOnceCentredOnTheMainWindow)
 {
     frmMain &main = Main();
@@ -669,9 +719,36 @@ TEST_F(WindowFrames, TheBriselWindowsOpenOnceCentredOnTheMainWindow)
         ExpectFrameAt(shown.first(), onMain, 1);
         return shown.first();
     };
-    frmJXFileTransfer *file = openedTwice("butJXFile", static_cast<frmJXFileTransfer *>(nullptr));
-    ASSERT_NE(file, nullptr);
-    file->reject();
+    // The transfer-file window: a child window of the main window with a
+    // fixed border, no minimise or maximise box, centred in the client area.
+    for (int i = 0; i < 2; ++i)
+        main.ABar2_ToolClick(QStringLiteral("butJXFile"));
+    QApplication::processEvents();
+    EXPECT_TRUE(visible(static_cast<frmJXFileTransfer *>(nullptr)).isEmpty()) << "no window of its own";
+    QList<QMdiSubWindow *> files;
+    for (QMdiSubWindow *s : main.MdiArea()->subWindowList())
+        if (qobject_cast<frmJXFileTransfer *>(s->widget()) != nullptr && s->isVisible())
+            files << s;
+    ASSERT_EQ(files.size(), 1);
+    QMdiSubWindow *frame = files.first();
+    EXPECT_EQ(main.MdiArea()->activeSubWindow(), frame);
+    ExpectChildFrameBoxes(frame, false, true);
+    const auto centred = [&main, frame] {
+        const QRect area = main.MdiArea()->viewport()->rect();
+        const QRect r = frame->geometry();
+        return r.topLeft() == QPoint(std::max(0, (area.width() - r.width()) / 2),
+                                     std::max(0, (area.height() - r.height()) / 2));
+    };
+    EXPECT_TRUE(QTest::qWaitFor(centred, kFramesWait)) << FramesText(frame->geometry()).toStdString();
+    {
+        const QRect r = frame->geometry();
+        QTest::mouseDClick(frame, Qt::LeftButton, {}, QPoint(r.width() / 2, 8));
+        QApplication::processEvents();
+        EXPECT_FALSE(frame->isMaximized());
+        EXPECT_EQ(frame->geometry(), r);
+    }
+    ASSERT_TRUE(UnloadWindow(frame->widget()));
+    QApplication::processEvents();
     frmBRISELTRansfer *meter = openedTwice("butJXInstrument", static_cast<frmBRISELTRansfer *>(nullptr));
     ASSERT_NE(meter, nullptr);
 

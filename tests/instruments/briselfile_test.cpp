@@ -3,6 +3,7 @@
 #include "instruments/brisel/briselfile.h"
 #include "instruments/brisel/briselrecords.h"
 #include "instruments/brisel/ui/frmJXFileTransfer.h"
+#include "briseltransferfile.h"
 #include "focuswalk.h"
 #include "database/currentdatabase.h"
 #include "testfolder.h"
@@ -69,14 +70,7 @@ protected:
         const QString file = TestScratchFolder(QStringLiteral("jxr")) + QLatin1Char('/') + name;
         DbConnection out;
         EXPECT_TRUE(out.OpenSqlite(file, DbOpenMode::CreateNew));
-        EXPECT_TRUE(out.Execute(QStringLiteral(
-            "CREATE TABLE InfoDB (TimeStamp REAL, FileType INTEGER, Version INTEGER, DataBaseID INTEGER, "
-            "RouteName TEXT, TotalMeas INTEGER, Measured INTEGER, VibrationM INTEGER, TemperatureM INTEGER, "
-            "SpeedM INTEGER, BRISEL_SN TEXT, BRISEL_Firmware TEXT)")));
-        EXPECT_TRUE(out.Execute(QStringLiteral(
-            "CREATE TABLE Data (MeasType INTEGER, Flag_M INTEGER, Cmd_M INTEGER, Status_M INTEGER, Lenght_M INTEGER, "
-            "Addres_M INTEGER, RecContents BLOB, Flag_S INTEGER, Cmd_S INTEGER, Status_S INTEGER, Lenght_S INTEGER, "
-            "Addres_S INTEGER, specDATA BLOB)")));
+        EXPECT_TRUE(CreateBriselTransferTables(out)) << out.LastError().description.toStdString();
         if (withInfo) {
             EXPECT_TRUE(out.Execute(QStringLiteral("INSERT INTO InfoDB VALUES (46000.5, ?, 1, 7, ' Weekly ', 12, ?, ?, "
                                                    "0, 0, ?, ' 2.14 ')"),
@@ -251,11 +245,11 @@ TEST_F(BriselFileWindow, OpensImportsAndRefusesWhatIsNoTransferFile)
 
     // Closing is put off while an import runs; afterwards the alarm steps run.
     window->Busy = true;
-    window->reject();
+    window->close();
     EXPECT_TRUE(window->AbortRequested);
     EXPECT_EQ(stale, 0);
     window->Busy = false;
-    window->reject();
+    window->close();
     EXPECT_EQ(stale, 1);
 }
 

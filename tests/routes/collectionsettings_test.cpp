@@ -214,10 +214,38 @@ TEST_F(CollectionSettings, CopyAndPasteAcrossTheDialogs)
     EXPECT_EQ(Column(dirM2, "REVIV_SP_Window").toInt(), 2);
 }
 
-TEST_F(CollectionSettings, BriselAppliesOnlyItsOwnFieldsToTheMachine)
+// Apply gives every direction of the machine the edited direction's whole
+// collection part, with the fields of the other instruments that the Brisel
+// window does not show; each direction keeps its own alarm part, and the
+// other machine is not touched.
+TEST_F(CollectionSettings, BriselAppliesTheWholeCollectionPartToTheMachine)
 {
-    Set(dirV, QStringLiteral("REVIV_SP_Window = 2, NarrowAL6 = 7, RSampleNos = 16"));
+    // Columns of the collection part the Brisel window does not show:
+    // the edited direction's value, and another direction's before Apply.
+    struct Field
+    {
+        const char *column;
+        const char *edited;
+        const char *other;
+    };
+    const Field fields[] = {
+        {"RCollectTime", "1", "0"},         {"RSampleNos", "16", "64"},       {"RTransdID", "4", "1"},
+        {"NarrowAL3", "8", "2"},            {"NarrowAL5", "7.5", "1.5"},      {"NarrowAL6", "7", "3"},
+        {"REVIV_Transducer", "5", "2"},     {"REVIV_TransType", "1", "0"},    {"REVIV_TransSensitivity", "100", "50"},
+        {"REVIV_UnitName", "'mm/s'", "'g'"}, {"REVIV_Trans_Power", "1", "0"}, {"REVIV_SP_HI_PASS", "2", "1"},
+        {"REVIV_SP_Sync", "1", "0"},        {"REVIV_Tacho_Speed", "1", "0"},  {"REVIV_MeasureRPM", "1", "0"},
+        {"REVIV_SP_AverageType", "2", "1"}, {"REVIV_SP_Window", "2", "1"},    {"REVIV_Speed_Teeth", "60", "30"},
+    };
+    QStringList edited, other;
+    for (const Field &f : fields) {
+        edited << QStringLiteral("%1 = %2").arg(QLatin1String(f.column), QLatin1String(f.edited));
+        other << QStringLiteral("%1 = %2").arg(QLatin1String(f.column), QLatin1String(f.other));
+    }
+    Set(dirH, edited.join(QStringLiteral(", ")) + QStringLiteral(", OverallW = 7.5"));
+    Set(dirV, other.join(QStringLiteral(", ")) + QStringLiteral(", OverallW = 3.5"));
     const QVariant otherMachine = Column(dirM2, "RFmax");
+    const QVariant otherMachineWindow = Column(dirM2, "REVIV_SP_Window");
+
     frmRouteSettingBRISEL brisel(&db);
     brisel.ShowSettingsOf(dirH);
     brisel.optFMax[2]->setChecked(true);
@@ -229,10 +257,15 @@ TEST_F(CollectionSettings, BriselAppliesOnlyItsOwnFieldsToTheMachine)
         EXPECT_FLOAT_EQ(Column(d, "RFmax").toFloat(), 16000);
         EXPECT_EQ(Column(d, "RCollectEnv_FRange").toInt(), 1);
     }
+    for (const Field &f : fields) {
+        SCOPED_TRACE(f.column);
+        EXPECT_EQ(Column(dirV, f.column).toString().trimmed(), Column(dirH, f.column).toString().trimmed());
+    }
     EXPECT_EQ(Column(dirV, "REVIV_SP_Window").toInt(), 2);
-    EXPECT_EQ(Column(dirV, "NarrowAL6").toInt(), 7);
-    EXPECT_EQ(Column(dirV, "RSampleNos").toInt(), 16);
+    EXPECT_EQ(Column(triaxial + 1, "REVIV_SP_Window").toInt(), 2);
+    EXPECT_FLOAT_EQ(Column(dirV, "OverallW").toFloat(), 3.5f) << "the alarm part stays each direction's own";
     EXPECT_EQ(Column(dirM2, "RFmax"), otherMachine);
+    EXPECT_EQ(Column(dirM2, "REVIV_SP_Window"), otherMachineWindow);
     EXPECT_EQ(alarms.marked, 1);
 
     // No on the question writes nothing.

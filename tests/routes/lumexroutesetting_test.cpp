@@ -141,6 +141,7 @@ TEST_F(LumexRouteSettings, ShowsTheStoredRowAndStoresItsOwnFields)
     lumex.optFMax[2]->setChecked(true);
     EXPECT_EQ(lumex.cmbRes->text(), QLocale::system().toString(2.5, 'g', 6));
     EXPECT_TRUE(lumex.SettingsChanged());
+    Set(dirV, QStringLiteral("REVIV_SP_Window = 2, TotalLPF = 4")); // fields of the other instruments
     lumex.ShowSettingsOf(dirV);
     EXPECT_FLOAT_EQ(Column(dirH, "RFmax").toFloat(), 16000);
     EXPECT_EQ(Column(dirH, "REVIV_FreqRange").toInt(), 3);
@@ -153,6 +154,9 @@ TEST_F(LumexRouteSettings, ShowsTheStoredRowAndStoresItsOwnFields)
     for (qint32 d : {dirH, dirV, triaxial}) {
         SCOPED_TRACE(d);
         EXPECT_EQ(Column(d, "RTransdID").toInt(), 9);
+        // The whole collection part, the fields the window does not show included.
+        EXPECT_EQ(Column(d, "REVIV_SP_Window").toInt(), 2);
+        EXPECT_EQ(Column(d, "TotalLPF").toInt(), 4);
     }
     EXPECT_EQ(Column(dirM2, "RTransdID"), otherMachine);
 

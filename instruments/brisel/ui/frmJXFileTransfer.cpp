@@ -17,6 +17,8 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QGridLayout>
+#include <QCloseEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,11 +33,25 @@ QString JXFileTransferMsg(const char *text, qint32 number)
     return GetMessageText(QString::fromUtf8(text), number);
 }
 
+// The width of the widest download-date label: every month and weekday in
+// the long formats, two-digit days, a late morning and a late evening time.
+int WidestDownloadDate(const QFontMetrics &metrics)
+{
+    int widest = 0;
+    for (int month = 1; month <= 12; ++month)
+        for (int day = 22; day <= 28; ++day) // each weekday once
+            for (const QTime time : {QTime(11, 59, 59), QTime(23, 59, 59)})
+                widest = std::max(widest,
+                                  metrics.horizontalAdvance(DownloadDateLabel(QDateTime(QDate(2026, month, day), time))));
+    return widest;
+}
+
 } // namespace
 
 frmJXFileTransfer::frmJXFileTransfer(QWidget *parent)
-    : QDialog(parent)
+    : QWidget(parent)
 {
+    setObjectName(QStringLiteral("frmJXFileTransfer"));
     setWindowTitle(JXFileTransferMsg("Brisel Transfer form File", 9183));
     ChooseTransferFile = [this]() -> QString {
         GCommonDialog dialog;
@@ -80,26 +96,30 @@ frmJXFileTransfer::frmJXFileTransfer(QWidget *parent)
     grid->addWidget(txtFileName, 1, 1, 1, 3);
     grid->addWidget(lblSerialNo, 2, 0, 1, 2);
     grid->addWidget(lblVersion, 2, 2, 1, 2);
-    grid->addWidget(lblDownload, 3, 0, 1, 2);
-    grid->addWidget(lblRecord, 3, 2, 1, 2);
-    grid->addWidget(lblRouteName, 4, 0, 1, 4);
-    grid->addWidget(picProg1, 5, 0, 1, 4);
-    grid->addWidget(Check1, 6, 0, 1, 2);
-    grid->addWidget(ckAutoReport, 6, 2, 1, 2);
-    grid->addWidget(Command1, 7, 0);
-    grid->addWidget(cmdUnLoad, 7, 1);
-    grid->addWidget(cmdAbort, 7, 2);
-    grid->addWidget(cmdExit, 7, 3);
-    resize(520, 260);
-    // Centred by its frame on the main window's client area.
-    CentreOuter(this, parent);
+    // The download date on a row of its own, as wide as its longest text.
+    grid->addWidget(lblDownload, 3, 0, 1, 4);
+    grid->addWidget(lblRecord, 4, 0, 1, 4);
+    grid->addWidget(lblRouteName, 5, 0, 1, 4);
+    grid->addWidget(picProg1, 6, 0, 1, 4);
+    grid->addWidget(Check1, 7, 0, 1, 2);
+    grid->addWidget(ckAutoReport, 7, 2, 1, 2);
+    grid->addWidget(Command1, 8, 0);
+    grid->addWidget(cmdUnLoad, 8, 1);
+    grid->addWidget(cmdAbort, 8, 2);
+    grid->addWidget(cmdExit, 8, 3);
+    lblDownload->setMinimumWidth(WidestDownloadDate(lblDownload->fontMetrics()) + 2 * lblDownload->margin());
+    // A fixed border with a close box, no minimise or maximise box.
+    setWindowFlags(windowType() | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(sizeHint().expandedTo(QSize(520, 260)));
 
     cmdUnLoad->setEnabled(false);
     cmdAbort->setEnabled(false);
     connect(Command1, &QPushButton::clicked, this, &frmJXFileTransfer::OpenFileClicked);
     connect(cmdUnLoad, &QPushButton::clicked, this, &frmJXFileTransfer::TransferJX2ROUTE);
     connect(cmdAbort, &QPushButton::clicked, this, [this] { AbortRequested = true; });
-    connect(cmdExit, &QPushButton::clicked, this, &frmJXFileTransfer::reject);
+    // Inside the main window the frame goes with the window.
+    connect(cmdExit, &QPushButton::clicked, this, [this] { UnloadWindow(this); });
     TransferDate = DateTimeToSerial(QDateTime::currentDateTime());
     PreviewBriselAbortKey(this, AbortRequested);
     DrawProgressBar(0);
@@ -188,27 +208,28 @@ void frmJXFileTransfer::TransferJX2ROUTE()
     Command1->setEnabled(true);
     cmdAbort->setEnabled(false);
     if (closing)
-        reject();
+        UnloadWindow(this);
 }
 
 void frmJXFileTransfer::keyPressEvent(QKeyEvent *event)
 {
     if (!TakeBriselAbortKey(event, AbortRequested))
-        QDialog::keyPressEvent(event);
+        QWidget::keyPressEvent(event);
 }
 
-void frmJXFileTransfer::reject()
+void frmJXFileTransfer::closeEvent(QCloseEvent *event)
 {
     if (Busy) {
         // The import stops after the row in hand, then the window closes.
         AbortRequested = true;
         m_closePending = true;
+        event->ignore();
         return;
     }
     m_closePending = false;
     RunBriselClosing(Services, ckAutoReport->isChecked(), TransferDate, LastImport.Measurements + LastImport.Spectra > 0,
                      Check1->isChecked());
-    QDialog::reject();
+    event->accept();
 }
 
 void RegisterBriselFileCommands()
@@ -216,12 +237,15 @@ void RegisterBriselFileCommands()
     RegisterCommand(QStringLiteral("ShowBriselFileTransfer"), std::function<void()>([] {
                         // One window: opened again, it comes to the front.
                         static QPointer<frmJXFileTransfer> open;
-                        if (BringBriselWindowForward(open))
-                            return;
                         WindowOpener *opener = TheWindowOpener();
-                        open = new frmJXFileTransfer(
-                            opener != nullptr ? qobject_cast<QWidget *>(opener->OwnerWindow()) : nullptr);
-                        open->setAttribute(Qt::WA_DeleteOnClose);
-                        open->show();
+                        if (opener == nullptr)
+                            return;
+                        const bool opened = open != nullptr;
+                        if (!opened)
+                            open = new frmJXFileTransfer;
+                        opener->ShowAsChildWindow(open.data());
+                        // Centred by its frame on the main window's client area.
+                        if (!opened)
+                            CentreInClientArea(open.data());
                     }));
 }

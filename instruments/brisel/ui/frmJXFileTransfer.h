@@ -3,7 +3,7 @@
 #include "instruments/brisel/ui/briselwindowparts.h"
 #include "instruments/brisel/briselfile.h"
 
-#include <QDialog>
+#include <QWidget>
 #include <QString>
 
 #include <functional>
@@ -15,9 +15,11 @@ class QLineEdit;
 class QPushButton;
 
 // The window that imports a Brisel transfer file (".jxr") into the open
-// database. Open File is disabled while an import runs; closing during an
-// import asks it to stop and closes once the row in hand is done.
-class frmJXFileTransfer : public QDialog
+// database: a child window of the main window with a fixed border, sized so
+// that the longest download date shows whole. Open File is disabled while an
+// import runs; closing during an import asks it to stop and closes once the
+// row in hand is done.
+class frmJXFileTransfer : public QWidget
 {
     Q_OBJECT
 public:
@@ -55,15 +57,17 @@ public:
     QLabel *lblRouteName = nullptr;
     PictureBox *picProg1 = nullptr;
 
-    void reject() override;
-
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    // Refused while an import runs (the import is asked to stop and the
+    // window closes after it); otherwise the closing steps run.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void DrawProgressBar(double fraction);
     bool m_closePending = false;
 };
 
-// "ShowBriselFileTransfer": opens the window.
+// "ShowBriselFileTransfer": opens the window inside the main window, or
+// brings the open one to the front.
 void RegisterBriselFileCommands();
