@@ -662,7 +662,6 @@ TEST_F(WindowFrames, TheBandViewAndItsListHaveNoMinimiseOrMaximiseBoxes)
     view->close();
 }
 
-
 // The direction dialog, opened as the program opens it, leaves its place to
 // the window manager: it asks for none, where the point dialog, which the
 // program centres on its owner, does.
