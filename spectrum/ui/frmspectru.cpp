@@ -664,7 +664,8 @@ void frmSpectru::PlaceSpeedEstimate(bool envelope)
     const float f = e.Frequency;
     const float range = envelope ? V.EnvelopeRange : V.SpectruRange;
     o.lblEst.Caption = V.BestShaftSpeedText + QStringLiteral("\r\n")
-        + (FrequencyInHz() ? FormatNumber(f, 2) + HzText() : FormatNumber(double(f) * 60, 1, true) + RpmText())
+        + (FrequencyInHz() ? FormatNumberNoLeadingZero(f, 2) + HzText()
+                           : FormatNumber(double(f) * 60, 1, true) + RpmText())
         + QStringLiteral("\r\n") + FormatValueFine(e.Amplitude, range) + QLatin1Char(' ')
         + (envelope ? R.EnvelopeUnitText : V.Unit);
     o.lblEst.Opaque = true;
