@@ -1093,8 +1093,8 @@ PlotResult DrawTimeSignal(PlotCanvas &canvas, const SpectrumView &v, const Spect
     f.r.UnitLabel = h.print(QLatin1Char(' ') + rec.TimeUnitText + QLatin1Char(' '), g.MarginLeft);
     f.r.AverageLabel = h.print(QStringLiteral(" "), f.r.UnitLabel.right());
     h.print(ScaleText(v.TimeScaleFixed, true), f.r.AverageLabel.right());
-    // The overall value takes its decimals from the time signal's own full scale.
-    const QString overall = v.OverallText + QStringLiteral(" = ") + FormatValueFine(v.RMS, v.TimeRange)
+    // The overall value takes its decimals from the spectrum's full scale.
+    const QString overall = v.OverallText + QStringLiteral(" = ") + FormatValueFine(v.RMS, v.SpectruRange)
                             + QLatin1Char(' ');
     HeaderTail(f, h, overall, false);
 
