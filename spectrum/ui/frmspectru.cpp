@@ -527,6 +527,13 @@ void frmSpectru::setIsZoom(bool v)
         }
         Desenare(0);
     }
+    // A quick-view pane takes the keys of the fine adjustment at once: the
+    // quick view comes forward and the plot gets the focus.
+    if (V.IsQuickView) {
+        for (QWidget *quickView : OpenWindowsOfKind(ChildWindowKind::QuickView))
+            quickView->setFocus();
+        m_pic->setFocus();
+    }
 }
 
 void frmSpectru::ShowPlotKindButtons()
