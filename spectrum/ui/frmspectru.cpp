@@ -86,12 +86,12 @@ frmSpectru::frmSpectru(QWidget *parent)
     D.Overlays.LineSide.assign(1, OverlayLine{});
     V.IsMetric = UserSettings::Instance().Get(UserKey::DisplayUnits) == UnitSystem::Metric;
     V.ShowGrid = UserSettings::Instance().Get(UserKey::SpectrumShowGrid);
-    V.MainCursorMode = int(UserSettings::Instance().Get(UserKey::MainCursorMove));
+    V.MainCursorMode = StoredMainCursorMode();
     // A new cursor mode places the cursor again and redoes its read-out.
     connect(&UserSettings::Instance(), &UserSettings::Changed, this, [this](const SettingKey *key) {
         if (key != &UserKey::MainCursorMove)
             return;
-        V.MainCursorMode = int(UserSettings::Instance().Get(UserKey::MainCursorMove));
+        V.MainCursorMode = StoredMainCursorMode();
         if (D.Geometry.Drawn)
             SetCursor(Cursor());
     });
