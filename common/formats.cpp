@@ -149,6 +149,16 @@ const Band *bandOf(float scale)
 
 } // namespace
 
+QString FormatNumberNoLeadingZero(double value, int decimals)
+{
+    QString t = FormatNumber(value, decimals);
+    if (t.startsWith(QLatin1String("0.")))
+        t.remove(0, 1);
+    else if (t.startsWith(QLatin1String("-0.")))
+        t.remove(1, 1);
+    return t;
+}
+
 QString FormatValue(float value, float scale)
 {
     if (scale == 0.0f)

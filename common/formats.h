@@ -10,6 +10,9 @@
 // `value` with exactly `decimals` decimals (0..15); `thousands` groups the whole
 // part by threes with ",". NaN and infinities come out as "NaN", "Inf", "-Inf".
 QString FormatNumber(double value, int decimals, bool thousands = false);
+// The same without the zero before the point of a value below 1 ("#.00"):
+// 0.5 with two decimals is ".50", -0.25 is "-.25".
+QString FormatNumberNoLeadingZero(double value, int decimals);
 
 // Axis label of `value` on a plot whose scale is `scale`: decimals by the scale's
 // band (each band includes its upper bound); scale 0 gives "0"; above 1000 the

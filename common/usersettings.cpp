@@ -82,6 +82,8 @@ std::optional<int> StoredInt(const QString &section, const QString &key)
 
 std::optional<bool> ParseSetting(const FlagKey &key, QStringView text)
 {
+    if (key.OnlyTextOne)
+        return text == u"1";
     const auto v = WholeNumber(key.Rule, text);
     if (!v)
         return std::nullopt;

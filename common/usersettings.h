@@ -54,12 +54,14 @@ enum class NumberText : quint8 {
 enum class OutOfRange : quint8 { Default, Clamp };
 
 // On or off, stored "1" or "0": the number 1 is on, any other number off; a
-// text that is no number gives the default.
+// text that is no number gives the default. With `OnlyTextOne` the stored text
+// "1" alone is on and any other text, an empty one included, off.
 struct FlagKey : SettingKey
 {
     using Value = bool;
     bool Default;
     NumberText Rule = NumberText::Integer;
+    bool OnlyTextOne = false;
 };
 
 // A 32-bit whole number within Min..Max.
@@ -294,8 +296,11 @@ inline constexpr ColourKey BandTrendColorTrendBack{{"BANDTrend", "ColorTrendBack
 
 // Spectrum windows. GapValue is the identification gap in 1/10000 Hz.
 inline constexpr ChoiceKey<MainCursorMode> MainCursorMove{{"Spectrum", "MainCursorMove"}, MainCursorMode::Line, 3};
+// The same row as the spectrum window reads it: a byte (a fraction rounded,
+// halves to even); Stored() gives nullopt for a stored text that is no byte.
+inline constexpr WholeKey MainCursorMoveByte{{"Spectrum", "MainCursorMove"}, 1, 0, 255, NumberText::Rounded};
 inline constexpr FlagKey SpectrumShowGrid{{"Spectrum", "ShowGrid"}, true};
-inline constexpr FlagKey SpectrumSincroCursor{{"Spectrum", "SincroCursor"}, true};
+inline constexpr FlagKey SpectrumSincroCursor{{"Spectrum", "SincroCursor"}, true, NumberText::Integer, true};
 inline constexpr WholeKey SpectrumLinkLevel{{"Spectrum", "LevelSincro"}, 0, 0, 255};
 inline constexpr WholeKey SpectrumHarmonicCount{{"Spectrum", "NoHarmonics"}, 0, 0, 255};
 inline constexpr WholeKey SpectrumSidebandCount{{"Spectrum", "NoSidebands"}, 2, 0, 255};

@@ -161,17 +161,6 @@ double Finite(double v)
     return std::isfinite(v) ? v : 0.0;
 }
 
-// "#.00": two decimals, no zero before the point.
-QString HashDot2(double v)
-{
-    QString t = FormatNumber(v, 2);
-    if (t.startsWith(QLatin1String("0.")))
-        t.remove(0, 1);
-    else if (t.startsWith(QLatin1String("-0.")))
-        t.remove(1, 1);
-    return t;
-}
-
 struct Frame
 {
     PlotCanvas &c;
@@ -534,7 +523,8 @@ void SpeedTipAndUnit(Frame &f)
 {
     const SpectrumView &v = f.v;
     if (f.set.InHz)
-        f.r.SpeedToolTip = v.SpeedCursorText + QStringLiteral(" = ") + HashDot2(v.CursorShaftSpeed) + f.set.HzText;
+        f.r.SpeedToolTip =
+            v.SpeedCursorText + QStringLiteral(" = ") + FormatNumberNoLeadingZero(v.CursorShaftSpeed, 2) + f.set.HzText;
     else
         f.r.SpeedToolTip = v.SpeedCursorText + QStringLiteral(" = ")
                            + FormatNumber(double(v.CursorShaftSpeed) * 60, 1, true) + f.set.RpmText;
@@ -1103,8 +1093,8 @@ PlotResult DrawTimeSignal(PlotCanvas &canvas, const SpectrumView &v, const Spect
     f.r.UnitLabel = h.print(QLatin1Char(' ') + rec.TimeUnitText + QLatin1Char(' '), g.MarginLeft);
     f.r.AverageLabel = h.print(QStringLiteral(" "), f.r.UnitLabel.right());
     h.print(ScaleText(v.TimeScaleFixed, true), f.r.AverageLabel.right());
-    // The overall value takes its decimals from the time signal's own full scale.
-    const QString overall = v.OverallText + QStringLiteral(" = ") + FormatValueFine(v.RMS, v.TimeRange)
+    // The overall value takes its decimals from the spectrum's full scale.
+    const QString overall = v.OverallText + QStringLiteral(" = ") + FormatValueFine(v.RMS, v.SpectruRange)
                             + QLatin1Char(' ');
     HeaderTail(f, h, overall, false);
 

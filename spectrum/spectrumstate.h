@@ -62,6 +62,8 @@ namespace MainCursorModeKind {
 constexpr int Peak = 0;
 constexpr int Line = 1;
 constexpr int Free = 2;
+// A stored text that is no byte: the menu checks Peak, a placement fails.
+constexpr int Unreadable = -1;
 } // namespace MainCursorModeKind
 
 // ZoomMode of the plot's mouse handlers.

@@ -86,12 +86,12 @@ frmSpectru::frmSpectru(QWidget *parent)
     D.Overlays.LineSide.assign(1, OverlayLine{});
     V.IsMetric = UserSettings::Instance().Get(UserKey::DisplayUnits) == UnitSystem::Metric;
     V.ShowGrid = UserSettings::Instance().Get(UserKey::SpectrumShowGrid);
-    V.MainCursorMode = int(UserSettings::Instance().Get(UserKey::MainCursorMove));
+    V.MainCursorMode = StoredMainCursorMode();
     // A new cursor mode places the cursor again and redoes its read-out.
     connect(&UserSettings::Instance(), &UserSettings::Changed, this, [this](const SettingKey *key) {
         if (key != &UserKey::MainCursorMove)
             return;
-        V.MainCursorMode = int(UserSettings::Instance().Get(UserKey::MainCursorMove));
+        V.MainCursorMode = StoredMainCursorMode();
         if (D.Geometry.Drawn)
             SetCursor(Cursor());
     });
@@ -527,6 +527,13 @@ void frmSpectru::setIsZoom(bool v)
         }
         Desenare(0);
     }
+    // A quick-view pane takes the keys of the fine adjustment at once: the
+    // quick view comes forward and the plot gets the focus.
+    if (V.IsQuickView) {
+        for (QWidget *quickView : OpenWindowsOfKind(ChildWindowKind::QuickView))
+            quickView->setFocus();
+        m_pic->setFocus();
+    }
 }
 
 void frmSpectru::ShowPlotKindButtons()
@@ -664,7 +671,8 @@ void frmSpectru::PlaceSpeedEstimate(bool envelope)
     const float f = e.Frequency;
     const float range = envelope ? V.EnvelopeRange : V.SpectruRange;
     o.lblEst.Caption = V.BestShaftSpeedText + QStringLiteral("\r\n")
-        + (FrequencyInHz() ? FormatNumber(f, 2) + HzText() : FormatNumber(double(f) * 60, 1, true) + RpmText())
+        + (FrequencyInHz() ? FormatNumberNoLeadingZero(f, 2) + HzText()
+                           : FormatNumber(double(f) * 60, 1, true) + RpmText())
         + QStringLiteral("\r\n") + FormatValueFine(e.Amplitude, range) + QLatin1Char(' ')
         + (envelope ? R.EnvelopeUnitText : V.Unit);
     o.lblEst.Opaque = true;

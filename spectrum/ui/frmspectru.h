@@ -551,6 +551,9 @@ private:
     void HidePlot();
     bool EndRangeHandleDrag(int handle);
     // The one of three fields that belongs to the shown plot kind: time signal, envelope or spectrum.
+    // "Spectrum"/"MainCursorMove" as the window reads it: the stored byte, Line
+    // when nothing is stored, Unreadable for a text that is no byte.
+    static int StoredMainCursorMode();
     template <typename T>
     static T &OfKind(quint8 kind, T &time, T &envelope, T &spectrum)
     {

@@ -83,6 +83,14 @@ PlotAxes TimeAxes(const SpectrumView &v, const SpectrumDrawing &d)
 
 } // namespace
 
+int frmSpectru::StoredMainCursorMode()
+{
+    const UserSettings &settings = UserSettings::Instance();
+    if (!settings.IsStored(UserKey::MainCursorMoveByte))
+        return MainCursorModeKind::Line;
+    return settings.Stored(UserKey::MainCursorMoveByte).value_or(MainCursorModeKind::Unreadable);
+}
+
 float frmSpectru::GetX_SP(float frequency) const
 {
     return float(MapX(SpectrumAxes(V, D), frequency));
@@ -288,7 +296,8 @@ float frmSpectru::PlaceMainCursorOn(const SpectrumView &v, SpectrumDrawing &d, b
     const float start = envelope ? v.EnvelopeStart : v.FStart;
     const float end = envelope ? v.EnvelopeEnd : v.FEnd;
     const float df = envelope ? R.EnvelopeLineSpacing : R.SpecLBanda;
-    if (!(cursor >= 0) || cursor < start || cursor > end) {
+    // A mode that is no byte fails the placement: nothing is shown.
+    if (!(cursor >= 0) || cursor < start || cursor > end || V.MainCursorMode == MainCursorModeKind::Unreadable) {
         HideOutOfRangeCursor(o);
         return cursor;
     }

@@ -20,6 +20,7 @@
 #include "spectrum/spectrumplot.h"
 #include "spectrum/usermarklist.h"
 
+#include <algorithm>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 
@@ -365,7 +366,7 @@ void frmSpectru::ShowPlotPopup()
         in.SidebandCount = SpectrumSidebandCount;
         in.HarmonicsNos = ProgramSettings.ShaftSpeedHarmonics;
         in.SincroCursor = settings.Get(UserKey::SpectrumSincroCursor);
-        in.MainCursorMove = int(settings.Get(UserKey::MainCursorMove));
+        in.MainCursorMove = std::max(StoredMainCursorMode(), int(MainCursorModeKind::Peak)); // no byte: peak
         in.SpeedNotCalculated.reset();
         if (V.TypeGrafic == SpectrumPlotKind::Spectrum) {
             if (DbConnection *db = Connection()) {

@@ -15,6 +15,7 @@
 #include "spectrum/ui/frmchangeunit.h"
 #include "spectrum/ui/frmspectru.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <QVariant>
 
@@ -317,7 +318,9 @@ void RegisterSpectrumWindowCommands()
         if (w == nullptr)
             return;
         w->setIsZoom(!w->IsZoom());
-        w->setFocus();
+        // The focus stays on the control inside the window that has it.
+        if (!w->isAncestorOf(QApplication::focusWidget()))
+            w->setFocus();
         if (WindowOpener *opener = TheWindowOpener())
             opener->UpdateCommandBarState();
     }));

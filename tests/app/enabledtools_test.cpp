@@ -10,6 +10,7 @@
 #include "common/inisettings.h"
 #include "common/mainwindowstate.h"
 #include "common/messages.h"
+#include "common/settingsstore.h"
 #include "common/usersettings.h"
 #include "common/windowopener.h"
 #include "database/currentdatabase.h"
@@ -99,6 +100,18 @@ protected:
     std::unique_ptr<frmMain> main;
     qint32 spectrumId = 0;
 };
+
+// A right click on the plot of `spectrum`, its pop-up menu closed again once
+// it has been prepared.
+void PopUpPlotMenu(frmSpectru *spectrum)
+{
+    QTimer::singleShot(0, [] {
+        if (QWidget *menu = QApplication::activePopupWidget())
+            menu->close();
+    });
+    const SpectrumPlotGeometry &g = spectrum->Drawing().Geometry;
+    spectrum->picSpectru_MouseDown(2, 0, g.MarginLeft + 1000, g.MarginTop + 1000);
+}
 
 } // namespace
 
@@ -346,14 +359,7 @@ TEST_F(EnabledTools, TheSpectrumMenusShowTheChoicesOfTheirToolsChecked)
     frmSpectru *spectrum = OpenSpectrumWindow(SpectrumPlotKind::Spectrum, spectrumId);
     ASSERT_EQ(main->ActiveChildWindow(), spectrum);
     main->UpdateCommandBarState();
-    auto popUp = [spectrum] {
-        QTimer::singleShot(0, [] {
-            if (QWidget *menu = QApplication::activePopupWidget())
-                menu->close();
-        });
-        const SpectrumPlotGeometry &g = spectrum->Drawing().Geometry;
-        spectrum->picSpectru_MouseDown(2, 0, g.MarginLeft + 1000, g.MarginTop + 1000);
-    };
+    auto popUp = [spectrum] { PopUpPlotMenu(spectrum); };
     UserSettings &settings = UserSettings::Instance();
     const int harmonics = SpectrumHarmonicCount, sidebands = SpectrumSidebandCount, link = SpectrumLinkLevel;
     const bool sameCursor = settings.Get(UserKey::SpectrumSincroCursor);
@@ -401,6 +407,46 @@ TEST_F(EnabledTools, TheSpectrumMenusShowTheChoicesOfTheirToolsChecked)
     settings.Set(UserKey::SpectrumSidebandCount, sidebands);
     settings.Set(UserKey::SpectrumLinkLevel, link);
     settings.Set(UserKey::SpectrumSincroCursor, sameCursor);
+}
+
+// Texts a user typed into the settings file: the same-cursor tool is checked by
+// the text "1" alone; a cursor mode byte of no mode checks none of the three,
+// a text that is no byte checks the peak mode.
+TEST_F(EnabledTools, TheSpectrumMenusReadHandEditedSameCursorAndModeTexts)
+{
+    frmSpectru *spectrum = OpenSpectrumWindow(SpectrumPlotKind::Spectrum, spectrumId);
+    ASSERT_EQ(main->ActiveChildWindow(), spectrum);
+    auto popUp = [spectrum] { PopUpPlotMenu(spectrum); };
+    CommandBar *bar = main->ABar2();
+    const struct
+    {
+        const char *sameCursor;
+        bool checked;
+    } same[] = {{"1", true}, {"", false}, {"01", false}, {" 1", false}, {"yes", false}, {"0", false}};
+    for (const auto &c : same) {
+        SCOPED_TRACE(c.sameCursor);
+        SaveSetting(QStringLiteral("Spectrum"), QStringLiteral("SincroCursor"), QString::fromLatin1(c.sameCursor));
+        popUp();
+        EXPECT_EQ(bar->IsChecked(QStringLiteral("popSAparence"), QStringLiteral("butSSincroCursor")), c.checked);
+    }
+    const struct
+    {
+        const char *mode;
+        const char *checked; // nullptr: none
+    } modes[] = {{"0", "butSMCPeak"}, {"1", "butSMCLineFrec"}, {"2", "butSMCFree"}, {"1.6", "butSMCFree"},
+                 {"5", nullptr},      {"255", nullptr},          {"abc", "butSMCPeak"}, {"", "butSMCPeak"},
+                 {"256", "butSMCPeak"}};
+    for (const auto &c : modes) {
+        SCOPED_TRACE(c.mode);
+        SaveSetting(QStringLiteral("Spectrum"), QStringLiteral("MainCursorMove"), QString::fromLatin1(c.mode));
+        popUp();
+        for (const char *tool : {"butSMCPeak", "butSMCLineFrec", "butSMCFree"})
+            EXPECT_EQ(bar->IsChecked(QStringLiteral("popSSubMainCursor"), QLatin1String(tool)),
+                      c.checked != nullptr && qstrcmp(c.checked, tool) == 0)
+                << tool;
+    }
+    SaveSetting(QStringLiteral("Spectrum"), QStringLiteral("SincroCursor"), QStringLiteral("1"));
+    SaveSetting(QStringLiteral("Spectrum"), QStringLiteral("MainCursorMove"), QStringLiteral("1"));
 }
 
 // The gap box refills the frequency list of the last spectrum window with the

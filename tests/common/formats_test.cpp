@@ -57,6 +57,18 @@ TEST(Formats, FormatNumberRoundsOnFifteenDigitsNearHalves)
     }
 }
 
+TEST(Formats, FormatNumberNoLeadingZeroDropsTheZeroBeforeThePointOnly)
+{
+    const struct
+    {
+        double value;
+        const char *text;
+    } cases[] = {{0.5, ".50"}, {0.004, ".00"}, {0.0, ".00"}, {-0.25, "-.25"}, {0.995, "1.00"}, {12.345, "12.35"},
+                 {-3.5, "-3.50"}, {10.0, "10.00"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(FormatNumberNoLeadingZero(c.value, 2), QString::fromLatin1(c.text)) << c.value;
+}
+
 TEST(Formats, FormatValueBands)
 {
     struct Case {

@@ -80,7 +80,8 @@ TEST(UserSettings, EveryGroupReadsOddTextsByItsRuleAndRoundTrips)
         Row(FrequencyDisplay, "", FrequencyUnit::Hz),
         Row(FrequencyDisplay, "abc", FrequencyUnit::Hz),
         Row(FrequencyDisplay, "2", FrequencyUnit::Hz),
-        // The main cursor mode: one rule for the placement, the readers and the plot.
+        // The main cursor mode as the menu writes it, and as a byte as the
+        // spectrum window reads it.
         Row(MainCursorMove, kAbsent, MainCursorMode::Line),
         Row(MainCursorMove, "0", MainCursorMode::Peak),
         Row(MainCursorMove, "0.0", MainCursorMode::Peak),
@@ -90,6 +91,12 @@ TEST(UserSettings, EveryGroupReadsOddTextsByItsRuleAndRoundTrips)
         Row(MainCursorMove, "3", MainCursorMode::Line),
         Row(MainCursorMove, "1.5", MainCursorMode::Line),
         Row(MainCursorMove, "-1", MainCursorMode::Line),
+        Row(MainCursorMoveByte, kAbsent, 1),
+        Row(MainCursorMoveByte, "5", 5),
+        Row(MainCursorMoveByte, "2.5", 2),
+        Row(MainCursorMoveByte, "255", 255),
+        Row(MainCursorMoveByte, "256", 1),
+        Row(MainCursorMoveByte, "abc", 1),
         // Flags: 1 on, any other number off, no number the default.
         Row(TrendShowGrid, kAbsent, true),
         Row(TrendShowGrid, "0", false),
@@ -102,6 +109,10 @@ TEST(UserSettings, EveryGroupReadsOddTextsByItsRuleAndRoundTrips)
         Row(TrendSincroCursor, "abc", false),
         Row(SpectrumSincroCursor, kAbsent, true),
         Row(SpectrumSincroCursor, "0", false),
+        Row(SpectrumSincroCursor, "1", true), // the text "1" alone is on
+        Row(SpectrumSincroCursor, "", false),
+        Row(SpectrumSincroCursor, "01", false),
+        Row(SpectrumSincroCursor, "abc", false),
         Row(ShowBetaAtStartup, "0.0", false),
         Row(ShowBetaAtStartup, "0.5", true),
         Row(EnvelopeDbScale, kAbsent, false),

@@ -1,6 +1,6 @@
 // The header row above the plot: the unit group on the left or the right, the
 // overall text, the bearing condition that never reaches the date, and the
-// time signal's overall value with the decimals of its own full scale.
+// time signal's overall value with the decimals of the spectrum's full scale.
 #include "plot_parts.h"
 #include "spectrum/spectrumplot.h"
 
@@ -79,15 +79,16 @@ TEST(PlotHeader, UnitGroupLeftOrRightAndBearingCondition)
     EXPECT_FALSE(Draw(s, PlotSettings(), 420).RMSLabel.isEmpty()); // the overall text always stays
 }
 
-TEST(PlotHeader, TimeSignalOverallUsesItsOwnFullScale)
+TEST(PlotHeader, TimeSignalOverallTakesTheDecimalsOfTheSpectrumsFullScale)
 {
     const WindowParts s = State(SpectrumPlotKind::TimeSignal);
     const PlotResult r = Draw(s);
     ASSERT_TRUE(r.Drawn);
-    const QString own = QStringLiteral("Overall = ") + FormatValueFine(s.View.RMS, s.View.TimeRange) + QLatin1Char(' ');
+    // 0.005 on the spectrum's 100 and on the signal's own 0.01.
     const QString spectrum = QStringLiteral("Overall = ") + FormatValueFine(s.View.RMS, s.View.SpectruRange) + QLatin1Char(' ');
+    const QString own = QStringLiteral("Overall = ") + FormatValueFine(s.View.RMS, s.View.TimeRange) + QLatin1Char(' ');
     ASSERT_NE(Width(own), Width(spectrum));
-    EXPECT_NEAR(r.RMSLabel.width(), Width(own), 1e-6);
+    EXPECT_NEAR(r.RMSLabel.width(), Width(spectrum), 1e-6);
 }
 
 } // namespace

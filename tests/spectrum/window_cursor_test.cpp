@@ -64,8 +64,9 @@ TEST_F(SpectrumWindowCursor, PropertyPlacementSnapsByTheCursorMode)
         bool shown;
     } cases[] = {
         {"1", 1.99f * df, df, true},       {"1", 16 * df, 16 * df, true}, {"0", 2.5f * df, 2 * df, true},
-        {"0", 3.5f * df, 4 * df, true},    {"2", 10.3f, 10.3f, true},     {"7", 1.99f * df, df, true},
-        {"1", -1, -1, false},              {"1", 500.5f, 500.5f, false},   {"x", 1.99f * df, df, true},
+        {"0", 3.5f * df, 4 * df, true},    {"2", 10.3f, 10.3f, true},     {"7", 1.99f * df, 1.99f * df, true},
+        {"1", -1, -1, false},              {"1", 500.5f, 500.5f, false},   {"x", 1.99f * df, 1.99f * df, false},
+        {"", 1.99f * df, 1.99f * df, false}, {"256", 1.99f * df, 1.99f * df, false}, {"1.6", 1.99f * df, 1.99f * df, true},
         {"1", 0, 0, true},                 {"1", 500, 500, true},
     };
     for (const auto &c : cases) {
@@ -79,14 +80,23 @@ TEST_F(SpectrumWindowCursor, PropertyPlacementSnapsByTheCursorMode)
     Mode("0");
     w->SetCursor(25.0f);
     EXPECT_TRUE(w->Drawing().Overlays.lblCursor.Caption.startsWith(QStringLiteral("[")));
-    // A mode that is no choice is the default line mode, for the placement and
-    // the read-out alike.
+    // A byte that is no mode reads frequency 0 and amplitude 0 and places the
+    // marks at 0; the cursor keeps the value given.
     Mode("1");
+    w->SetCursor(0.0f);
     w->SetCursor(10.3f);
-    const QString line = w->Drawing().Overlays.lblCursor.Caption;
+    const QString atTen = w->Drawing().Overlays.lblCursor.Caption;
     Mode("7");
     w->SetCursor(10.3f);
-    EXPECT_EQ(w->Drawing().Overlays.lblCursor.Caption, line);
+    EXPECT_FLOAT_EQ(w->Cursor(), 10.3f);
+    const QString none = w->Drawing().Overlays.lblCursor.Caption;
+    EXPECT_NE(none, atTen);
+    const QString first = none.split(QStringLiteral("\r\n")).first();
+    ASSERT_TRUE(first.contains(QStringLiteral(" Hz - "))) << first.toStdString();
+    EXPECT_EQ(first.section(QStringLiteral(" Hz - "), 0, 0).toFloat(), 0.0f) << first.toStdString();
+    EXPECT_EQ(first.section(QStringLiteral(" Hz - "), 1).section(QLatin1Char(' '), 0, 0).toFloat(), 0.0f)
+        << first.toStdString();
+    EXPECT_NEAR(w->Drawing().Overlays.LineCursor.X1, w->GetX_SP(0.0f), 1.0);
     // The shaft speed and its harmonics are named under the value.
     Mode("1");
     w->SetCursor(50.0f);

@@ -266,3 +266,28 @@ TEST_F(SpectrumSpeed, AnyMouseButtonDragsTheShaftSpeedHandle)
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     }
 }
+
+TEST_F(SpectrumSpeed, TheBestShaftSpeedBelowOneHertzIsWrittenWithoutALeadingZero)
+{
+    // An envelope peak at 0.5 Hz leaning towards 1 Hz: the estimate lies
+    // between the two lines.
+    std::vector<float> lines(400, 0.01f);
+    lines[1] = 0.25f;
+    lines[2] = 0.2f;
+    frmSpectru *w = ShowWindow(SpectrumPlotKind::Envelope, fx.AddEnvelope(fx.dirH, kMeasDate, 0.01f, lines));
+    const SpectrumOverlays &o = w->Drawing().Overlays;
+    RegisterSpectrumWindowCommands();
+    ASSERT_EQ(LastSpectrumWindow(), w);
+    RunCommand(QStringLiteral("ShowFineSpeed"));
+    ASSERT_TRUE(w->IsZoom());
+    w->setCursorShaftSpeed(0.5f);
+    ASSERT_TRUE(o.lblEst.Visible);
+    const QStringList text = o.lblEst.Caption.split(QStringLiteral("\r\n"));
+    ASSERT_EQ(text.size(), 3);
+    ASSERT_TRUE(text[1].endsWith(QLatin1String("Hz"))) << text[1].toStdString();
+    const QString number = text[1].chopped(2);
+    EXPECT_TRUE(number.startsWith(QLatin1Char('.'))) << number.toStdString();
+    EXPECT_EQ(number.size(), 3);
+    EXPECT_GT(number.toFloat(), 0.5f);
+    EXPECT_LT(number.toFloat(), 1.0f);
+}

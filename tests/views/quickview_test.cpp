@@ -18,6 +18,7 @@
 #include "spectrum/spectrumanalysis.h"
 #include "machine/defecttoolbox.h"
 #include "spectrum/ui/frmspectru.h"
+#include "spectrum/ui/spectrumwindows.h"
 #include "database/connection.h"
 #include "database/measurementcommon.h"
 #include "database/measurementwriters.h"
@@ -26,6 +27,7 @@
 #include "trend/ui/frmtrend.h"
 #include "common/ui/windowregistry.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -853,4 +855,24 @@ TEST_F(QuickView, ReArrangingWithTheNotepadHiddenGivesTheSpectrumTheWholeLowerHa
     EXPECT_EQ(OverviewFrame(w->SpectrumWindow())->geometry(),
               QRect(0, client.height() / 2, client.width(), client.height() / 2 - 3));
     EXPECT_FALSE(NotepadShown) << "re-arranging shows no hidden notepad";
+}
+
+TEST_F(QuickView, FineSpeedAdjustmentGivesTheSpectrumPaneTheArrowKeys)
+{
+    RegisterSpectrumWindowCommands();
+    frmQuickView *w = Load();
+    Reach(w, F.machine, Key('D', F.dirH));
+    frmSpectru *spectrum = w->SpectrumWindow();
+    ASSERT_EQ(LastSpectrumWindow(), spectrum);
+    host.main.activateWindow();
+    w->tvTreeView()->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), w->tvTreeView());
+
+    ASSERT_TRUE(RunCommand(QStringLiteral("ShowFineSpeed")));
+    ASSERT_TRUE(spectrum->IsZoom());
+    EXPECT_EQ(QApplication::focusWidget(), spectrum->picSpectru());
+    // The right arrow now steps the shaft speed, not the tree.
+    const float before = spectrum->CursorShaftSpeed();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    EXPECT_NEAR(spectrum->CursorShaftSpeed(), before + 0.1f, 1e-4f);
 }
