@@ -989,9 +989,23 @@ QTextCursor ReportDocument::AppendBlock()
 
 void ReportDocument::Paragraph(const QString &text)
 {
+    if (text.isEmpty() && m_reuseBlock && FollowsTable()) {
+        // The layout lays an empty paragraph right below a table over the
+        // table's bottom: the paragraph after the table stays empty and the
+        // empty line asked for comes below it, with a line of its own.
+        m_reuseBlock = false;
+    }
     QTextCursor c = AppendBlock();
     c.insertText(QString(text).replace(QLatin1Char('\n'), QChar::LineSeparator).remove(QLatin1Char('\r')),
                  CharFormat());
+}
+
+bool ReportDocument::FollowsTable() const
+{
+    const QTextBlock last = m_doc->lastBlock();
+    return last.isValid() && last.length() <= 1
+        && !(last.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) && last.previous().isValid()
+        && QTextCursor(last.previous()).currentTable() != nullptr;
 }
 
 void ReportDocument::RichText(QByteArrayView rtf)
