@@ -1,5 +1,8 @@
 #include "common/formats.h"
 
+#include <QDate>
+#include <QLocale>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -260,4 +263,37 @@ QString GetTextLine(qint32 n, const QString &text)
 QString ShownText(const QString &stored)
 {
     return stored.trimmed() == QLatin1String("0") ? QString() : stored;
+}
+
+QString MeasurementDateText(double date)
+{
+    // The serial's day and time of day read straight from it: no time-zone
+    // conversion for every row of a long list.
+    QDate day(1899, 12, 30);
+    qint64 ms = 0;
+    if (std::isfinite(date) && std::fabs(date) <= 3.0e6) {
+        const double whole = std::floor(date);
+        qint64 days = static_cast<qint64>(whole);
+        ms = static_cast<qint64>(std::nearbyint((date - whole) * 86400000.0));
+        if (ms >= 86400000) {
+            days += 1;
+            ms -= 86400000;
+        }
+        day = day.addDays(days);
+    }
+    const QString dayText = QLocale().toString(day, QLocale::ShortFormat);
+    if (ms == 0)
+        return dayText;
+    // "HH:mm:ss" without parsing a format for every row.
+    const int seconds = static_cast<int>(ms / 1000);
+    const int hms[3] = {seconds / 3600, seconds / 60 % 60, seconds % 60};
+    QString text;
+    text.reserve(dayText.size() + 9);
+    text += dayText;
+    for (int i = 0; i < 3; ++i) {
+        text += i == 0 ? QLatin1Char(' ') : QLatin1Char(':');
+        text += QLatin1Char(char('0' + hms[i] / 10));
+        text += QLatin1Char(char('0' + hms[i] % 10));
+    }
+    return text;
 }

@@ -40,3 +40,7 @@ QString GetTextLine(qint32 n, const QString &text);
 // A stored text as shown: the text columns' stored default "0" (and blanks
 // around it) is shown as nothing; any other text as it is.
 QString ShownText(const QString &stored);
+
+// The general date text of a day serial: the locale's short date and the time
+// to the second ("HH:mm:ss"); the date alone at midnight.
+QString MeasurementDateText(double date);

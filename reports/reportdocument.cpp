@@ -989,17 +989,23 @@ QTextCursor ReportDocument::AppendBlock()
 
 void ReportDocument::Paragraph(const QString &text)
 {
-    // The empty block right below a table takes no room on the page, so an
-    // empty line there is a block of its own.
-    if (text.isEmpty() && m_reuseBlock) {
-        const QTextBlock last = m_doc->lastBlock();
-        const QTextBlock above = last.previous();
-        if (last.length() <= 1 && above.isValid() && QTextCursor(above).currentTable() != nullptr)
-            m_reuseBlock = false;
+    if (text.isEmpty() && m_reuseBlock && FollowsTable()) {
+        // The layout lays an empty paragraph right below a table over the
+        // table's bottom: the paragraph after the table stays empty and the
+        // empty line asked for comes below it, with a line of its own.
+        m_reuseBlock = false;
     }
     QTextCursor c = AppendBlock();
     c.insertText(QString(text).replace(QLatin1Char('\n'), QChar::LineSeparator).remove(QLatin1Char('\r')),
                  CharFormat());
+}
+
+bool ReportDocument::FollowsTable() const
+{
+    const QTextBlock last = m_doc->lastBlock();
+    return last.isValid() && last.length() <= 1
+        && !(last.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) && last.previous().isValid()
+        && QTextCursor(last.previous()).currentTable() != nullptr;
 }
 
 void ReportDocument::RichText(QByteArrayView rtf)

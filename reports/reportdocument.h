@@ -213,6 +213,8 @@ private:
     };
 
     QTextCursor AppendBlock();
+    // The last paragraph is the empty one a table leaves right below it.
+    bool FollowsTable() const;
     QTextCharFormat CharFormat() const;
     QTextBlockFormat BlockFormat() const;
     void Layout() const;

@@ -3,6 +3,7 @@
 #include "common/atomicfile.h"
 #include "common/bytecodec.h"
 #include "common/bytereaders.h"
+#include "common/formats.h"
 #include "common/messages.h"
 #include "database/measurementcommon.h"
 #include "database/measurementfiles.h"
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 
 #include <cerrno>
 #include <cmath>
@@ -529,39 +529,6 @@ QString KindFolder(const QString &root, MeasurementFileKind kind)
             return dir.filePath(name);
     }
     return dir.filePath(wanted);
-}
-
-QString MeasurementDateText(double date)
-{
-    // The serial's day and time of day read straight from it, as the transfer
-    // lists do: no time-zone conversion for every row of a card's list.
-    QDate day(1899, 12, 30);
-    qint64 ms = 0;
-    if (std::isfinite(date) && std::fabs(date) <= 3.0e6) {
-        const double whole = std::floor(date);
-        qint64 days = static_cast<qint64>(whole);
-        ms = static_cast<qint64>(std::nearbyint((date - whole) * 86400000.0));
-        if (ms >= 86400000) {
-            days += 1;
-            ms -= 86400000;
-        }
-        day = day.addDays(days);
-    }
-    const QString dayText = QLocale().toString(day, QLocale::ShortFormat);
-    if (ms == 0)
-        return dayText;
-    // "HH:mm:ss" without parsing a format for every row.
-    const int seconds = static_cast<int>(ms / 1000);
-    const int hms[3] = {seconds / 3600, seconds / 60 % 60, seconds % 60};
-    QString text;
-    text.reserve(dayText.size() + 9);
-    text += dayText;
-    for (int i = 0; i < 3; ++i) {
-        text += i == 0 ? QLatin1Char(' ') : QLatin1Char(':');
-        text += QLatin1Char(char('0' + hms[i] / 10));
-        text += QLatin1Char(char('0' + hms[i] % 10));
-    }
-    return text;
 }
 
 namespace {

@@ -205,10 +205,6 @@ struct MeasurementFileItem
     int SmallIcon = 0; // 1 bad check value, 2 unusable, 3..18 kind codes (even: stored), 19/20 balancing
 };
 
-// The date text of a list: the locale's short date and the time to the
-// second; the date alone at midnight.
-QString MeasurementDateText(double date);
-
 // The rows of one file: by the header reader of its kind; one error row
 // ("Wrong File", "?", Flag "2", "X", icon 2) when the reader refuses it; none
 // for a ChannelCount other than 1..3 (spectra, envelope, coast-down).

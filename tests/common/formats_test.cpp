@@ -1,6 +1,11 @@
 #include "common/formats.h"
 
+#include <QDate>
+#include <QLocale>
+
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 TEST(Formats, FormatNumberRoundsHalvesAwayFromZero)
 {
@@ -154,4 +159,35 @@ TEST(Formats, GetTextLine)
     EXPECT_TRUE(GetTextLine(1, QStringLiteral("no line end")).isEmpty());
     EXPECT_TRUE(GetTextLine(1, QString()).isEmpty());
     EXPECT_EQ(GetTextLine(2, QStringLiteral("A\r\n\r\nC\r\n")), QString());
+}
+
+TEST(Formats, DateTextOfADaySerial)
+{
+    // Day serials count days from 30 December 1899; 46374 is 18 December 2026.
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const struct
+    {
+        double serial;
+        QDate day;
+        const char *time; // appended after a blank; none at midnight
+    } cases[] = {
+        {46374.0, QDate(2026, 12, 18), nullptr},
+        {46374.0 + (6 * 3600 + 30 * 60 + 42) / 86400.0, QDate(2026, 12, 18), "06:30:42"},
+        {46374.0 + (23 * 3600 + 59 * 60 + 59) / 86400.0, QDate(2026, 12, 18), "23:59:59"},
+        {46374.0 + 0.4 / 86400000.0, QDate(2026, 12, 18), nullptr}, // under half a millisecond
+        {46374.9999999999, QDate(2026, 12, 19), nullptr},           // rounds to the next midnight
+        {2.25, QDate(1900, 1, 1), "06:00:00"},
+        {std::nan(""), QDate(1899, 12, 30), nullptr},
+        {1.0e7, QDate(1899, 12, 30), nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.serial);
+        QString expected = QLocale().toString(c.day, QLocale::ShortFormat);
+        if (c.time != nullptr)
+            expected += QLatin1Char(' ') + QLatin1String(c.time);
+        EXPECT_EQ(MeasurementDateText(c.serial), expected);
+    }
+    EXPECT_EQ(MeasurementDateText(46374.5), QStringLiteral("18.12.26 12:00:00"));
+    QLocale::setDefault(previous);
 }

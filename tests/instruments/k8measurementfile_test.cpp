@@ -1,4 +1,5 @@
 #include "common/bytecodec.h"
+#include "common/formats.h"
 #include "instruments/k8/k8measurementfile.h"
 #include "measurementfilegenerator.h"
 #include "testfolder.h"

@@ -1,5 +1,6 @@
 #include "common/bytecodec.h"
 #include "common/capabilities.h"
+#include "common/formats.h"
 #include "database/machinenotes.h"
 #include "instruments/k8/k8measurementfile.h"
 #include "instruments/k9/k9balancing.h"

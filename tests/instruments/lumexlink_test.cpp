@@ -253,7 +253,7 @@ TEST(LumexInfoWindow, ShowsTheLastAnswer)
 {
     LumexInstrumentInfo info;
     ASSERT_TRUE(ParseLumexInfo(
-        SimulatedLumex::InformationReply("LX 2.10", 512, "18/12/2026 06:30:00", Transducers()) + ">", info));
+        SimulatedLumex::InformationReply("LX 2.10", 512, "18/12/2026 06:30:42", Transducers()) + ">", info));
     CurrentLumexInfo().Version = info.Version;
     CurrentLumexInfo().MemoryMB = 1;
     CurrentLumexInfo().Clock = info.Clock;
@@ -261,6 +261,9 @@ TEST(LumexInfoWindow, ShowsTheLastAnswer)
     frmLXInfo window;
     EXPECT_EQ(window.Label2->text(), QStringLiteral("LX 2.10"));
     EXPECT_EQ(window.Label4->text(), QStringLiteral("1 Mb"));
+    // The clock in the general date form: the short date and the time to the second.
+    EXPECT_EQ(window.Label6->text(),
+              QLocale().toString(QDate(2026, 12, 18), QLocale::ShortFormat) + QStringLiteral(" 06:30:42"));
     EXPECT_EQ(window.lblName.value(0)->text(), QStringLiteral("Shaft probe  A"));
     EXPECT_EQ(window.lblType.value(0)->text(), QStringLiteral("VEL"));
     EXPECT_EQ(window.lblUnit.value(0)->text(), QStringLiteral("mm/s"));

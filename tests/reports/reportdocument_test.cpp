@@ -238,6 +238,46 @@ TEST(ReportDocument, ExportTakesTheModeOfANewFileOfTheUser)
     ::umask(before);
 }
 
+TEST(ReportDocument, AnEmptyParagraphRightBelowATableKeepsItsLine)
+{
+    // A table with a line right below it, and one with an empty paragraph
+    // between: the line of the second comes one line lower. Each table's
+    // row has a least height, as the hand-filled forms' rows have.
+    const auto gapBelow = [](bool emptyLine, const QString &name) {
+        ReportDocument report;
+        report.SetExportFile(QString());
+        report.StartDoc();
+        report.Paragraph(QStringLiteral("Above"));
+        report.StartTable();
+        report.AddTable(QStringLiteral("3000|3000"), QStringLiteral("Head|Unit"), QString());
+        report.TableCell(TableCellSetting::BodyRows, 1);
+        report.TableCell(TableCellSetting::RowHeight, 1100);
+        report.TableCell(TableCellSetting::Text, 1, 1, QStringLiteral("Cell"));
+        report.EndTable();
+        if (emptyLine)
+            report.Paragraph(QString());
+        report.Paragraph(QStringLiteral("Below"));
+        report.Paragraph(QStringLiteral("Last"));
+        EXPECT_TRUE(report.EndDoc().IsWritten());
+        const PdfPages pages = PrintedPages(report, name);
+        double above = 0, below = 0, last = 0;
+        for (const PdfLine &line : pages.lines) {
+            if (line.text == QStringLiteral("Above"))
+                above = line.top;
+            else if (line.text == QStringLiteral("Below"))
+                below = line.top;
+            else if (line.text == QStringLiteral("Last"))
+                last = line.top;
+        }
+        return std::pair(below - above, last - below);
+    };
+    const auto [direct, pitch] = gapBelow(false, QStringLiteral("direct"));
+    const auto [spaced, pitch2] = gapBelow(true, QStringLiteral("spaced"));
+    ASSERT_GT(pitch, 5.0);
+    EXPECT_NEAR(spaced - direct, pitch, 0.5);
+    EXPECT_NEAR(pitch2, pitch, 0.01);
+}
+
 TEST(ReportDocument, NewPageStartsTheNextParagraphOnAPageOfItsOwn)
 {
     ReportDocument report;

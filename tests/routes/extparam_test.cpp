@@ -7,6 +7,7 @@
 #include "database/currentdatabase.h"
 #include "database/measurementcommon.h"
 #include "database/ui/hierarchytreewidget.h"
+#include "pdfpages.h"
 #include "reports/reportdocument.h"
 #include "routefixture.h"
 #include "routes/manual/manualroutefile.h"
@@ -361,6 +362,26 @@ TEST_F(ExternalParamWindow, PrintLaysOutTheRouteForm)
     const QString header = text.mid(table, text.indexOf(QStringLiteral("12.50")) - table);
     for (const char *word : {"Actual", "measurement", "Unit"})
         EXPECT_TRUE(header.contains(QLatin1String(word))) << word << "\n" << header.toStdString();
+
+    // Each record ends in an empty line below its last table: the next
+    // record's first line lies a whole text line below the comment box.
+    const QStringList layoutLines = text.split(QLatin1Char('\n'));
+    const qsizetype second = layoutLines.indexOf(QRegularExpression(QStringLiteral("^\\s*Record: 0002")));
+    ASSERT_GT(second, 0) << text.toStdString();
+    EXPECT_TRUE(layoutLines.at(second - 1).trimmed().isEmpty()) << text.toStdString();
+    const PdfPages pages = ReadPdfPages(pdf);
+    const auto topOf = [&pages](const QString &start) {
+        for (const PdfLine &line : pages.lines)
+            if (line.page == 0 && line.text.startsWith(start))
+                return line.top;
+        ADD_FAILURE() << start.toStdString();
+        return 0.0;
+    };
+    const double pitch = topOf(QStringLiteral("Route:")) - topOf(QStringLiteral("Database:"));
+    ASSERT_GT(pitch, 10.0);
+    // The caption's line, the box (1100 twips: 55 points) and the empty line.
+    const double comment = topOf(QStringLiteral("User comments for machine: M1"));
+    EXPECT_GE(topOf(QStringLiteral("Record: 0002")) - comment, pitch + 55.0 + pitch - 1.0);
 }
 
 TEST(ManualRouteForm, BlocksMachinesAndPages)

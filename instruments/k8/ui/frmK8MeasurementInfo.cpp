@@ -1,5 +1,6 @@
 #include "instruments/k8/ui/frmK8MeasurementInfo.h"
 
+#include "common/formats.h"
 #include "common/messages.h"
 #include "common/ui/warning.h"
 #include "instruments/k8/k8measurementfile.h"

@@ -1,6 +1,8 @@
 #include "instruments/lumex/ui/frmLXInfo.h"
 
+#include "common/formats.h"
 #include "common/messages.h"
+#include "database/measurementcommon.h"
 #include "instruments/lumex/lumexlink.h"
 
 #include <QGridLayout>
@@ -45,7 +47,7 @@ frmLXInfo::frmLXInfo(QWidget *parent)
     Label2 = row(0, Msg("Version", 364), info.Version);
     Label4 = row(1, QStringLiteral("Free memory"), QString::number(info.MemoryMB) + QStringLiteral(" Mb"));
     Label6 = row(2, QStringLiteral("LX ") + Msg("Date", 279) + QStringLiteral(" & ") + Msg("Time", 280),
-                 info.Clock.isValid() ? QLocale().toString(info.Clock, QLocale::ShortFormat) : QString());
+                 info.Clock.isValid() ? MeasurementDateText(DateTimeToSerial(info.Clock)) : QString());
     top->setColumnStretch(1, 1);
 
     Frame1 = new QGroupBox(transducer.toUpper(), this);
