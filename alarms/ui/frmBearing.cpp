@@ -75,10 +75,9 @@ frmBearing::frmBearing(QWidget *owner) : QDialog(owner)
     m_texts.Boundaries[2] = GetMessageText(QStringLiteral("Fair"), 251);
     m_texts.Boundaries[3] = GetMessageText(QStringLiteral("Replace"), 252);
 
-    // Without a kept place the gauge opens inside the main window's child area.
-    const QPoint corner = DefaultWindowPlace(QSize(TwipsToPixels(3648), TwipsToPixels(2436)), Qt::TopRightCorner);
-    const QRect place = StoredWindowPlaceTwips(
-        kPlace, QRect(int(PixelsToTwips(corner.x())), int(PixelsToTwips(corner.y())), 3648, 2436), true);
+    // Its frame on the screen where it was left, at the size it had; without
+    // a kept place in the screen's top left corner, 3648 x 2436 twips.
+    const QRect place = StoredWindowPlaceTwips(kPlace, QRect(0, 0, 3648, 2436), true);
     move(TwipsToPixels(place.x()), TwipsToPixels(place.y()));
     resize(TwipsToPixels(place.width()), TwipsToPixels(place.height()));
 }

@@ -38,12 +38,10 @@ frmISO::frmISO(QWidget *owner) : QWidget(owner, Qt::Tool | Qt::WindowCloseButton
     m_texts.Unit = imperial ? GetMessageText(QStringLiteral("inch/s"), 106) : GetMessageText(QStringLiteral("mm/s"), 104);
     m_texts.Boundaries = IsoBoundaryLabels(imperial, QLocale::system().decimalPoint());
 
-    // Without a kept place the chart opens inside the main window's child area,
-    // clear of its menu and tool bars.
-    const QPoint corner = DefaultWindowPlace(size(), Qt::TopLeftCorner);
-    const QRect place = StoredWindowPlaceTwips(
-        QStringLiteral("frmISO"),
-        QRect(int(PixelsToTwips(corner.x())), int(PixelsToTwips(corner.y())), IsoChartWidth, IsoChartHeight), false);
+    // Its frame on the screen where it was left; without a kept place at
+    // 20, 20 twips.
+    const QRect place =
+        StoredWindowPlaceTwips(QStringLiteral("frmISO"), QRect(20, 20, IsoChartWidth, IsoChartHeight), false);
     move(TwipsToPixels(place.x()), TwipsToPixels(place.y()));
 }
 

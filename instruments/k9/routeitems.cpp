@@ -249,9 +249,9 @@ std::optional<bool> fillPoint(DbConnection &db, QChar kind, RouteItem &item, con
     return true;
 }
 
-} // namespace
-
-RouteItemOptions DefaultRouteItemOptions(quint8 unitSetting, const RouteFileFamily &family)
+// The options of `family`, with `processText` as a process point's
+// direction name.
+RouteItemOptions ItemOptions(quint8 unitSetting, const RouteFileFamily &family, const QString &processText)
 {
     RouteItemOptions o;
     o.UnitSetting = unitSetting;
@@ -260,8 +260,20 @@ RouteItemOptions DefaultRouteItemOptions(quint8 unitSetting, const RouteFileFami
     o.TemperatureText = GetMessageText(QStringLiteral("Use IR Sensor"), 9019);
     o.SpeedText = GetMessageText(QStringLiteral("Use speed Sensor"), 9020);
     o.ManualEntryText = GetMessageText(QStringLiteral("Manual Entry point"), 10041);
-    o.ProcessText = GetMessageText(QStringLiteral("Use Process cable "), 9345);
+    o.ProcessText = processText;
     return o;
+}
+
+} // namespace
+
+RouteItemOptions DefaultRouteItemOptions(quint8 unitSetting, const RouteFileFamily &family)
+{
+    return ItemOptions(unitSetting, family, GetMessageText(QStringLiteral("Use Process cable "), 9345));
+}
+
+RouteItemOptions RouteFileExportOptions(quint8 unitSetting, const RouteFileFamily &family)
+{
+    return ItemOptions(unitSetting, family, GetMessageText(QStringLiteral("Use Process cable "), 9376));
 }
 
 bool IsRouteRecordNode(const RouteNodeEntry &node)

@@ -46,6 +46,11 @@ struct RouteItemOptions
 // The options of `family` with the message table's texts and `unitSetting`.
 RouteItemOptions DefaultRouteItemOptions(quint8 unitSetting, const RouteFileFamily &family = K9RouteFiles());
 
+// The options of a route file written to a folder (the transfer-file
+// window): as DefaultRouteItemOptions, with the process points' direction
+// name from the route-file export's own message.
+RouteItemOptions RouteFileExportOptions(quint8 unitSetting, const RouteFileFamily &family = K9RouteFiles());
+
 // True for the node kinds that become records.
 bool IsRouteRecordNode(const RouteNodeEntry &node);
 

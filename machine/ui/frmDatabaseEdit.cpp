@@ -1202,8 +1202,14 @@ void frmDatabaseEdit::moveNode(bool up)
     if (!MoveMode)
         return;
     QTreeWidgetItem *node = tvTreeView->currentItem();
-    if (!node || !node->parent())
+    if (!node)
         return;
+    // The root is the only node of its level, the first and the last of its
+    // siblings at once.
+    if (!node->parent()) {
+        Beep();
+        return;
+    }
     QTreeWidgetItem *parent = node->parent();
     const int index = parent->indexOfChild(node);
     const int target = up ? index - 1 : index + 1;

@@ -42,9 +42,8 @@ TEST(IsoChart, WindowPaintsTheZonesAndKeepsItsPlace)
     EXPECT_EQ(chart->Texts().Unit, QStringLiteral("mm/s"));
     EXPECT_EQ(chart->Texts().Title, QStringLiteral("Extraction from ISO 10816"));
     EXPECT_EQ(chart->size(), QSize(275, 265));
-    // Without a kept place: inside the visible client area (the screen without a main window).
-    EXPECT_EQ(chart->pos(), DefaultWindowPlace(chart->size(), Qt::TopLeftCorner));
-    EXPECT_TRUE(VisibleChildArea().contains(chart->pos()));
+    // Without a kept place its frame is at 20, 20 twips on the screen.
+    EXPECT_EQ(chart->pos(), QPoint(1, 1));
 
     // Zone colours, twips -> pixels: group 1 rigid turns yellow at 2.3, red at 7.1;
     // group 2 rigid is yellow just under 1.4; columns 5 to 8 repeat 1 to 4.

@@ -221,6 +221,7 @@ TEST(MessageNumbers, EveryWindowOpenedInASecondLanguageAsksOnlyForShippedNumbers
         { VadizO8BalancingOptions options; }
         DefaultRouteItemOptions(0, K8RouteFiles());
         DefaultRouteItemOptions(0, K9RouteFiles());
+        RouteFileExportOptions(0, K9RouteFiles());
         main.UpdateCommandBarState();
         main.CloseAllWindows();
     }

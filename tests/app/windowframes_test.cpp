@@ -11,6 +11,7 @@
 #include "common/ui/frmCalendar.h"
 #include "common/ui/frmSelectLanguage.h"
 #include "common/ui/windowregistry.h"
+#include "database/currentdatabase.h"
 #include "database/ui/hierarchytreewidget.h"
 #include "database/ui/frmAddDatabase.h"
 #include "database/ui/frmChangeBase.h"
@@ -80,6 +81,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QScreen>
 #include <QTest>
 #include <QToolButton>
@@ -1012,4 +1014,62 @@ TEST_F(WindowFrames, TheTransferNoteViewerOpensWithItsFrameWhereItWasLeft)
     }));
     if (transfer)
         transfer->close();
+}
+
+// The machine plots launcher, opened from the View menu: a fixed border
+// around its client area of 7305 x 4380 twips, without minimise and maximise
+// boxes; a long direction name scrolls sideways in its list instead of being
+// cut, and widens neither the list nor the window.
+TEST_F(WindowFrames, TheMachinePlotsLauncherHasAFixedBorderAndScrollsLongNamesSideways)
+{
+    frmMain &main = Main();
+    const QString longName = QStringLiteral("Horizontal, motor drive end, outboard bearing housing");
+    ASSERT_TRUE(CurrentDatabase.Connection->Execute(QStringLiteral("UPDATE Direction SET Name = ?"), {longName}));
+    const bool shown = WithWindow<frmTrendSpecView>(
+        [&main] { main.ABar2_ToolClick(QStringLiteral("butVMachinePlots")); }, [&](frmTrendSpecView *launcher) {
+            const Qt::WindowFlags flags = launcher->windowFlags();
+            EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+            EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+            EXPECT_EQ(launcher->size(), QSize(487, 292));
+            EXPECT_EQ(launcher->minimumSize(), launcher->maximumSize());
+            ExpectFrameAt(launcher, [&main](QSize outer) { return CentredOn(ClientOnScreen(&main), outer); }, 1);
+
+            // A plant clicked, opened with the Right key, and its first
+            // machine clicked, as a user picks them.
+            QTreeWidget *tree = launcher->Tree();
+            const auto click = [tree](QTreeWidgetItem *item) {
+                tree->scrollToItem(item);
+                QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+            };
+            QTreeWidgetItem *machine = nullptr;
+            for (QTreeWidgetItemIterator it(tree); *it && !machine; ++it) {
+                if (!TreeNodeKeyOf(*it).startsWith(QLatin1Char('I')))
+                    continue;
+                QTreeWidgetItem *plant = *it;
+                click(plant);
+                QTest::keyClick(tree, Qt::Key_Right);
+                for (int i = 0; i < plant->childCount() && !machine; ++i)
+                    if (TreeNodeKeyOf(plant->child(i)).startsWith(QLatin1Char('M')))
+                        machine = plant->child(i);
+            }
+            ASSERT_NE(machine, nullptr);
+            click(machine);
+            QTreeWidget *list = launcher->List();
+            ASSERT_GT(list->topLevelItemCount(), 0);
+            QApplication::processEvents();
+            QTreeWidgetItem *first = nullptr;
+            for (int i = 0; i < list->topLevelItemCount() && !first; ++i)
+                if (TreeNodeKeyOf(list->topLevelItem(i)).startsWith(QLatin1Char('D')))
+                    first = list->topLevelItem(i);
+            ASSERT_NE(first, nullptr);
+            EXPECT_TRUE(first->text(0).endsWith(longName)) << first->text(0).toStdString();
+            // The entry's cell holds its whole text; the list scrolls to it.
+            const QModelIndex index = list->indexFromItem(first, 0);
+            EXPECT_GE(list->visualRect(index).width(), list->sizeHintForIndex(index).width());
+            EXPECT_GT(list->visualRect(index).width(), list->viewport()->width());
+            EXPECT_GT(list->horizontalScrollBar()->maximum(), 0);
+            EXPECT_EQ(list->geometry(), QRect(246, 22, 237, 213));
+            EXPECT_EQ(launcher->size(), QSize(487, 292));
+        });
+    EXPECT_TRUE(shown);
 }

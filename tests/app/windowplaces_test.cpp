@@ -16,6 +16,7 @@
 #include "machine/ui/frmDatabaseEdit.h"
 #include "reports/ui/frmnotepad.h"
 #include "reports/ui/frmtexteditor.h"
+#include "common/ui/picturebox.h"
 #include "common/ui/windowregistry.h"
 #include "machine/ui/frmeditangle.h"
 #include "routes/manual/ui/frmMESetting.h"
@@ -81,6 +82,18 @@ protected:
         EXPECT_EQ(s.PositionTwips(key, Edge::Height, 0), frame.height() * 15);
         EXPECT_EQ(s.PositionTwips(key, Edge::Left, 0), frame.x() * 15);
         EXPECT_EQ(s.PositionTwips(key, Edge::Top, 0), frame.y() * 15);
+    }
+    // The fixture machine's measurement list, shown as a child window, with
+    // the centre of its first row.
+    frmTrendList *ShowMeasurementList(QPoint *firstRow)
+    {
+        frmTrendList *list = ShowMachineList();
+        QTreeWidget *rows = list->lvList();
+        EXPECT_GT(rows->topLevelItemCount(), 0);
+        QApplication::processEvents();
+        if (rows->topLevelItemCount() > 0)
+            *firstRow = rows->visualItemRect(rows->topLevelItem(0)).center();
+        return list;
     }
 };
 
@@ -170,13 +183,9 @@ TEST_F(WindowPlaces, ManualTrendAndSpectrumWindowsOpenWithTheirFramesAtTheirFirs
 
 TEST_F(WindowPlaces, ASpectrumOpenedByDoubleClickingAListRowStaysInFrontAfterTheRelease)
 {
-    auto *list = new frmTrendList;
-    main->ShowAsChildWindow(list);
-    list->setMachineID(F.machine.toInt());
+    QPoint at;
+    frmTrendList *list = ShowMeasurementList(&at);
     QTreeWidget *rows = list->lvList();
-    ASSERT_GT(rows->topLevelItemCount(), 0);
-    QApplication::processEvents();
-    const QPoint at = rows->visualItemRect(rows->topLevelItem(0)).center();
     QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(rows->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseRelease(rows->viewport(), Qt::LeftButton, {}, at);
@@ -189,14 +198,49 @@ TEST_F(WindowPlaces, ASpectrumOpenedByDoubleClickingAListRowStaysInFrontAfterThe
     EXPECT_EQ(main->MdiArea()->activeSubWindow(), FrameOf(list));
 }
 
-TEST_F(WindowPlaces, ToolWindowsOpenInsideTheClientAreaAndBelongToTheMainWindow)
+// The severity chart, as the alarm levels dialog's button shows it, and the
+// bearing-condition gauge, double-clicking a spectrum's bearing-condition
+// read-out: both float above the main window and, with no place kept, open
+// with their frames at their own places on the screen, the chart at 20, 20
+// twips and the gauge in the screen's corner.
+TEST_F(WindowPlaces, TheChartAndTheGaugeBelongToTheMainWindowAndOpenAtTheirScreenPlaces)
 {
-    const QRect area = VisibleChildArea();
     frmISO *chart = ShowIsoChart(true);
     ASSERT_NE(chart, nullptr);
     EXPECT_EQ(chart->parentWidget(), main.get());
-    EXPECT_TRUE(area.contains(chart->geometry().topLeft())) << chart->geometry().x() << "," << chart->geometry().y();
+    EXPECT_TRUE(chart->isWindow());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(chart));
+    QTRY_COMPARE(chart->frameGeometry().topLeft(), QPoint(1, 1));
     chart->close();
+
+    ResetCommandRegistry();
+    RegisterAllCommands();
+    QPoint row;
+    QTreeWidget *rows = ShowMeasurementList(&row)->lvList();
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, row);
+    QTest::mouseDClick(rows->viewport(), Qt::LeftButton, {}, row);
+    QTest::mouseRelease(rows->viewport(), Qt::LeftButton, {}, row);
+    QApplication::processEvents();
+    const QList<frmSpectru *> found = OpenWindowsOf<frmSpectru>();
+    ASSERT_EQ(found.size(), 1);
+    frmSpectru *spectrum = found.front();
+    QTRY_VERIFY(spectrum->Drawing().Geometry.lblBC.Width > 0);
+    const PlotRect &bc = spectrum->Drawing().Geometry.lblBC;
+    const QPoint at(int((bc.Left + bc.Width / 2) / 15), int((bc.Top + bc.Height / 2) / 15));
+    QTest::mouseDClick(spectrum->picSpectru(), Qt::LeftButton, {}, at);
+    const auto shownGauge = []() -> QWidget * {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("frmBearing") && w->isVisible())
+                return w;
+        return nullptr;
+    };
+    QTRY_VERIFY(shownGauge() != nullptr);
+    QWidget *gauge = shownGauge();
+    EXPECT_EQ(gauge->parentWidget(), main.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(gauge));
+    QTRY_COMPARE(gauge->frameGeometry().topLeft(), QPoint(0, 0));
+    gauge->close();
+
     frmEditAngle *toolbox = frmEditAngle::Instance();
     EXPECT_EQ(toolbox->parentWidget(), main.get());
     EXPECT_TRUE(toolbox->isWindow());

@@ -383,7 +383,7 @@ TEST_F(K8Windows, TheFilesWindowListsPickedLowerCaseNamesAndTransfersWithoutDele
     Prepare(w);
     w.Dialogs = &dialogs;
     w.Load();
-    EXPECT_EQ(w.windowTitle(), QStringLiteral("Measurements Transfer - TREMO K8"));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Measurements Transfer"));
     EXPECT_FALSE(w.cmdFileInfo->isEnabled());
     w.cmdAdd->click();
     ASSERT_EQ(dialogs.Requests.size(), 1);

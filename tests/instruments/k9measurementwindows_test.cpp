@@ -241,7 +241,7 @@ TEST_F(K9MeasurementWindows, TheFilesWindowListsAtMost127FilesOfAPick)
     w.Dialogs = &dialogs;
     w.ShowMessage = [this](const QString &m) { messages << m; };
     w.Load();
-    EXPECT_EQ(w.windowTitle(), QStringLiteral("Measurements Transfer - TREMO K9"));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Measurements Transfer"));
     w.cmdAdd->click();
     EXPECT_EQ(w.PickedFiles.size(), 127);
     ASSERT_EQ(messages.size(), 1);

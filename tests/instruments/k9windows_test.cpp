@@ -1,4 +1,5 @@
 #include "common/capabilities.h"
+#include "common/messages.h"
 #include "common/cardlocator.h"
 #include "common/programicons.h"
 #include "common/sysinfo.h"
@@ -26,6 +27,8 @@
 #include "k9routefixture.h"
 #include "routecollector.h"
 #include "windowfakes.h"
+
+#include <algorithm>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -875,6 +878,32 @@ TEST_F(K9CardWindow, ManualAndProcessRecordsCarryThePointsRangeOnTheCardAndInAFi
         EXPECT_EQ(manualRecords, 1);
         EXPECT_EQ(processRecords, 1);
     }
+}
+
+TEST_F(K9CardWindow, AProcessPointsDirectionNameComesFromItsOwnMessageInAFileAndOnTheCard)
+{
+    // The route file written by "To file" names a process point with message
+    // 9376, the card writer with message 9345 (both "Use Process cable ").
+    std::vector<qint32> asked;
+    SetMessageLookupHook([&asked](qint32 number, const QString &) { asked.push_back(number); });
+    const auto askedFor = [&asked](qint32 number) { return std::count(asked.begin(), asked.end(), number) > 0; };
+
+    std::unique_ptr<frmVOVIZE9TransferFile> fileWindow(Open());
+    const QString path = folder + QStringLiteral("/Process round.qmr");
+    dialogs.Answer = [&](const FileDialogRequest &) { return path; };
+    asked.clear();
+    QTest::mouseClick(fileWindow->CmdLoad, Qt::LeftButton);
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_TRUE(askedFor(9376));
+    EXPECT_FALSE(askedFor(9345));
+
+    auto card = OpenCard();
+    asked.clear();
+    QTest::mouseClick(card->CmdLoad, Qt::LeftButton);
+    EXPECT_TRUE(QFile::exists(root + QStringLiteral("ROUTE/MORNI~ND.QMR")));
+    EXPECT_TRUE(askedFor(9345));
+    EXPECT_FALSE(askedFor(9376));
+    SetMessageLookupHook({});
 }
 
 TEST_F(K9CardWindow, AnOverwriteThatFailsOnTheWayKeepsTheMeasuredFile)

@@ -141,6 +141,30 @@ TEST_F(DatabaseEditTest, MoveReordersSiblingsAndStoresTheOrder)
     EXPECT_EQ(Node(m)->childCount(), 3);
 }
 
+TEST_F(DatabaseEditTest, CtrlUpAndDownOnTheRootBeepAndMoveNothing)
+{
+    const qint32 first = Plant(QStringLiteral("P"));
+    const qint32 second = Plant(QStringLiteral("Q"));
+    frmDatabaseEdit &e = Editor();
+    ASSERT_EQ(e.tvTreeView->topLevelItemCount(), 1);
+    const QString root = TreeNodeKeyOf(e.tvTreeView->topLevelItem(0));
+    ASSERT_TRUE(root.startsWith(QLatin1Char('R')));
+    ASSERT_TRUE(e.SelectNode(root));
+    e.tvTreeView->setFocus();
+    const QStringList plants{QStringLiteral("I%1").arg(first), QStringLiteral("I%1").arg(second)};
+    ASSERT_EQ(ChildKeys(root), plants);
+    int expected = 0;
+    for (const Qt::Key key : {Qt::Key_Up, Qt::Key_Down}) {
+        SCOPED_TRACE(key == Qt::Key_Up ? "Ctrl+Up" : "Ctrl+Down");
+        QTest::keyClick(e.tvTreeView, key, Qt::ControlModifier);
+        EXPECT_EQ(beeps, ++expected);
+        ASSERT_EQ(e.tvTreeView->topLevelItemCount(), 1);
+        EXPECT_EQ(TreeNodeKeyOf(e.tvTreeView->topLevelItem(0)), root);
+        EXPECT_EQ(Selected(), root);
+        EXPECT_EQ(ChildKeys(root), plants);
+    }
+}
+
 TEST_F(DatabaseEditTest, CtrlOnADirectionOfATriaxialPointIsRefused)
 {
     const qint32 plant = Plant(QStringLiteral("P"));

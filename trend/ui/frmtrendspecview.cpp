@@ -15,11 +15,10 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDropEvent>
-#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QPointer>
 #include <QPushButton>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -44,24 +43,26 @@ frmTrendSpecView::frmTrendSpecView(QWidget *parent)
     m_list->setDragDropMode(QAbstractItemView::DragDrop);
     m_list->setDefaultDropAction(Qt::IgnoreAction);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // A long name scrolls sideways instead of being cut, in the tree and in
+    // the list.
+    for (QTreeWidget *view : {m_tree, m_list}) {
+        view->header()->setStretchLastSection(false);
+        view->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    }
     m_list->viewport()->installEventFilter(this);
     m_show = new QPushButton(GetMessageText(QStringLiteral("Show"), 120), this);
     m_show->setEnabled(false);
     m_cancel = new QPushButton(GetMessageText(QStringLiteral("Cancel"), 115), this);
-    // Tree and list share the width and grow with the window, so that long
-    // direction names ("Motor DE - Horizontal") are shown whole.
-    auto *lists = new QHBoxLayout;
-    lists->addWidget(m_tree, 1);
-    lists->addWidget(m_list, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_show);
-    buttons->addWidget(m_cancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(lists, 1);
-    layout->addLayout(buttons);
-    setMinimumSize(7305 / 15, 4380 / 15);
-    resize(760, 400);
+    // A fixed border around a client area of 7305 x 4380 twips, the
+    // controls at their places in it (15 twips a pixel).
+    const auto place = [](QWidget *w, int left, int top, int width, int height) {
+        w->setGeometry(left / 15, top / 15, width / 15, height / 15);
+    };
+    place(m_tree, 240, 330, 3315, 3195);
+    place(m_list, 3690, 330, 3555, 3195);
+    place(m_show, 5100, 3600, 1005, 675);
+    place(m_cancel, 6210, 3600, 1035, 675);
+    setFixedSize(7305 / 15, 4380 / 15);
     connect(m_show, &QPushButton::clicked, this, &frmTrendSpecView::cmdShow_Click);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::close);
     connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] { List2_DblClick(); });

@@ -82,9 +82,7 @@ void frmVADIZO8measFromFile::Load()
         CentreInClientArea(this);
     FillKinds();
     KindChanged();
-    // The two collectors' windows can be open side by side: the caption names its own.
-    setWindowTitle(VADIZO8measFromFileMsg("Measurements Transfer", 9395) + QStringLiteral(" - TREMO ")
-                   + m_family.FamilyName);
+    setWindowTitle(VADIZO8measFromFileMsg("Measurements Transfer", 9395));
     cmdAdd->setText(VADIZO8measFromFileMsg("Add", 117));
     cmdAdd->setToolTip(VADIZO8measFromFileMsg("Add measurement files in the list", 9396));
     DrawProgress(0);

@@ -227,7 +227,7 @@ RouteExportResult frmVOVIZE9TransferFile::WriteRoute(const std::vector<RouteNode
                                                      const RouteFileIdentity &identity, const QString &path,
                                                      const std::function<void(qint32)> &progress)
 {
-    return ExportRouteFile(Db(), *CurrentDatabase.SettingsDatabase, nodes, DefaultRouteItemOptions(UnitSetting),
+    return ExportRouteFile(Db(), *CurrentDatabase.SettingsDatabase, nodes, RouteFileExportOptions(UnitSetting),
                            identity, path, true, false, progress);
 }
 
