@@ -121,7 +121,7 @@ QString Flag(bool on)
 } // namespace
 
 frmOption::frmOption(QWidget *owner)
-    : QDialog(owner)
+    : SizedDialog(owner)
 {
     setObjectName(QStringLiteral("frmOption"));
     setWindowFlags((windowFlags() | Qt::MSWindowsFixedSizeDialogHint) & ~Qt::WindowContextHelpButtonHint);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/ui/sizeddialog.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -24,7 +26,7 @@ class QToolButton;
 // Differences from a plain copy of the stores: the frequency unit defaults
 // to Hz (as everywhere else), the number of spectra in trends stays within
 // 10 to 128, and OK without a chosen serial rate keeps the stored one.
-class frmOption : public QDialog
+class frmOption : public SizedDialog
 {
     Q_OBJECT
 

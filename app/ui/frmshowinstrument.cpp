@@ -48,7 +48,7 @@ void ShowInstrumentOnBand(CommandBar &bar, int type)
 }
 
 frmShowInstrument::frmShowInstrument(QWidget *owner)
-    : QDialog(owner)
+    : SizedDialog(owner)
 {
     setObjectName(QStringLiteral("frmShowInstrument"));
     setWindowFlags((windowFlags() | Qt::MSWindowsFixedSizeDialogHint) & ~Qt::WindowContextHelpButtonHint);

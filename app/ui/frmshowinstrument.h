@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/ui/sizeddialog.h"
+
 #include <QDialog>
 
 class CommandBar;
@@ -11,7 +13,7 @@ class QRadioButton;
 // ProgramSettings.DefaultInstrument, shows it in the main window's instrument
 // band and stores it as INI "Default Instrument"/"Type"; Cancel or Escape
 // changes nothing.
-class frmShowInstrument : public QDialog
+class frmShowInstrument : public SizedDialog
 {
     Q_OBJECT
 

@@ -64,7 +64,7 @@ QString BadKeepCountText()
 
 } // namespace
 
-frmMaintenance::frmMaintenance(QWidget *parent) : QDialog(parent)
+frmMaintenance::frmMaintenance(QWidget *parent) : SizedDialog(parent)
 {
     setObjectName(QStringLiteral("frmMaintenance"));
     RegisterOpenWindow(this);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/ui/sizeddialog.h"
 #include "database/maintenance.h"
 
 #include <QDate>
@@ -30,7 +31,7 @@ class QScrollBar;
 // deletion and the repair with a message, before anything runs. The repair
 // closes the current database and re-opens it (OpenServer, closing the other
 // windows, this one included).
-class frmMaintenance : public QDialog
+class frmMaintenance : public SizedDialog
 {
     Q_OBJECT
 public:

@@ -57,7 +57,7 @@ void DrawEmpty(PictureBox *box)
 
 } // namespace
 
-frmMoveDatabase::frmMoveDatabase(QWidget *parent, DbConnection *settings) : QDialog(parent), m_settings(settings)
+frmMoveDatabase::frmMoveDatabase(QWidget *parent, DbConnection *settings) : SizedDialog(parent), m_settings(settings)
 {
     setObjectName(QStringLiteral("frmMoveDatabase"));
     ShowMessage = [this](const QString &text) { ShowPlainMessage(this, text); };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/ui/sizeddialog.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -25,7 +27,7 @@ class QTreeWidgetItem;
 // destination's alarm status stale when anything was copied. A copy that
 // fails leaves the destination unchanged and its node waiting. Nothing is
 // stored when the window closes.
-class frmMoveDatabase : public QDialog
+class frmMoveDatabase : public SizedDialog
 {
     Q_OBJECT
 public:

@@ -7,6 +7,7 @@
 #include "reports/ui/machineselection.h"
 #include "reports/ui/reportwindowparts.h"
 #include "common/ui/windowregistry.h"
+#include "common/ui/windowtitle.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -47,6 +48,7 @@ frmMachineReport::frmMachineReport(QWidget *owner)
     cmdPrint->setEnabled(false);
     FillReportTree(tvTreeView);
     m_isLoading = false;
+    WidenToTitle(this); // the whole title in its title bar
 }
 
 qint32 frmMachineReport::ChosenMachine() const

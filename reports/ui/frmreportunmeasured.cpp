@@ -59,7 +59,7 @@ QDate ReadTypedDate(const QString &text)
 } // namespace
 
 frmReportUnmeasured::frmReportUnmeasured(QWidget *owner)
-    : QDialog(owner)
+    : SizedDialog(owner)
 {
     setObjectName(QStringLiteral("frmReportUnmeasured"));
     setWindowTitle(GetMessageText(QStringLiteral("Un-measured machines report"), 4209));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/ui/sizeddialog.h"
+
 #include <QDate>
 #include <QDialog>
 
@@ -15,7 +17,7 @@ class QTableWidget;
 // newest measurement is not later than the day (or that have none), under
 // CurrentFilter when one is applied; Preview prints the grid (PrintRaport)
 // into the print preview.
-class frmReportUnmeasured : public QDialog
+class frmReportUnmeasured : public SizedDialog
 {
     Q_OBJECT
 

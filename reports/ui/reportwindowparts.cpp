@@ -115,7 +115,7 @@ QPushButton *MakeReportButton(QWidget *parent, ReportButton kind, const char *na
 }
 
 ReportDesignWindow::ReportDesignWindow(QWidget *owner, const char *name, const QString &caption)
-    : QDialog(owner)
+    : SizedDialog(owner)
 {
     setObjectName(QString::fromLatin1(name));
     setWindowTitle(caption);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/ui/sizeddialog.h"
+
 #include <QDialog>
 #include <QSpinBox>
 
@@ -56,7 +58,7 @@ QLayout *ReportButtonRow(std::initializer_list<QWidget *> left, std::initializer
 
 // A report window of the Report menu: a fixed dialog whose closing (however
 // it closes) runs CloseReportCompanions.
-class ReportDesignWindow : public QDialog
+class ReportDesignWindow : public SizedDialog
 {
     Q_OBJECT
 public:

@@ -594,9 +594,12 @@ TEST(Captions, EveryWindowShowsItsTextsWhole)
     EXPECT_TRUE(otherFont.isEmpty()) << otherFont.join(QLatin1Char('\n')).toStdString();
 }
 
-// The tip and diagnosis windows, opened from the Help and Report menus: each
-// is made (its native window, which a window manager frames at the size it
-// is made) at a size that holds its texts, never at a widget's first size.
+// The windows opened from the menus that lay themselves out (the tip and
+// diagnosis windows, the report windows, the options, the instrument list,
+// the database export and maintenance windows): each is made (its native
+// window, which a window manager frames at the size it is made) at a size
+// that holds its texts, never at a widget's first size; the modal ones as
+// they show, then cancelled.
 TEST(Captions, WindowsAreMadeAtTheSizeTheirTextsNeed)
 {
     DemoProgram program;
@@ -618,21 +621,55 @@ TEST(Captions, WindowsAreMadeAtTheSizeTheirTextsNeed)
         const char *tool;
         const char *window;
     };
-    for (const Case &c : {Case{"butHTip", "frmTip"}, Case{"butRDiag", "frmDiag"}}) {
+    const Case cases[] = {
+        {"butHTip", "frmTip"},
+        {"butRDiag", "frmDiag"},
+        {"butRJobReport", "frmJobReport"},
+        {"butTotalReport", "frmReportTotal"},
+        {"butRMachineReport", "frmHistoryReport"},
+        {"butRMachineDesc", "frmMachineReport"},
+        {"butRUnmeasured", "frmReportUnmeasured"},
+        {"butSetOptions", "frmOption"},
+        {"butSetInstrument", "frmShowInstrument"},
+        {"butDExportDatabase", "frmMoveDatabase"},
+        {"butDMaintenanceDatabase", "frmMaintenance"},
+    };
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.window);
+        bool seen = false;
+        const auto expectMade = [&](QWidget *window) {
+            seen = true;
+            ASSERT_TRUE(made.sizes.contains(window->objectName()));
+            const QSize size = made.sizes.value(window->objectName());
+            EXPECT_GE(size.width(), window->minimumSizeHint().width());
+            EXPECT_GE(size.height(), window->minimumSizeHint().height());
+            QApplication::processEvents();
+            EXPECT_TRUE(CaptionsCut(window).isEmpty()) << CaptionsCut(window).join(QLatin1Char('\n')).toStdString();
+        };
+        // A modal window is looked at while it is up, then cancelled.
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (modal == nullptr || modal->objectName() != QLatin1String(c.window) || seen)
+                return;
+            expectMade(modal);
+            QTimer::singleShot(0, modal, &QDialog::reject);
+        });
+        poll.start();
         main.ABar2_ToolClick(QString::fromLatin1(c.tool));
-        QWidget *window = nullptr;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->isVisible() && w->objectName() == QLatin1String(c.window))
-                window = w;
-        ASSERT_NE(window, nullptr);
-        ASSERT_TRUE(made.sizes.contains(window->objectName()));
-        const QSize size = made.sizes.value(window->objectName());
-        EXPECT_GE(size.width(), window->minimumSizeHint().width());
-        EXPECT_GE(size.height(), window->minimumSizeHint().height());
+        poll.stop();
+        if (!seen) {
+            QWidget *window = nullptr;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->isVisible() && w->objectName() == QLatin1String(c.window))
+                    window = w;
+            ASSERT_NE(window, nullptr);
+            expectMade(window);
+            window->close();
+        }
+        EXPECT_TRUE(seen);
         QApplication::processEvents();
-        EXPECT_TRUE(CaptionsCut(window).isEmpty()) << CaptionsCut(window).join(QLatin1Char('\n')).toStdString();
-        window->close();
     }
     qApp->removeEventFilter(&made);
 }
