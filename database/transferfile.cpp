@@ -1,5 +1,7 @@
 #include "database/transferfile.h"
 
+#include "common/formats.h"
+
 #include "common/messages.h"
 #include "database/measurementcommon.h"
 
@@ -214,44 +216,11 @@ void CopyColumns(const MeasurementRow &row, MeasurementRecord &r)
 
 } // namespace
 
-// The list's date text: the short date of the system's locale and, when
-// there is one, the time. Records of one file share a few days: the day's
-// text is kept for the next record, and no local-time conversion is made
-// (a serial is a wall-clock date and time already).
+// The list's date text: the short date of the locale and, when there is one,
+// the time to the second.
 QString GeneralDateText(double serial)
 {
-    const QDateTime reference = SerialToDateTime(0);
-    if (!std::isfinite(serial) || std::fabs(serial) > 3.0e6)
-        return QLocale::system().toString(reference.date(), QLocale::ShortFormat);
-    double day = std::floor(serial);
-    qint64 ms = static_cast<qint64>(std::nearbyint((serial - day) * 86400000.0));
-    if (ms >= 86400000) {
-        day += 1;
-        ms -= 86400000;
-    }
-    static double lastDay = std::numeric_limits<double>::quiet_NaN();
-    static QString lastText;
-    if (day != lastDay) {
-        lastText = QLocale::system().toString(reference.date().addDays(static_cast<qint64>(day)), QLocale::ShortFormat);
-        lastDay = day;
-    }
-    if (ms == 0)
-        return lastText;
-    const int seconds = static_cast<int>(ms / 1000);
-    const char time[] = {' ',
-                         char('0' + seconds / 36000),
-                         char('0' + seconds / 3600 % 10),
-                         ':',
-                         char('0' + seconds / 600 % 6),
-                         char('0' + seconds / 60 % 10),
-                         ':',
-                         char('0' + seconds % 60 / 10),
-                         char('0' + seconds % 10)};
-    QString text;
-    text.reserve(lastText.size() + qsizetype(sizeof time));
-    text += lastText;
-    text += QLatin1String(time, qsizetype(sizeof time));
-    return text;
+    return MeasurementDateText(serial);
 }
 
 TransferFileFormat DetectTransferFileFormat(const QString &path)
