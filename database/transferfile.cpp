@@ -812,15 +812,16 @@ bool FillRouteFileSummary(const QString &path, qint32 registerId, MeasurementLis
         const qint64 database = whole(record.Band1Val);
         const qint64 total = whole(record.Band2Val);
         auto it = std::find_if(routes.begin(), routes.end(), [&](const Route &x) {
-            return x.name == name && x.database == database && x.total == total;
+            return x.name.compare(name, Qt::CaseInsensitive) == 0 && x.database == database && x.total == total;
         });
         if (it == routes.end())
             routes << Route{name, database, total, 0};
     }
-    // Rows are counted by route name and database, whatever their total.
+    // Rows are counted by route name (in any case) and database, whatever their total.
     for (Route &route : routes) {
         for (const TransferFileRecord &record : decoded.Records) {
-            if (record.Measurement.Unit == route.name && whole(record.Band1Val) == route.database)
+            if (record.Measurement.Unit.compare(route.name, Qt::CaseInsensitive) == 0
+                && whole(record.Band1Val) == route.database)
                 ++route.count;
         }
         MeasurementListItem item;
