@@ -235,21 +235,7 @@ QString GeneralDateText(double serial)
     }
     if (ms == 0)
         return lastText;
-    const int seconds = static_cast<int>(ms / 1000);
-    const char time[] = {' ',
-                         char('0' + seconds / 36000),
-                         char('0' + seconds / 3600 % 10),
-                         ':',
-                         char('0' + seconds / 600 % 6),
-                         char('0' + seconds / 60 % 10),
-                         ':',
-                         char('0' + seconds % 60 / 10),
-                         char('0' + seconds % 10)};
-    QString text;
-    text.reserve(lastText.size() + qsizetype(sizeof time));
-    text += lastText;
-    text += QLatin1String(time, qsizetype(sizeof time));
-    return text;
+    return lastText + QLatin1Char(' ') + LongTimeText(QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms / 1000 * 1000)));
 }
 
 } // namespace
