@@ -27,6 +27,7 @@
 #include "database/ui/frmChangeBase.h"
 #include "database/ui/frmDatabaseWait.h"
 #include "machine/ui/frmDatabaseEdit.h"
+#include "views/ui/frmGraphView.h"
 
 #include <QAction>
 #include <QApplication>
@@ -612,10 +613,11 @@ void frmMain::CloseAllWindows()
 void frmMain::UnloadWindowsForDatabaseSwitch()
 {
     // The windows that outlive the switch: the splash, the database choice that
-    // runs it, the gap box and the main window itself.
+    // runs it, the gap box, the graph view and the main window itself.
     auto kept = [](const QWidget *w) {
         return qobject_cast<const frmSplash *>(w) != nullptr || qobject_cast<const frmChangeBase *>(w) != nullptr
-            || qobject_cast<const frmGap *>(w) != nullptr || qobject_cast<const frmMain *>(w) != nullptr;
+            || qobject_cast<const frmGap *>(w) != nullptr || qobject_cast<const frmGraphView *>(w) != nullptr
+            || qobject_cast<const frmMain *>(w) != nullptr;
     };
     WithWaitCursor([this, &kept] {
         for (QWidget *w : OpenWindowsOfKind(ChildWindowKind::QuickView))

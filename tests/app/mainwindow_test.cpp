@@ -300,9 +300,9 @@ TEST_F(MainWindow, ADatabaseSwitchClosesThePlotWindows)
 }
 
 // The windows the switch keeps: the splash, the database choice that runs the
-// switch and the gap box, as registered windows or as child windows; every
-// other window goes, the graph view and the band list as much as the plots.
-TEST_F(MainWindow, ADatabaseSwitchKeepsTheSplashTheDatabaseChoiceAndTheGapBox)
+// switch, the gap box and the graph view, as registered windows or as child
+// windows; every other window goes, the band list as much as the plots.
+TEST_F(MainWindow, ADatabaseSwitchKeepsTheSplashTheDatabaseChoiceTheGapBoxAndTheGraphView)
 {
     main->ABar2();
     const QString registry = ProgramFile(QStringLiteral("Orvanta.dat"));
@@ -321,10 +321,9 @@ TEST_F(MainWindow, ADatabaseSwitchKeepsTheSplashTheDatabaseChoiceAndTheGapBox)
     main->UnloadWindowsForDatabaseSwitch();
     EXPECT_EQ(log, (QStringList{QStringLiteral("spectrum"), QStringLiteral("band list")}));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_TRUE(splash && choice);
-    EXPECT_FALSE(graph);
-    EXPECT_EQ(OpenWindows(), (QList<QWidget *>{splash, choice, main->GapWindow()}));
-    EXPECT_TRUE(main->MdiArea()->subWindowList().isEmpty());
+    ASSERT_TRUE(splash && choice && graph);
+    EXPECT_EQ(OpenWindows(), (QList<QWidget *>{splash, choice, main->GapWindow(), graph}));
+    EXPECT_EQ(main->MdiArea()->subWindowList().size(), 1);
     delete splash;
     delete choice;
 }
