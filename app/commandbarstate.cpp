@@ -206,12 +206,8 @@ void TranslateCommandBar(CommandBarControl &bar, const QString &hzText)
 
 QString StatusDatabaseText(const CommandBarInputs &inputs)
 {
-    QString text = inputs.displayName + QStringLiteral(" [") + inputs.databaseName + QLatin1Char(']');
-    if (!inputs.databaseOpen && !inputs.failedDatabase.isEmpty()) {
-        // Say which database could not be opened, so the user knows what to change.
-        text = Msg("Database not opened", 0) + QStringLiteral(": ") + inputs.failedDatabase;
-    }
-    return text;
+    // The current database's names, whether it is open or not.
+    return inputs.displayName + QStringLiteral(" [") + inputs.databaseName + QLatin1Char(']');
 }
 
 QString StatusServerText(const CommandBarInputs &inputs)

@@ -15,7 +15,6 @@ struct CommandBarInputs
     QString displayName;        // the name under which the database is registered
     QString databaseName;       // its database name or file
     QString serverName;         // the name of its server kind
-    QString failedDatabase;     // when the current database could not be opened: which one
     int filterKey = 0;          // CurrentFilter: RRID of the chosen route or filter, 0 none
     QString filterName;
     bool quickViewOpen = false; // QuickViewOpen

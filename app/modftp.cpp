@@ -43,6 +43,16 @@ void DrawProgress(PictureBox *progress, float fraction, const QString &text)
     progress->update();
 }
 
+// Puts back a bar drawn before.
+void RestoreProgress(PictureBox *progress, const QImage &bar)
+{
+    if (progress == nullptr || bar.isNull())
+        return;
+    if (auto canvas = progress->canvas())
+        canvas->RestorePicture(bar);
+    progress->update();
+}
+
 // Runs one easy handle at a time on a multi handle, driven by a timer of the
 // Qt event loop (so the user interface goes on between the steps). The multi
 // handle keeps the connection between transfers.
@@ -290,10 +300,14 @@ bool Download(const QString &remoteFolder, const QString &remoteFile, const QStr
         UpdateAbortRequested = false;
     Connection *connection = g_connection.get();
 
+    // The bar as each of the first two steps leaves it: a missing folder or
+    // file leaves the bar of the step that failed.
     DrawProgress(progress, 0.05F,
                  QStringLiteral("Change remote directory to ") + remoteFolder + QStringLiteral(" into Orvanta server"));
+    const QImage afterFolderStep = progress != nullptr ? progress->image() : QImage();
     DrawProgress(progress, 0.075F,
                  QStringLiteral("Downloading the update file ") + remoteFile + QStringLiteral(" from Orvanta server"));
+    const QImage afterFileStep = progress != nullptr ? progress->image() : QImage();
 
     const QString temporary = targetPath + QStringLiteral(".bak");
     QFile file(temporary);
@@ -337,6 +351,10 @@ bool Download(const QString &remoteFolder, const QString &remoteFile, const QStr
     if (cancelled) {
         DrawProgress(progress, 1, QStringLiteral("Abort by the user"));
         complete = false;
+    } else if (result == CURLE_REMOTE_ACCESS_DENIED) {
+        RestoreProgress(progress, afterFolderStep); // the folder could not be made current
+    } else if (result == CURLE_REMOTE_FILE_NOT_FOUND || result == CURLE_FTP_COULDNT_RETR_FILE) {
+        RestoreProgress(progress, afterFileStep);
     } else if (!complete) {
         DrawProgress(progress, 1, QStringLiteral("Download of ") + remoteFile + QStringLiteral(" with error"));
     } else {

@@ -54,14 +54,6 @@ CommandBarInputs CurrentCommandBarInputs()
     inputs.displayName = status.displayName;
     inputs.databaseName = status.databaseName;
     inputs.serverName = status.serverName;
-    if (!status.open) {
-        if (!status.failedStep.isEmpty())
-            inputs.failedDatabase = status.failedStep;
-        else if (!status.databaseName.isEmpty())
-            inputs.failedDatabase = status.displayName + QStringLiteral(" [") + status.databaseName + QLatin1Char(']');
-        else if (CurrentDatabase.RegisterID != 0)
-            inputs.failedDatabase = QStringLiteral("#") + QString::number(CurrentDatabase.RegisterID);
-    }
     inputs.filterKey = CurrentFilter.RRID;
     inputs.filterName = CurrentFilter.Name;
     inputs.quickViewOpen = QuickViewOpen;
@@ -95,7 +87,6 @@ void RunStartupSequence(const StartupProgress &progress)
 
     DatabaseStatus status = Status();
     status.open = false;
-    status.failedStep.clear();
     NotepadShown = false;
     DescriptionShown = false;
     QMSpectruOpen = false;
@@ -134,14 +125,11 @@ void RunStartupSequence(const StartupProgress &progress)
             failures << failure;
     }
     if (!failures.isEmpty()) {
-        status.failedStep = failures.first().section(QLatin1Char('\n'), 0, 0);
         ShowDbMessage(ProgramTitle(), failures.join(QStringLiteral("\n\n")), DbMessageIcon::Warning);
     }
     step(0.80F, 2, "Reading database settings");
 
-    if (!OpenSettingsDatabase() && status.failedStep.isEmpty())
-        status.failedStep = GetMessageText(QStringLiteral("Database settings not opened"), 0) + QStringLiteral(": ") +
-                            ProgramFile(QStringLiteral("Orvanta.dat"));
+    OpenSettingsDatabase();
     step(0.90F, 9, "Open server connection");
 
     // The main window installs what OpenServer closes and resets (OpenServerHooks).

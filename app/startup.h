@@ -22,7 +22,6 @@ struct DatabaseStatus
     QString displayName;
     QString databaseName;
     QString serverName;
-    QString failedStep;    // a start-up step that failed (the message names it)
 };
 const DatabaseStatus &CurrentDatabaseStatus();
 void SetCurrentDatabaseStatus(const DatabaseStatus &status);

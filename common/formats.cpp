@@ -127,6 +127,42 @@ QString FormatNumber(double value, int decimals, bool thousands)
     return text;
 }
 
+QString FormatShownNumber(double value, int decimals, bool thousands)
+{
+    struct Signs {
+        QChar decimal, group;
+        bool fixed;
+    };
+    // One character each in the locales that write numbers with them (a
+    // locale with a longer sign keeps the fixed one).
+    static const Signs signs = [] {
+        const QLocale locale = QLocale::system();
+        const QString d = locale.decimalPoint();
+        const QString g = locale.groupSeparator();
+        Signs s{QLatin1Char('.'), QLatin1Char(','), true};
+        if (d.size() == 1 && g.size() <= 1 && d != g) {
+            s.decimal = d.at(0);
+            s.group = g.isEmpty() ? QChar() : g.at(0);
+        }
+        s.fixed = s.decimal == QLatin1Char('.') && s.group == QLatin1Char(',');
+        return s;
+    }();
+    QString text = FormatNumber(value, decimals, thousands);
+    if (signs.fixed)
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : std::as_const(text)) {
+        if (c == QLatin1Char('.'))
+            out += signs.decimal;
+        else if (c == QLatin1Char(','))
+            out += signs.group.isNull() ? QString() : QString(signs.group);
+        else
+            out += c;
+    }
+    return out;
+}
+
 namespace {
 
 struct Band {
@@ -167,8 +203,8 @@ QString FormatValue(float value, float scale)
     if (scale == 0.0f)
         return QStringLiteral("0");
     if (const Band *b = bandOf(scale))
-        return FormatNumber(value, b->coarse);
-    return FormatNumber(double(value) / 1000.0, 1) + QStringLiteral(" K");
+        return FormatShownNumber(value, b->coarse);
+    return FormatShownNumber(double(value) / 1000.0, 1) + QStringLiteral(" K");
 }
 
 QString FormatValueFine(float value, float scale)
@@ -176,8 +212,8 @@ QString FormatValueFine(float value, float scale)
     if (scale == 0.0f)
         return QStringLiteral("0");
     if (const Band *b = bandOf(scale))
-        return FormatNumber(value, b->fine);
-    return FormatNumber(value, 1);
+        return FormatShownNumber(value, b->fine);
+    return FormatShownNumber(value, 1);
 }
 
 float NiceScaleMax(float value, const QString &unitText, QString *labelText)
@@ -208,7 +244,7 @@ float NiceScaleMax(float value, const QString &unitText, QString *labelText)
         }
     }
     if (labelText)
-        *labelText = FormatNumber(chosen.label, chosen.decimals) + (chosen.thousands ? QStringLiteral(" K ") : QStringLiteral(" "))
+        *labelText = FormatShownNumber(chosen.label, chosen.decimals) + (chosen.thousands ? QStringLiteral(" K ") : QStringLiteral(" "))
             + unitText;
     return chosen.result;
 }
@@ -225,17 +261,17 @@ QString FormatValueByRange(qint16 inHz, float frequency, float span)
     else
         hzDecimals = 2, cpmDecimals = 0;
     if (inHz != 0)
-        return FormatNumber(frequency, hzDecimals);
-    return FormatNumber(double(frequency) * 60.0, cpmDecimals, true);
+        return FormatShownNumber(frequency, hzDecimals);
+    return FormatShownNumber(double(frequency) * 60.0, cpmDecimals, true);
 }
 
 QString FormatFileSize(float bytes)
 {
     if (bytes < 1024.0f)
-        return FormatNumber(bytes, 0) + QStringLiteral(" bytes");
+        return FormatShownNumber(bytes, 0) + QStringLiteral(" bytes");
     if (bytes < 1048576.0f)
-        return FormatNumber(double(bytes) / 1024.0, 1) + QStringLiteral(" Kb");
-    return FormatNumber(double(bytes) / 1048576.0, 1) + QStringLiteral(" Mb");
+        return FormatShownNumber(double(bytes) / 1024.0, 1) + QStringLiteral(" Kb");
+    return FormatShownNumber(double(bytes) / 1048576.0, 1) + QStringLiteral(" Mb");
 }
 
 QString GetTextLine(qint32 n, const QString &text)

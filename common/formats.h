@@ -3,9 +3,12 @@
 #include <QString>
 #include <QtGlobal>
 
-// Number texts of the plots, lists and transfers. Every text uses "." as the
-// decimal sign and "," between thousands whatever the locale, and rounds halves
-// away from zero at its last decimal (2.5 with no decimals is "3", -2.5 is "-3").
+// Number texts of the plots, lists and transfers. They round halves away from
+// zero at their last decimal (2.5 with no decimals is "3", -2.5 is "-3").
+// FormatNumber writes "." as the decimal sign and "," between thousands
+// whatever the locale (texts that are stored or read back); the texts below
+// it, which are only shown (axis labels, read-outs, range labels, file
+// sizes), take the decimal sign and thousands separator of the system locale.
 
 // `value` with exactly `decimals` decimals (0..15); `thousands` groups the whole
 // part by threes with ",". NaN and infinities come out as "NaN", "Inf", "-Inf".
@@ -13,6 +16,8 @@ QString FormatNumber(double value, int decimals, bool thousands = false);
 // The same without the zero before the point of a value below 1 ("#.00"):
 // 0.5 with two decimals is ".50", -0.25 is "-.25".
 QString FormatNumberNoLeadingZero(double value, int decimals);
+// The same with the system locale's decimal sign and thousands separator.
+QString FormatShownNumber(double value, int decimals, bool thousands = false);
 
 // Axis label of `value` on a plot whose scale is `scale`: decimals by the scale's
 // band (each band includes its upper bound); scale 0 gives "0"; above 1000 the

@@ -776,10 +776,14 @@ QString DirectionPathColumns()
 
 int DirectionPathOfRow(const QVector<QVariant> &r, int first, DirectionPath &path)
 {
-    for (int i = first; i < first + 11; ++i) {
+    for (int i = first; i < first + 10; ++i) {
         if (r.value(i).isNull())
             return i;
     }
+    // The machine's second speed counts only for a point that refers to it.
+    const bool secondSpeed = r.value(first + 8).toInt() != 0;
+    if (secondSpeed && r.value(first + 10).isNull())
+        return first + 10;
     DirectionPath p;
     p.PlantName = r.value(first).toString();
     p.MachineName = r.value(first + 1).toString();
@@ -790,8 +794,8 @@ int DirectionPathOfRow(const QVector<QVariant> &r, int first, DirectionPath &pat
     p.PointID = static_cast<qint32>(r.value(first + 6).toLongLong());
     const double coef = r.value(first + 7).toDouble();
     const double rpm = r.value(first + 9).toDouble();
-    p.PointSpeed = r.value(first + 8).toInt() == 0 ? static_cast<float>(rpm * coef)
-                                                   : static_cast<float>(rpm * r.value(first + 10).toDouble() * coef);
+    p.PointSpeed = !secondSpeed ? static_cast<float>(rpm * coef)
+                                : static_cast<float>(rpm * r.value(first + 10).toDouble() * coef);
     path = p;
     return -1;
 }

@@ -3,6 +3,9 @@
 #include "database/measurementdates.h"
 #include "database/sqldialect.h"
 
+#include <QLocale>
+#include <QRegularExpression>
+
 #include <cstring>
 
 size_t MeasurementColumns::FoldedHash::operator()(const QString &s) const noexcept
@@ -210,6 +213,16 @@ QDateTime SerialToDateTime(double serial)
     // stand, so the times of a day on which the clock moves stay the stored ones.
     const SerialDayTime at = SerialCalendarDayTime(serial);
     return QDateTime(at.Day, at.Time);
+}
+
+QString LongTimeText(const QTime &time)
+{
+    static const QString format = [] {
+        QString f = QLocale::system().timeFormat(QLocale::LongFormat);
+        f.remove(QRegularExpression(QStringLiteral("\\s*\\bt+\\b")));
+        return f.trimmed();
+    }();
+    return QLocale::system().toString(time, format);
 }
 
 QDate SerialCalendarDate(double serial)

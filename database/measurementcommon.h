@@ -169,6 +169,9 @@ QByteArray EncodeStoredValues(const float *values, qsizetype count);
 
 // A day serial as a local date-time (no time zone), to the millisecond.
 QDateTime SerialToDateTime(double serial);
+// A time of day in the system locale's long time form (with seconds),
+// without the time-zone name, which stored local times do not have.
+QString LongTimeText(const QTime &time);
 // The calendar day of a day serial, its time rounded to the millisecond
 // (a time that rounds to midnight starts the next day), worked out without
 // the time zone.

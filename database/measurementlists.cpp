@@ -18,8 +18,7 @@ QString DateTimeText(double serial)
 {
     const QDateTime dt = SerialToDateTime(serial);
     const QLocale locale = QLocale::system();
-    return locale.toString(dt.date(), QLocale::ShortFormat) + QLatin1Char('-')
-        + dt.time().toString(QStringLiteral("HH:mm:ss"));
+    return locale.toString(dt.date(), QLocale::ShortFormat) + QLatin1Char('-') + LongTimeText(dt.time());
 }
 
 void MarkBaseline(MeasurementListItem &item, bool baseline, qint32 icon, bool envelope)

@@ -83,24 +83,42 @@ QString OracleAdd(const char *table, const QString &column, const char *type, co
     return sql + QLatin1Char(')');
 }
 
+// The version rows are told apart by their place, in the order the server
+// returns them (as the version check reads them): the first holds the
+// version and the third the last upgrade; the second ("Create") keeps its
+// day. Only an empty table gets the three rows.
 void WriteVersionRows(StatementRunner &db)
 {
     const auto rows = db.Select(QStringLiteral("SELECT Contents, Value FROM InfoDB"));
     if (!rows)
         return;
-    QStringList present;
-    for (const auto &row : rows->rows)
-        present << row.value(0).toString();
-    auto set = [&](const QString &contents, const QString &value) {
-        if (present.contains(contents))
-            db.Execute(QStringLiteral("UPDATE InfoDB SET Value = ? WHERE Contents = ?"), {value, contents});
-        else
-            db.Execute(QStringLiteral("INSERT INTO InfoDB (Contents, Value) VALUES (?, ?)"), {contents, value});
+    if (rows->rows.isEmpty()) {
+        const QString insert = QStringLiteral("INSERT INTO InfoDB (Contents, Value) VALUES (?, ?)");
+        db.Execute(insert, {QStringLiteral("Version"), CurrentSchemaVersion()});
+        db.Execute(insert, {QStringLiteral("Create"), DaySerialTextNow()});
+        db.Execute(insert, {QStringLiteral("Last Upgrade"), DaySerialTextNow()});
+        return;
+    }
+    // The table has no key: a row is named by what it holds.
+    auto setRow = [&db](const auto &row, const QString &value) {
+        QString sql = QStringLiteral("UPDATE InfoDB SET Value = ? WHERE ");
+        QVariantList bound{value};
+        const char *columns[] = {"Contents", "Value"};
+        for (int i = 0; i < 2; ++i) {
+            if (i > 0)
+                sql += QStringLiteral(" AND ");
+            if (row.value(i).isNull()) {
+                sql += QLatin1String(columns[i]) + QStringLiteral(" IS NULL");
+            } else {
+                sql += QLatin1String(columns[i]) + QStringLiteral(" = ?");
+                bound << row.value(i);
+            }
+        }
+        db.Execute(sql, bound);
     };
-    set(QStringLiteral("Version"), CurrentSchemaVersion());
-    if (!present.contains(QStringLiteral("Create")))
-        set(QStringLiteral("Create"), DaySerialTextNow());
-    set(QStringLiteral("Last Upgrade"), DaySerialTextNow());
+    setRow(rows->rows.at(0), CurrentSchemaVersion());
+    if (rows->rows.size() >= 3)
+        setRow(rows->rows.at(2), DaySerialTextNow());
 }
 
 void RunGroups(StatementRunner &db, const QVector<QStringList> &groups)

@@ -220,7 +220,24 @@ void CopyColumns(const MeasurementRow &row, MeasurementRecord &r)
 // the time to the second.
 QString GeneralDateText(double serial)
 {
-    return MeasurementDateText(serial);
+    const QDateTime reference = SerialToDateTime(0);
+    if (!std::isfinite(serial) || std::fabs(serial) > 3.0e6)
+        return QLocale::system().toString(reference.date(), QLocale::ShortFormat);
+    double day = std::floor(serial);
+    qint64 ms = static_cast<qint64>(std::nearbyint((serial - day) * 86400000.0));
+    if (ms >= 86400000) {
+        day += 1;
+        ms -= 86400000;
+    }
+    static double lastDay = std::numeric_limits<double>::quiet_NaN();
+    static QString lastText;
+    if (day != lastDay) {
+        lastText = QLocale::system().toString(reference.date().addDays(static_cast<qint64>(day)), QLocale::ShortFormat);
+        lastDay = day;
+    }
+    if (ms == 0)
+        return lastText;
+    return lastText + QLatin1Char(' ') + LongTimeText(QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms / 1000 * 1000)));
 }
 
 TransferFileFormat DetectTransferFileFormat(const QString &path)
@@ -781,15 +798,16 @@ bool FillRouteFileSummary(const QString &path, qint32 registerId, MeasurementLis
         const qint64 database = whole(record.Band1Val);
         const qint64 total = whole(record.Band2Val);
         auto it = std::find_if(routes.begin(), routes.end(), [&](const Route &x) {
-            return x.name == name && x.database == database && x.total == total;
+            return x.name.compare(name, Qt::CaseInsensitive) == 0 && x.database == database && x.total == total;
         });
         if (it == routes.end())
             routes << Route{name, database, total, 0};
     }
-    // Rows are counted by route name and database, whatever their total.
+    // Rows are counted by route name (in any case) and database, whatever their total.
     for (Route &route : routes) {
         for (const TransferFileRecord &record : decoded.Records) {
-            if (record.Measurement.Unit == route.name && whole(record.Band1Val) == route.database)
+            if (record.Measurement.Unit.compare(route.name, Qt::CaseInsensitive) == 0
+                && whole(record.Band1Val) == route.database)
                 ++route.count;
         }
         MeasurementListItem item;

@@ -8,7 +8,6 @@
 
 #include <QDateTime>
 #include <QLocale>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -215,12 +214,7 @@ QString TrendShortDate(double serial)
 
 QString TrendLongTime(double serial)
 {
-    // The locale's long time (with seconds) without the time-zone name, which
-    // the stored local times do not have.
-    const QLocale locale = QLocale::system();
-    QString format = locale.timeFormat(QLocale::LongFormat);
-    format.remove(QRegularExpression(QStringLiteral("\\s*\\bt+\\b")));
-    return locale.toString(SerialToDateTime(serial).time(), format.trimmed());
+    return LongTimeText(SerialToDateTime(serial).time());
 }
 
 QString TrendLongDate(double serial)

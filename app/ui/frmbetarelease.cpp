@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSysInfo>
@@ -85,11 +86,6 @@ frmBetaRelease::frmBetaRelease(QWidget *owner)
     Label4->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;"));
     Label4->setCursor(Qt::PointingHandCursor);
     Label4->setWordWrap(true);
-    // The hint and the path name the release notes only when they are installed;
-    // "Details" still says that the file is missing.
-    const bool notesInstalled = QFileInfo::exists(ReleaseNotesPath());
-    Label3->setVisible(notesInstalled);
-    Label4->setVisible(notesInstalled);
 
     Check1 = new QCheckBox(QStringLiteral("Show at Startup"), this);
     Check1->setObjectName(QStringLiteral("Check1"));
@@ -126,6 +122,15 @@ frmBetaRelease::frmBetaRelease(QWidget *owner)
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
     // Centred on the screen, not on the main window (where the tip of the day is).
     PlaceOuter(this, [](QSize outer) { return CentredWindowPlace(outer, nullptr); });
+}
+
+void frmBetaRelease::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 QString frmBetaRelease::ReleaseNotesPath()

@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class QCheckBox;
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 
@@ -29,4 +30,8 @@ public:
     QCheckBox *Check1 = nullptr;
     QPushButton *cmdDetails = nullptr;
     QPushButton *cmdOK = nullptr;
+
+protected:
+    // "Exit" is the way out: Esc leaves the notice open.
+    void keyPressEvent(QKeyEvent *event) override;
 };

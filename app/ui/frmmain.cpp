@@ -398,8 +398,8 @@ void frmMain::ShowInstrumentBand()
 
 void frmMain::ShowMainWindow()
 {
-    if (!RestoreWindowPlacement(this, QStringLiteral("frmMain")))
-        setWindowState(windowState() | Qt::WindowMaximized);
+    // The main window keeps no place of its own: it always opens maximised.
+    setWindowState(windowState() | Qt::WindowMaximized);
     show();
 }
 
@@ -662,7 +662,6 @@ void frmMain::Unload()
     if (m_unloading)
         return;
     m_unloading = true;
-    SaveWindowPlacement(this, QStringLiteral("frmMain"));
     const QString appPath = UserSettings::Instance().Get(UserKey::AppPath);
     if (CloseDatabasesRoutine)
         CloseDatabasesRoutine();

@@ -120,6 +120,44 @@ QString Flag(bool on)
 
 } // namespace
 
+TextUpDown::TextUpDown(QWidget *parent, int minimum, int maximum)
+    : QAbstractSpinBox(parent)
+    , m_minimum(minimum)
+    , m_maximum(maximum)
+{
+    setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
+}
+
+QString TextUpDown::text() const
+{
+    return lineEdit()->text();
+}
+
+void TextUpDown::setText(const QString &text)
+{
+    lineEdit()->setText(text);
+}
+
+void TextUpDown::stepBy(int steps)
+{
+    bool ok = false;
+    const int number = text().trimmed().toInt(&ok);
+    const int from = ok ? std::clamp(number, m_minimum, m_maximum) : (steps > 0 ? m_minimum - 1 : m_maximum + 1);
+    const int next = std::clamp(from + steps, m_minimum, m_maximum);
+    setText(QString::number(next));
+    lineEdit()->selectAll();
+}
+
+QValidator::State TextUpDown::validate(QString &, int &) const
+{
+    return QValidator::Acceptable;
+}
+
+QAbstractSpinBox::StepEnabled TextUpDown::stepEnabled() const
+{
+    return StepUpEnabled | StepDownEnabled;
+}
+
 frmOption::frmOption(QWidget *owner)
     : SizedDialog(owner)
 {
@@ -312,8 +350,9 @@ void frmOption::BuildPages()
         widthsLayout->addWidget(new QLabel(OptionMsg("Pixel", 387), widths), 1, 2);
         auto *buffer = group(Frame[3], OptionMsg("Max.number of spectra in trends", 375));
         auto *bufferLayout = new QHBoxLayout(buffer);
-        UpDown2 = UpDown(buffer, "UpDown2", 10, 128);
-        bufferLayout->addWidget(UpDown2);
+        Text3 = new TextUpDown(buffer, 10, 128);
+        Text3->setObjectName(QStringLiteral("Text3"));
+        bufferLayout->addWidget(Text3);
         grid->addWidget(db, 0, 0);
         grid->addWidget(live, 1, 0);
         grid->addWidget(plot, 0, 1, 2, 1);
@@ -463,7 +502,7 @@ void frmOption::LoadSettings()
 
     // 7: notepad, spectra in trends, trend plot, live alarm change.
     ChkNotePad->setChecked(NotepadAllNotesSetting());
-    UpDown2->setValue(std::clamp(TrendBufferSetting().value_or(24), 10, 128));
+    Text3->setText(ReadIni(QStringLiteral("Trends"), QStringLiteral("Buffer"), QStringLiteral("24")));
     const qint32 plot = iniNumber("Trends", "Plot", "1");
     optTrendShow[plot >= 2 && plot <= 5 ? plot - 1 : 0]->setChecked(true);
     ProgramSettings.LiveAlarmChange = iniNumber("Trends", "Alarm", "0") == 1;
@@ -681,8 +720,8 @@ void frmOption::Command3_Click()
                                                               + QStringLiteral("!"));
     SetMessageLanguage(static_cast<quint8>(language));
     WriteIniNumber("General", "Language", language);
-    // 2, 3: spectra in trends (within the up-down's range) and trend plot.
-    WriteIniNumber("Trends", "Buffer", UpDown2->value());
+    // 2, 3: spectra in trends (as typed) and trend plot.
+    WriteIni(QStringLiteral("Trends"), QStringLiteral("Buffer"), Text3->text().trimmed());
     int plot = 1;
     for (int i = 1; i <= 4; ++i) {
         if (optTrendShow[i]->isChecked()) {

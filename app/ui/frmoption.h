@@ -2,6 +2,7 @@
 
 #include "common/ui/sizeddialog.h"
 
+#include <QAbstractSpinBox>
 #include <QDialog>
 
 class QCheckBox;
@@ -17,6 +18,28 @@ class QSpinBox;
 class QTabBar;
 class QToolButton;
 
+// A text box with up-down arrows: it shows and keeps any text (as read or
+// typed); the arrows step the number it holds by 1 within their range (a
+// text outside the range, or no number, steps from the nearer end).
+class TextUpDown : public QAbstractSpinBox
+{
+    Q_OBJECT
+
+public:
+    TextUpDown(QWidget *parent, int minimum, int maximum);
+    QString text() const;
+    void setText(const QString &text);
+    void stepBy(int steps) override;
+    QValidator::State validate(QString &input, int &pos) const override;
+
+protected:
+    StepEnabled stepEnabled() const override;
+
+private:
+    int m_minimum;
+    int m_maximum;
+};
+
 // The options dialog: five pages (general, transfer, trend, spectrum,
 // report) of program-wide settings, shown from the INI file, the per-user
 // store and ProgramSettings when it opens. OK stores them and closes every
@@ -24,8 +47,8 @@ class QToolButton;
 // interval and the envelope dB box act at once; Cancel drops the rest.
 //
 // Differences from a plain copy of the stores: the frequency unit defaults
-// to Hz (as everywhere else), the number of spectra in trends stays within
-// 10 to 128, and OK without a chosen serial rate keeps the stored one.
+// to Hz (as everywhere else), and OK without a chosen serial rate keeps the
+// stored one.
 class frmOption : public SizedDialog
 {
     Q_OBJECT
@@ -85,7 +108,7 @@ public:
     QRadioButton *optTrendShow[5] = {};
     QSpinBox *UpDown4 = nullptr; // overall line width (Text6)
     QSpinBox *UpDown5 = nullptr; // bearing-condition line width (Text7)
-    QSpinBox *UpDown2 = nullptr; // spectra in trends (Text3)
+    TextUpDown *Text3 = nullptr; // spectra in trends, with its arrows UpDown2
     // Page 4.
     QCheckBox *ChkUnitOnRight = nullptr;
     QCheckBox *ChkSmallFont = nullptr;

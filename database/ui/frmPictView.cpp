@@ -5,6 +5,7 @@
 #include "common/windowopener.h"
 #include "database/currentdatabase.h"
 #include "database/hierarchypicture.h"
+#include "database/ui/registeredlists.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -92,8 +93,10 @@ void frmPictView::setNr(qint32 machineId)
     m_nr = machineId;
     Image1->hide();
     QImage picture;
-    if (machineId != 0 && ReadPicture)
+    if (machineId != 0 && ReadPicture) {
+        BusyPointer busy; // reading and decoding a large picture takes a moment
         picture = ReadPicture(machineId, m_fileSize);
+    }
     SetPicture(picture);
 }
 

@@ -23,6 +23,7 @@
 #include "database/measurementlists.h"
 #include "database/templatelibrary.h"
 #include "database/ui/frmPictView.h"
+#include "database/ui/registeredlists.h"
 #include "database/ui/hierarchytreewidget.h"
 #include "database/ui/measurementlistwidget.h"
 #include "machine/bearingsketch.h"
@@ -161,6 +162,7 @@ void frmDatabaseEdit::tvTreeView_NodeClick()
         SyncMachineWindows(CurMachID, NoDateSerial);
         if (m_pictureMachine != id) {
             qint32 size = 0;
+            BusyPointer busy; // reading and decoding a large picture takes a moment
             m_picture = ReadMachinePicture(Connection(), id, size);
             m_pictureSize = size;
             m_pictureMachine = id;

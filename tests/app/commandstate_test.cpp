@@ -133,13 +133,19 @@ TEST_F(State, TheFilterPanelAndCheckMarkFollowTheChosenFilter)
     EXPECT_EQ(bar->Caption(QStringLiteral("statusBar"), QStringLiteral("lblStaFilter")), QStringLiteral("No Filter"));
 }
 
-TEST_F(State, TheStatusBandSaysWhichDatabaseFailed)
+// The database panel names the current database whether it is open or not.
+TEST_F(State, TheStatusBandNamesTheDatabaseOpenOrNot)
 {
-    CommandBarInputs in;
-    in.failedDatabase = QStringLiteral("Plant A [/data/plant.ov3]");
-    ApplyCommandBarState(*bar, in);
-    EXPECT_EQ(bar->Caption(QStringLiteral("statusBar"), QStringLiteral("lblStaDatabase")),
-              QStringLiteral("Database not opened: Plant A [/data/plant.ov3]"));
+    for (const bool open : {true, false}) {
+        SCOPED_TRACE(open);
+        CommandBarInputs in;
+        in.databaseOpen = open;
+        in.displayName = QStringLiteral("Plant A");
+        in.databaseName = QStringLiteral("/data/plant.ov3");
+        ApplyCommandBarState(*bar, in);
+        EXPECT_EQ(bar->Caption(QStringLiteral("statusBar"), QStringLiteral("lblStaDatabase")),
+                  QStringLiteral("Plant A [/data/plant.ov3]"));
+    }
 }
 
 TEST_F(State, TheHarmonicsMenuOffersUpToTheSetCount)

@@ -414,16 +414,18 @@ TEST_F(MainWindow, APendingServicePackSkipsTheQuestionAndStartsOnlyAVerifiedInst
                                 QStringLiteral("end")}));
 }
 
-TEST_F(MainWindow, ThePlaceOfTheFrameIsKeptBetweenRuns)
+// A main window left at a size of the user's opens maximised at the next run.
+TEST_F(MainWindow, OpensMaximisedWhateverPlaceItWasLeftAt)
 {
     main->ABar2();
+    main->ShowMainWindow();
+    main->showNormal();
     main->setGeometry(40, 50, 800, 600);
     answer = true;
     main->ExitProgram();
     MakeMain();
     main->ShowMainWindow();
-    EXPECT_EQ(main->geometry().size(), QSize(800, 600));
-    EXPECT_FALSE(main->isMaximized());
+    EXPECT_TRUE(main->isMaximized());
 }
 
 

@@ -1,5 +1,7 @@
 // The update client's transfers against a local FTP server with a login.
 #include "app/modftp.h"
+#include "common/drawing.h"
+#include "common/types.h"
 #include "common/ui/picturebox.h"
 #include "common/usersettings.h"
 #include "fakeftpserver.h"
@@ -106,8 +108,28 @@ TEST_F(UpdateTransfer, MissingFolderOrFileKeepsTheTarget)
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("old");
     old.close();
+    // The bar keeps the text of the step that failed: a missing folder that of
+    // changing the folder, a missing file that of opening the file.
+    bar.resize(480, 24);
+    const auto expectedBar = [this](const QStringList &steps) {
+        PictureBox expected;
+        expected.resize(bar.size());
+        {
+            auto canvas = expected.canvas();
+            canvas->RestorePicture(bar.image());
+            const float fractions[] = {0.05F, 0.075F};
+            for (int i = 0; i < steps.size(); ++i)
+                DrawProgressBar(*canvas, fractions[i], steps[i], RGB(0, 0, 192), 0);
+        }
+        return expected.image();
+    };
+    QImage wanted = expectedBar({QStringLiteral("Change remote directory to /Nowhere into Orvanta server")});
     EXPECT_FALSE(DownloadUpdateFile(QStringLiteral("/Nowhere"), QStringLiteral("present.txt"), target, 10, &bar));
+    EXPECT_EQ(bar.image(), wanted);
+    wanted = expectedBar({QStringLiteral("Change remote directory to /OrvUPDATE into Orvanta server"),
+                          QStringLiteral("Downloading the update file absent.txt from Orvanta server")});
     EXPECT_FALSE(DownloadUpdateFile(QStringLiteral("/OrvUPDATE"), QStringLiteral("absent.txt"), target, 10, &bar));
+    EXPECT_EQ(bar.image(), wanted);
     EXPECT_EQ(ReadAll(target), QByteArray("old"));
     EXPECT_EQ(Beside(target), QStringList());
     // The connection stays usable.

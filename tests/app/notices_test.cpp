@@ -252,8 +252,17 @@ TEST(NewVersionNotice, DetailsOpenTheReleaseNotesOrSayTheyAreMissing)
     EXPECT_EQ(frmBetaRelease::ReleaseNotesPath(), notes);
     {
         frmBetaRelease notice;
+        notice.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&notice));
         EXPECT_TRUE(notice.Label1->text().startsWith(Text("This is a new version of the Orvanta: 4.17.36\n")));
+        // Without the notes installed the hint and the path still show.
+        EXPECT_TRUE(notice.Label3->isVisible());
+        EXPECT_TRUE(notice.Label4->isVisible());
         EXPECT_TRUE(notice.Label4->text().endsWith(notes));
+        // Esc leaves the notice open; "Exit" closes it.
+        QTest::keyClick(&notice, Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_TRUE(notice.isVisible());
         notice.cmdDetails->click();
         EXPECT_EQ(messages, QStringList{Text("Sorry. File ") + notes + Text(" missing!")});
         EXPECT_TRUE(opener.opened.isEmpty());
@@ -264,11 +273,16 @@ TEST(NewVersionNotice, DetailsOpenTheReleaseNotesOrSayTheyAreMissing)
     WriteFile(notes, "%PDF-1.4");
     messages.clear();
     frmBetaRelease notice;
+    notice.show();
+    EXPECT_TRUE(notice.Label4->isVisible());
     EXPECT_FALSE(notice.Check1->isChecked());
     notice.cmdDetails->click();
     QTest::mouseClick(notice.Label4, Qt::LeftButton);
     EXPECT_EQ(opener.opened, QStringList({notes, notes}));
     EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(notice.isVisible());
+    notice.cmdOK->click();
+    EXPECT_FALSE(notice.isVisible());
     WithdrawService<DesktopOpener>(&opener);
     UpdateMessageBox() = nullptr;
 }

@@ -98,14 +98,22 @@ TEST_F(Options, EachControlLoadsFromItsKey)
         {"Plot 0", "Trends", "Plot", "0", false, trendOption, "0"},
         {"Notepad", "General", "Notepad", "1", false, [&](frmOption &d) { return checked(d.ChkNotePad); }, "on"},
         {"Alarm", "Trends", "Alarm", "1", false, [&](frmOption &d) { return checked(d.chkAlarmChange); }, "on"},
-        {"Buffer", "Trends", "Buffer", "40", false, [](frmOption &d) { return QString::number(d.UpDown2->value()); },
-         "40"},
-        {"Buffer above", "Trends", "Buffer", "500", false,
-         [](frmOption &d) { return QString::number(d.UpDown2->value()); }, "128"},
-        {"Buffer below", "Trends", "Buffer", "3", false,
-         [](frmOption &d) { return QString::number(d.UpDown2->value()); }, "10"},
-        {"Buffer missing", "Trends", "Buffer", nullptr, false,
-         [](frmOption &d) { return QString::number(d.UpDown2->value()); }, "24"},
+        {"Buffer", "Trends", "Buffer", "40", false, [](frmOption &d) { return d.Text3->text(); }, "40"},
+        {"Buffer above", "Trends", "Buffer", "500", false, [](frmOption &d) { return d.Text3->text(); }, "500"},
+        {"Buffer below", "Trends", "Buffer", "3", false, [](frmOption &d) { return d.Text3->text(); }, "3"},
+        {"Buffer missing", "Trends", "Buffer", nullptr, false, [](frmOption &d) { return d.Text3->text(); }, "24"},
+        {"Buffer arrow up", "Trends", "Buffer", "40", false,
+         [](frmOption &d) {
+             QTest::keyClick(d.Text3, Qt::Key_Up);
+             return d.Text3->text();
+         },
+         "41"},
+        {"Buffer arrow down above", "Trends", "Buffer", "500", false,
+         [](frmOption &d) {
+             QTest::keyClick(d.Text3, Qt::Key_Down);
+             return d.Text3->text();
+         },
+         "127"},
         {"rate 38400", "General", "SettingComPX", "38400", false,
          [](frmOption &d) { return QString::number(d.Combo1->currentIndex()); }, "4"},
         {"rate 1200", "General", "SettingComPX", "1200", false,
@@ -174,7 +182,8 @@ TEST_F(Options, ProgramSettingsAndRangesShowAsTheySay)
 TEST_F(Options, OkStoresEachControlInItsKeyAndField)
 {
     frmOption dialog;
-    dialog.UpDown2->setValue(64);
+    // The spectra count is stored as typed, trimmed, without a range check.
+    dialog.Text3->setText(OptionsText(" 200 "));
     dialog.optTrendShow[3]->setChecked(true);
     dialog.ChkSmallFont->setChecked(true);
     dialog.ChkUnitOnRight->setChecked(true);
@@ -201,7 +210,7 @@ TEST_F(Options, OkStoresEachControlInItsKeyAndField)
         const char *value;
     };
     const Stored ini[] = {
-        {"Trends", "Buffer", "64"},          {"Trends", "Plot", "4"},
+        {"Trends", "Buffer", "200"},         {"Trends", "Plot", "4"},
         {"Spectrum", "FaultFont", "1"},      {"Spectrum", "UnitOnRight", "1"},
         {"General", "Notepad", "1"},         {"Trends", "Alarm", "1"},
         {"Trends", "OverallLineWidth", "7"}, {"Trends", "BCLineWidth", "0"},
@@ -234,7 +243,7 @@ TEST_F(Options, OkStoresEachControlInItsKeyAndField)
     // A second opening shows what was stored.
     frmOption again;
     EXPECT_TRUE(again.optTrendShow[3]->isChecked());
-    EXPECT_EQ(again.UpDown2->value(), 64);
+    EXPECT_EQ(again.Text3->text(), OptionsText("200"));
     EXPECT_TRUE(again.Option3->isChecked());
     EXPECT_TRUE(again.Option1[1]->isChecked());
     EXPECT_EQ(again.Combo1->currentIndex(), 6);

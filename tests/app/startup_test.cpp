@@ -169,7 +169,9 @@ TEST(Startup, ADamagedDatabaseLeavesTheMainWindowWithoutDataCommands)
     EXPECT_FALSE(bar->IsEnabled(QStringLiteral("bandMainMenu"), QStringLiteral("butView")));
     EXPECT_TRUE(bar->IsEnabled(QStringLiteral("popDataBase"), QStringLiteral("butDExit")));
     const QString panel = bar->Caption(QStringLiteral("statusBar"), QStringLiteral("lblStaDatabase"));
-    EXPECT_TRUE(panel.startsWith(QStringLiteral("Database not opened: "))) << panel.toStdString();
+    // The panel names the database that is not open.
+    EXPECT_EQ(panel, CurrentDatabase.OrvantaName + QStringLiteral(" [") + CurrentDatabase.Name + QLatin1Char(']'));
+    EXPECT_FALSE(CurrentDatabase.Name.isEmpty());
     // The file that failed is left as it was.
     QFile again(DemoDatabasePath());
     ASSERT_TRUE(again.open(QIODevice::ReadOnly));

@@ -2,7 +2,6 @@
 
 #include <QDate>
 #include <QLocale>
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -190,4 +189,27 @@ TEST(Formats, DateTextOfADaySerial)
     }
     EXPECT_EQ(MeasurementDateText(46374.5), QStringLiteral("18.12.26 12:00:00"));
     QLocale::setDefault(previous);
+}
+
+// Shown numbers take the decimal sign and thousands separator of the system
+// locale; FormatNumber, for stored texts, keeps "." and ",". In the C locale
+// both write "." and ","; test_common.commalocale runs this under de_DE.
+TEST(Formats, ShownNumbersFollowTheLocaleStoredOnesDoNot)
+{
+    const bool comma = QLocale::system().decimalPoint() == QStringLiteral(",");
+    const auto shown = [comma](const char *fixed, const char *german) {
+        return QString::fromUtf8(comma ? german : fixed);
+    };
+    QString label;
+    NiceScaleMax(3000.0f, QStringLiteral("mm/s"), &label);
+    EXPECT_EQ(label, shown("5.0 K mm/s", "5,0 K mm/s"));
+    NiceScaleMax(0.3f, QStringLiteral("mm/s"), &label);
+    EXPECT_EQ(label, shown("0.5 mm/s", "0,5 mm/s"));
+    EXPECT_EQ(FormatValue(1.25f, 2.0f), shown("1.3", "1,3"));
+    EXPECT_EQ(FormatValue(2500.0f, 5000.0f), shown("2.5 K", "2,5 K"));
+    EXPECT_EQ(FormatValueFine(1.25f, 2.0f), shown("1.250", "1,250"));
+    EXPECT_EQ(FormatValueByRange(0, 20.567f, 100.0f), shown("1,234.020", "1.234,020"));
+    EXPECT_EQ(FormatValueByRange(1, 20.5f, 100.0f), shown("20.50000", "20,50000"));
+    EXPECT_EQ(FormatFileSize(1536.0f), shown("1.5 Kb", "1,5 Kb"));
+    EXPECT_EQ(FormatNumber(1234.5, 1, true), QStringLiteral("1,234.5"));
 }

@@ -1,6 +1,8 @@
 #include "common/machinewindowsync.h"
 #include "database/ui/frmPictView.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -10,9 +12,12 @@ namespace {
 // Pictures by machine; the reads are counted.
 struct PictureReads {
     int count = 0;
+    int busy = 0; // reads made under the busy pointer
     QImage operator()(qint32 machineId, qint32 &fileSize)
     {
         ++count;
+        const QCursor *cursor = QApplication::overrideCursor();
+        busy += cursor != nullptr && cursor->shape() == Qt::WaitCursor ? 1 : 0;
         if (machineId == 7) {
             fileSize = 1234;
             QImage image(400, 200, QImage::Format_RGB32);
@@ -59,6 +64,9 @@ TEST(frmPictView, ReadsAMachineOnceAndAgainAfterClosing)
     window.setNr(7);
     window.setNr(7);
     EXPECT_EQ(reads.count, 1);
+    // The picture is read under the busy pointer, and the pointer is back after.
+    EXPECT_EQ(reads.busy, 1);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(window.Nr(), 7);
     EXPECT_EQ(window.FileSize(), 1234);
     EXPECT_EQ(window.Picture().size(), QSize(400, 200));

@@ -313,6 +313,13 @@ TEST_F(HierarchyRecords, DirectionNamesAndPath)
     ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Point SET PointSpeedRef = 1")));
     ASSERT_TRUE(GetDirectionPath(db, d, path));
     EXPECT_EQ(path.PointSpeed, 50.0F);
+    // The machine's second speed is read only for a point that refers to it.
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Machine SET ValueRPMs = NULL")));
+    DirectionPath unread;
+    EXPECT_FALSE(GetDirectionPath(db, d, unread));
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Point SET PointSpeedRef = 0")));
+    ASSERT_TRUE(GetDirectionPath(db, d, path));
+    EXPECT_EQ(path.PointSpeed, 100.0F);
 
     DirectionPath kept;
     kept.PointName = QStringLiteral("kept");

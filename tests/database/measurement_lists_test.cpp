@@ -1,11 +1,15 @@
 #include "common/settingsstore.h"
 #include "database/coastdown.h"
+#include "database/exportdatabase.h"
 #include "database/measurementannotations.h"
 #include "database/measurementbalancer.h"
 #include "database/measurementlists.h"
 #include "database/measurementsettings.h"
 #include "database/measurementwriters.h"
+#include "database/transferfile.h"
 #include "measurement_fixture.h"
+
+#include <QLocale>
 
 using MeasurementLists = MeasurementDb;
 
@@ -216,4 +220,44 @@ TEST_F(MeasurementLists, CoastDownPointsAndBalancerMarks)
     EXPECT_EQ(items[3].Icon, 8); // envelopes are looked up in EnvelopeData
     EXPECT_EQ(items[4].Icon, 9);
     EXPECT_EQ(items[5].Tag, QStringLiteral("42"));
+}
+
+namespace {
+
+// The system locale's long time, without its zone: 14:22:05 in the C
+// locale, 2:22:05 PM in a 12-hour locale (test_database.longtime runs this
+// under en_US).
+QString ExpectedLongTime()
+{
+    return QLocale::system().name() == QStringLiteral("en_US") ? QStringLiteral("2:22:05 PM")
+                                                                : QStringLiteral("14:22:05");
+}
+
+QString PlainSpaces(QString text)
+{
+    text.replace(QChar(0x202F), QLatin1Char(' '));
+    text.replace(QChar(0x00A0), QLatin1Char(' '));
+    return text;
+}
+
+} // namespace
+
+TEST_F(MeasurementLists, LongTimeOfTheLocaleInTheListAndTheTransferFile)
+{
+    const double at = 45000 + (14 * 3600 + 22 * 60 + 5) / 86400.0;
+    MeasurementRecord spectrum = Spectrum(at, {1, 2});
+    ASSERT_TRUE(IsWritten(SaveSpectrumData(db, direction, spectrum)));
+    MeasurementList list;
+    ASSERT_TRUE(FillMeasurementList(db, direction, 3, false, true, list));
+    ASSERT_EQ(list.Items.size(), 1);
+    const QString day = QLocale::system().toString(QDate(2023, 3, 15), QLocale::ShortFormat);
+    EXPECT_EQ(PlainSpaces(list.Items[0].Text), day + QLatin1Char('-') + ExpectedLongTime());
+
+    const QString file = TestScratchFolder(QStringLiteral("longtime")) + QStringLiteral("/times.tr3");
+    ASSERT_TRUE(CreateExportDatabase(file));
+    MeasurementRecord r = Spectrum(at, {1, 2});
+    ASSERT_TRUE(IsWritten(ExportMeasurementToFile(file, r)));
+    ASSERT_TRUE(FillTransferFileList(file, list));
+    ASSERT_EQ(list.Items.size(), 1);
+    EXPECT_EQ(PlainSpaces(list.Items[0].Text), day + QLatin1Char(' ') + ExpectedLongTime());
 }

@@ -113,7 +113,7 @@ TEST(TransferFile, ForeignKindsNotesTimeSignalsAndRoutes)
     add(2, 45000, QStringLiteral("Spectrum"), 0, 0, utf16, QVariant());
     add(81, 45000.5 + 0.2 * second, QStringLiteral("Spectrum"), 0, 0, QByteArray("abcd"), QStringLiteral("ts"));
     add(4, 45000.5, QStringLiteral("O'Brien line"), 1, 12, QByteArray(), QVariant());
-    add(4, 45000.6, QStringLiteral("O'Brien line"), 1, 12, QByteArray(), QVariant());
+    add(4, 45000.6, QStringLiteral("O'BRIEN LINE"), 1, 12, QByteArray(), QVariant()); // one route in any case
     add(4, 45000.7, QStringLiteral("O'Brien line"), 2, 5, QByteArray(), QVariant());
     add(82, 45000.7, QStringLiteral("O'Brien line"), 2, 5, QByteArray(), QVariant());
     db.Close();

@@ -118,8 +118,15 @@ TEST(ServerUpgrade, RefusedDefinitionsChangeOnlyTheVersionRows)
         {"three rows", {{QStringLiteral("Version"), QStringLiteral("9")}, {QStringLiteral("Create"), QStringLiteral("100.5")},
                         {QStringLiteral("Last Upgrade"), QStringLiteral("100.5")}},
          {QStringLiteral("Version"), QStringLiteral("Create"), QStringLiteral("Last Upgrade")}},
-        {"version only", {{QStringLiteral("Version"), QStringLiteral("10")}},
-         {QStringLiteral("Version"), QStringLiteral("Create"), QStringLiteral("Last Upgrade")}},
+        // The rows are taken by their place, whatever they are called; one or
+        // two rows get no row added.
+        {"first row named otherwise",
+         {{QStringLiteral("Versione"), QStringLiteral("9")}, {QStringLiteral("Create"), QStringLiteral("100.5")},
+          {QStringLiteral("Ultimo"), QStringLiteral("100.5")}},
+         {QStringLiteral("Versione"), QStringLiteral("Create"), QStringLiteral("Ultimo")}},
+        {"version only", {{QStringLiteral("Version"), QStringLiteral("10")}}, {QStringLiteral("Version")}},
+        {"two rows", {{QStringLiteral("Version"), QStringLiteral("10")}, {QStringLiteral("Create"), QStringLiteral("100.5")}},
+         {QStringLiteral("Version"), QStringLiteral("Create")}},
         {"empty", {}, {QStringLiteral("Version"), QStringLiteral("Create"), QStringLiteral("Last Upgrade")}},
     };
     for (const UpgradeKind &kind : kKinds) {
@@ -143,7 +150,9 @@ TEST(ServerUpgrade, RefusedDefinitionsChangeOnlyTheVersionRows)
             if (c.before.size() > 1) {
                 EXPECT_EQ(rows.value(1).second, QStringLiteral("100.5")); // "Create" keeps its day
             }
-            EXPECT_GT(rows.value(2).second.toDouble(), 40000.0);
+            if (c.before.size() != 1 && c.before.size() != 2) {
+                EXPECT_GT(rows.value(2).second.toDouble(), 40000.0);
+            }
             EXPECT_FALSE(runner.LastError().IsSet());
         }
     }
