@@ -84,6 +84,10 @@ struct MeasurementRecord
     // of -1 is then stored as -1 and a null SpecData as Null (otherwise 0 and
     // an empty blob).
     bool KeepNotMeasured = false;
+    // Set by a transfer whose instrument reports each overall it measured,
+    // 0 included: a spectrum with an overall of 0 is then stored like any
+    // other (otherwise such a record is refused).
+    bool KeepZeroOverall = false;
 };
 
 // One point of a trend series or a latest value.

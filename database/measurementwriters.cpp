@@ -349,7 +349,7 @@ WriteOutcome SaveSpectrumData(DbConnection &db, qint32 directionId, MeasurementR
     WriteOutcome stored;
     if (existing < 0) {
         stored = WriteOutcomeOfDbError(db.LastError());
-    } else if (record.FlagByte == MeasurementKind::Ordinary
+    } else if (record.FlagByte == MeasurementKind::Ordinary && !record.KeepZeroOverall
                && (IsZeroOrNaN(record.TotalRMSD) || IsZeroOrNaN(record.TotalRMSV) || IsZeroOrNaN(record.TotalRMSA))) {
         stored = WriteOutcome::Refused(QStringLiteral("A spectrum whose overall value is 0 is not stored."));
     } else {

@@ -29,8 +29,8 @@ class DbConnection;
 // Data: spectra with their overall values (kind 0) and coast-down records
 // (kind 1). Kinds other than 0 and 1 are refused: nothing stored, no note. A
 // kind-0 record with TotalRMSD, TotalRMSV or TotalRMSA equal to 0 (or not a
-// number) is refused too, but its note line is still appended (a failing
-// note step makes it Failed). FlagLong is the record's (2, measured speed,
+// number) is refused too, unless KeepZeroOverall, but its note line is still
+// appended (a failing note step makes it Failed). FlagLong is the record's (2, measured speed,
 // unless the caller says otherwise); a blank Unit is replaced by the
 // translated name of UnitCode (empty names are stored as null); a Unit longer
 // than its column (10 characters) is stored cut to the column.

@@ -167,6 +167,8 @@ WriteOutcome BriselRecordStore::StoreMeasurement(const BriselMeasurement &m)
         // A record without peaks keeps an empty blob; no BC reading is stored as -1.
         r.SpecData = m.PeakBlob.isEmpty() ? QByteArray("") : m.PeakBlob;
         r.KeepNotMeasured = true;
+        // The meter gives 0 for an overall it did not measure; the record is kept.
+        r.KeepZeroOverall = true;
         r.TotalRMSD = m.DispOverall / 1000.0f;
         r.TotalPeakD = kSqrt2 * m.DispOverall / 1000.0f;
         r.TotalRMSV = m.VelOverall;

@@ -269,6 +269,48 @@ TEST_F(BriselUpload, RecordsOfEveryKindAreStoredOnce)
     EXPECT_TRUE(BriselUploadReport(result, 5, 1.5).contains(QStringLiteral("Route successfully unloaded!")));
 }
 
+// The meter reports 0 for an overall it did not measure: such a record is
+// stored with its zeros, and its spectrum fills the row.
+TEST_F(BriselUpload, RecordsWithAnOverallOfZeroAreStored)
+{
+    struct Case
+    {
+        const char *Name;
+        float Acc, Vel, Disp;
+    };
+    const Case cases[] = {
+        {"no displacement", 0.3f, 2.5f, 0},
+        {"velocity only", 0, 2.5f, 0},
+        {"no acceleration", 0, 1.5f, 8},
+        {"all zero", 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(db.Execute(QStringLiteral("DELETE FROM Data")));
+        records = {{1, MeasurementPayload(1, direction, c.Acc, c.Vel, c.Disp, 0, 0)}};
+        spectra = {{1, SpectrumPayload(direction, 800, 1000)}};
+        const BriselUploadResult result = Upload();
+        EXPECT_EQ(result.End, BriselUploadEnd::Unloaded) << c.Name;
+        EXPECT_EQ(result.Stored, 1) << c.Name << ": " << result.Problems.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(result.SpectraStored, 1) << c.Name;
+        EXPECT_EQ(result.Refused, 0) << c.Name;
+        const auto stored = db.Select(QStringLiteral("SELECT TotalRMSA, TotalPeakA, TotalRMSV, TotalPeakV, TotalRMSD, "
+                                                     "TotalPeakD, NoLines, InstrumentType FROM Data WHERE DirectionID = ?"),
+                                      {direction});
+        ASSERT_TRUE(stored && stored->rows.size() == 1) << c.Name;
+        const QVector<QVariant> row = stored->rows.at(0);
+        EXPECT_FLOAT_EQ(row.at(0).toFloat(), c.Acc) << c.Name;
+        EXPECT_FLOAT_EQ(row.at(1).toFloat(), std::sqrt(2.0f) * c.Acc) << c.Name;
+        EXPECT_FLOAT_EQ(row.at(2).toFloat(), c.Vel) << c.Name;
+        EXPECT_FLOAT_EQ(row.at(3).toFloat(), std::sqrt(2.0f) * c.Vel) << c.Name;
+        EXPECT_FLOAT_EQ(row.at(4).toFloat(), c.Disp / 1000.0f) << c.Name;
+        EXPECT_FLOAT_EQ(row.at(5).toFloat(), std::sqrt(2.0f) * c.Disp / 1000.0f) << c.Name;
+        EXPECT_EQ(row.at(6).toInt(), 800) << c.Name;
+        EXPECT_EQ(row.at(7).toInt(), 1) << c.Name;
+        EXPECT_TRUE(BriselUploadReport(result, 1, 1.5).contains(QStringLiteral("Route successfully unloaded!")))
+            << c.Name;
+    }
+}
+
 TEST_F(BriselUpload, LateDoubledAndStrayRepliesShiftNoRecord)
 {
     records.remove(7);
