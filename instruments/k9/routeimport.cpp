@@ -291,9 +291,7 @@ RouteFileValidation ValidateRouteFile(const QString &path, const RouteDatabaseId
     v.FileLength = header->Header.FileLength;
     v.Transferred = header->Header.Status != 0;
     v.RecordCount = header->Header.RecordCount;
-    const bool same = header->Header.RegisterID == database.RegisterID
-        && header->Header.DatabaseName.trimmed().compare(database.Name.trimmed(), Qt::CaseInsensitive) == 0;
-    v.Result = same ? RouteFileCheck::Valid : RouteFileCheck::OtherDatabase;
+    v.Result = header->Header.RegisterID == database.RegisterID ? RouteFileCheck::Valid : RouteFileCheck::OtherDatabase;
     return v;
 }
 

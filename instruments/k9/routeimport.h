@@ -54,15 +54,13 @@ struct RouteFileValidation
     qint32 RecordCount = 0;
 };
 
-// The database a file must belong to: its register number and its name.
+// The database a file must belong to: its register number. The name in a
+// file's header is not compared, so renaming the database keeps its files.
 struct RouteDatabaseIdentity
 {
     qint32 RegisterID = 0;
-    QString Name;
 };
 
-// A file of another installation may carry the same register number: the
-// database name at offset 16 must match as well (without case, trimmed).
 RouteFileValidation ValidateRouteFile(const QString &path, const RouteDatabaseIdentity &database,
                                       const RouteFileFamily &family = K9RouteFiles());
 

@@ -199,7 +199,7 @@ TEST_F(K9Windows, FilesOfAnotherDatabaseAskAndDamagedFilesAreNamed)
     const QString path = folder + QStringLiteral("/R.qmr");
     dialogs.Answer = [&](const FileDialogRequest &) { return path; };
     w->CmdLoad_Click();
-    CurrentDatabase.OrvantaName = QStringLiteral("Another database");
+    CurrentDatabase.RegisterID = 78;
     w->cmdUnLoad_Click();
     ASSERT_EQ(questions.size(), 2);
     EXPECT_TRUE(questions[0].startsWith(QStringLiteral("This route seems not to be for this database.")));
@@ -232,6 +232,54 @@ TEST_F(K9Windows, FilesOfAnotherDatabaseAskAndDamagedFilesAreNamed)
     RouteUnloadStatistics = {};
     w->close();
     EXPECT_TRUE(alarmSteps.isEmpty());
+}
+
+TEST_F(K9Windows, AFileBelongsToTheOpenDatabaseByItsNumberWhateverNameItCarries)
+{
+    struct Case
+    {
+        const char *file;
+        qint32 databaseId;
+        const char *databaseName;
+        bool asksAboutDatabase;
+    };
+    // The open database is number 77, "Test database"; the records are
+    // left unmeasured.
+    const Case cases[] = {
+        {"SAME.QMR", 77, "Test database", false},
+        {"RENAMED.QMR", 77, "Name before the rename", false},
+        {"OTHERCASE.QMR", 77, "TEST DATABASE", false},
+        {"OTHER.QMR", 78, "Test database", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path = folder + QLatin1Char('/') + QLatin1String(c.file);
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        HandMadeRouteFile file;
+        file.RegisterID = c.databaseId;
+        file.DatabaseName = QString::fromLatin1(c.databaseName);
+        file.Records = 2;
+        out.write(file.Bytes());
+        out.close();
+        questions.clear();
+        messages.clear();
+        informationShown = false;
+        std::unique_ptr<frmVOVIZE9TransferFile> w(Open());
+        dialogs.Answer = [&](const FileDialogRequest &request) {
+            EXPECT_FALSE(request.Save);
+            return path;
+        };
+        w->cmdUnLoad_Click();
+        ASSERT_EQ(questions.size(), c.asksAboutDatabase ? 2 : 1);
+        EXPECT_EQ(questions[0].startsWith(QStringLiteral("This route seems not to be for this database.")),
+                  c.asksAboutDatabase);
+        EXPECT_NE(questions.last().indexOf(QStringLiteral("File Records:2")), -1) << questions.last().toStdString();
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(informationShown);
+        EXPECT_EQ(RouteUnloadStatistics.TotalRecords, 2);
+        w->close();
+    }
 }
 
 TEST_F(K9Windows, TheUnloadInformationShowsTheCountsAndWhatWasNotStored)
