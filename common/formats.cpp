@@ -301,27 +301,31 @@ QString ShownText(const QString &stored)
     return stored.trimmed() == QLatin1String("0") ? QString() : stored;
 }
 
+SerialDaySplit SplitDaySerial(double serial)
+{
+    // Read straight from the serial: no time-zone conversion for every row of
+    // a long list.
+    const QDate epoch(1899, 12, 30);
+    if (!std::isfinite(serial) || std::fabs(serial) > 3.0e6)
+        return {epoch, 0};
+    const double whole = std::floor(serial);
+    qint64 days = static_cast<qint64>(whole);
+    qint64 ms = static_cast<qint64>(std::nearbyint((serial - whole) * 86400000.0));
+    if (ms >= 86400000) {
+        ++days;
+        ms -= 86400000;
+    }
+    return {epoch.addDays(days), static_cast<int>(ms)};
+}
+
 QString MeasurementDateText(double date)
 {
-    // The serial's day and time of day read straight from it: no time-zone
-    // conversion for every row of a long list.
-    QDate day(1899, 12, 30);
-    qint64 ms = 0;
-    if (std::isfinite(date) && std::fabs(date) <= 3.0e6) {
-        const double whole = std::floor(date);
-        qint64 days = static_cast<qint64>(whole);
-        ms = static_cast<qint64>(std::nearbyint((date - whole) * 86400000.0));
-        if (ms >= 86400000) {
-            days += 1;
-            ms -= 86400000;
-        }
-        day = day.addDays(days);
-    }
-    const QString dayText = QLocale().toString(day, QLocale::ShortFormat);
-    if (ms == 0)
+    const SerialDaySplit split = SplitDaySerial(date);
+    const QString dayText = QLocale().toString(split.Day, QLocale::ShortFormat);
+    if (split.Milliseconds == 0)
         return dayText;
     // "HH:mm:ss" without parsing a format for every row.
-    const int seconds = static_cast<int>(ms / 1000);
+    const int seconds = split.Milliseconds / 1000;
     const int hms[3] = {seconds / 3600, seconds / 60 % 60, seconds % 60};
     QString text;
     text.reserve(dayText.size() + 9);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QtGlobal>
 
@@ -45,6 +46,17 @@ QString GetTextLine(qint32 n, const QString &text);
 // A stored text as shown: the text columns' stored default "0" (and blanks
 // around it) is shown as nothing; any other text as it is.
 QString ShownText(const QString &stored);
+
+// A day serial (days since 30 December 1899, the fraction the time of day)
+// split into its day and its time of day in milliseconds, a time that rounds
+// to midnight counting to the next day. A serial that is no number or lies
+// beyond any real date gives 30 December 1899 at midnight.
+struct SerialDaySplit
+{
+    QDate Day;
+    int Milliseconds = 0;
+};
+SerialDaySplit SplitDaySerial(double serial);
 
 // The general date text of a day serial: the locale's short date and the time
 // to the second ("HH:mm:ss"); the date alone at midnight.

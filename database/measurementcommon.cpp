@@ -1,5 +1,7 @@
 #include "database/measurementcommon.h"
 
+#include "common/formats.h"
+
 #include "database/measurementdates.h"
 #include "database/sqldialect.h"
 
@@ -181,30 +183,6 @@ QByteArray EncodeStoredValues(const float *values, qsizetype count)
 
 namespace {
 const QDate kSerialEpoch(1899, 12, 30);
-
-// The calendar day and the milliseconds into it of a day serial; a time that
-// rounds to the next midnight belongs to the next day. Serials that cannot be
-// dates give the epoch.
-struct SerialWallClock
-{
-    QDate Day = kSerialEpoch;
-    int Ms = 0;
-};
-
-SerialWallClock SplitSerial(double serial)
-{
-    if (!std::isfinite(serial) || std::fabs(serial) > 3.0e6)
-        return {};
-    const double day = std::floor(serial);
-    qint64 days = static_cast<qint64>(day);
-    qint64 ms = static_cast<qint64>(std::nearbyint((serial - day) * 86400000.0));
-    if (ms >= 86400000) {
-        ++days;
-        ms -= 86400000;
-    }
-    return {kSerialEpoch.addDays(days), static_cast<int>(ms)};
-}
-
 } // namespace
 
 QDateTime SerialToDateTime(double serial)
@@ -227,13 +205,13 @@ QString LongTimeText(const QTime &time)
 
 QDate SerialCalendarDate(double serial)
 {
-    return SplitSerial(serial).Day;
+    return SplitDaySerial(serial).Day;
 }
 
 SerialDayTime SerialCalendarDayTime(double serial)
 {
-    const SerialWallClock at = SplitSerial(serial);
-    return {at.Day, QTime::fromMSecsSinceStartOfDay(at.Ms)};
+    const SerialDaySplit at = SplitDaySerial(serial);
+    return {at.Day, QTime::fromMSecsSinceStartOfDay(at.Milliseconds)};
 }
 
 double DateTimeToSerial(const QDateTime &dateTime)

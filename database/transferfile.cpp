@@ -220,24 +220,16 @@ void CopyColumns(const MeasurementRow &row, MeasurementRecord &r)
 // the time to the second.
 QString GeneralDateText(double serial)
 {
-    const QDateTime reference = SerialToDateTime(0);
-    if (!std::isfinite(serial) || std::fabs(serial) > 3.0e6)
-        return QLocale::system().toString(reference.date(), QLocale::ShortFormat);
-    double day = std::floor(serial);
-    qint64 ms = static_cast<qint64>(std::nearbyint((serial - day) * 86400000.0));
-    if (ms >= 86400000) {
-        day += 1;
-        ms -= 86400000;
-    }
-    static double lastDay = std::numeric_limits<double>::quiet_NaN();
+    const SerialDaySplit split = SplitDaySerial(serial);
+    static QDate lastDay;
     static QString lastText;
-    if (day != lastDay) {
-        lastText = QLocale::system().toString(reference.date().addDays(static_cast<qint64>(day)), QLocale::ShortFormat);
-        lastDay = day;
+    if (split.Day != lastDay) {
+        lastText = QLocale::system().toString(split.Day, QLocale::ShortFormat);
+        lastDay = split.Day;
     }
-    if (ms == 0)
+    if (split.Milliseconds == 0)
         return lastText;
-    return lastText + QLatin1Char(' ') + LongTimeText(QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms / 1000 * 1000)));
+    return lastText + QLatin1Char(' ') + LongTimeText(QTime::fromMSecsSinceStartOfDay(split.Milliseconds / 1000 * 1000));
 }
 
 TransferFileFormat DetectTransferFileFormat(const QString &path)
