@@ -14,6 +14,9 @@ constexpr double kShortLimit = 2.0;
 constexpr double kEraseSpectrumLimit = 10.0;
 constexpr double kWholeFileLimit = 10.0;
 constexpr double kBalancingLimit = 30.0;
+// The spectrum and coast-down fetches read the file in one piece once it is
+// all in; the receive buffer holds no more than this.
+constexpr qint64 kReceiveBufferBytes = 32000;
 // Bytes of a balancing report that fill the progress bar.
 constexpr double kBalancingProgressBytes = 1200.0;
 
@@ -108,39 +111,56 @@ bool PendixLink::GetPXVersion(QString &sVer)
         const qsizetype first = collected.indexOf('.');
         return first >= 0 && collected.indexOf('.', first + 1) > first;
     };
-    // Where the version text ends: the prompt after the first dot; or, of a
-    // fixed length, once that many characters are in, or at the reply's end
-    // (its prompt included) when it is shorter; -1 while neither.
     const qsizetype length = m_limits.VersionLength;
-    auto versionEnd = [&collected, length] {
-        const qsizetype first = collected.indexOf('.');
-        if (first < 1)
-            return qsizetype(-1);
-        const qsizetype prompt = collected.indexOf(kPrompt, first);
-        if (length <= 0)
-            return prompt;
-        const qsizetype full = first - 1 + length;
-        if (collected.size() >= full)
-            return full;
-        return prompt >= 0 ? collected.size() : qsizetype(-1);
-    };
-    // The wait runs on to the version's end once both dots are in, so that
-    // the version is read whole.
-    m_port.Wait(clock, kAttentionLimit, true, [&] {
-        collected += m_port.ReadAll();
-        return dots() && versionEnd() >= 0;
-    });
-    bool ok = dots();
-    if (!ok) {
-        sVer.clear();
+    bool ok = false;
+    if (length <= 0) {
+        // The reply is read until both dots are in. The version runs from the
+        // character before the first dot, as many characters as the first
+        // prompt of the reply stands from its start; without a prompt yet,
+        // or with the dot first, the text is left as it was.
+        m_port.Wait(clock, kAttentionLimit, true, [&] {
+            collected += m_port.ReadAll();
+            return dots();
+        });
+        ok = dots();
+        if (!ok) {
+            sVer.clear();
+        } else {
+            const qsizetype first = collected.indexOf('.');
+            const qsizetype prompt = collected.indexOf(kPrompt);
+            if (first > 0 && prompt >= 0)
+                sVer = QString::fromLatin1(collected.mid(first - 1, prompt)).trimmed();
+        }
     } else {
-        const qsizetype first = collected.indexOf('.');
-        qsizetype end = versionEnd();
-        // A fixed-length version takes what came when the reply ended early.
-        if (end < 0 && length > 0)
-            end = collected.size();
-        if (first > 0 && end > first)
-            sVer = QString::fromLatin1(collected.mid(first - 1, end - first + 1)).trimmed();
+        // Of a fixed length: taken once that many characters are in, or at
+        // the reply's end (its prompt included) when it is shorter; -1 while
+        // neither.
+        auto versionEnd = [&collected, length] {
+            const qsizetype first = collected.indexOf('.');
+            if (first < 1)
+                return qsizetype(-1);
+            const qsizetype prompt = collected.indexOf(kPrompt, first);
+            const qsizetype full = first - 1 + length;
+            if (collected.size() >= full)
+                return full;
+            return prompt >= 0 ? collected.size() : qsizetype(-1);
+        };
+        m_port.Wait(clock, kAttentionLimit, true, [&] {
+            collected += m_port.ReadAll();
+            return dots() && versionEnd() >= 0;
+        });
+        ok = dots();
+        if (!ok) {
+            sVer.clear();
+        } else {
+            const qsizetype first = collected.indexOf('.');
+            qsizetype end = versionEnd();
+            // What came when the reply ended early.
+            if (end < 0)
+                end = collected.size();
+            if (first > 0 && end > first)
+                sVer = QString::fromLatin1(collected.mid(first - 1, end - first + 1)).trimmed();
+        }
     }
     PXAttn(1);
     EndCommand();
@@ -227,9 +247,14 @@ bool PendixLink::WholeFetch(const QString &type, const QString &name, qint64 fil
                             bool coastDown)
 {
     m_failure.clear();
-    if (fileLength <= 0 || fileLength > kPXMaxFileBytes) {
+    if (fileLength <= 0 || fileLength > kReceiveBufferBytes) {
+        ShowProgress(0);
         m_port.StopRequested = false;
-        return Fail(QStringLiteral("The file %1 has a size the balancer cannot hold.").arg(PendixlinkQuoted(name)));
+        return Fail(QStringLiteral("The file %1 (%2 bytes) does not fit the %3 bytes the balancer's link receives in "
+                                   "one piece.")
+                        .arg(PendixlinkQuoted(name))
+                        .arg(fileLength)
+                        .arg(kReceiveBufferBytes));
     }
     if (!SetPXMode(QStringLiteral("MB")) || !SetPXType(type)) {
         ShowProgress(0);
@@ -309,13 +334,14 @@ bool PendixLink::StreamedFetch(const QString &name, qint64 size, double floorSec
     return true;
 }
 
-bool PendixLink::GetPXFileTT(const QString &sNumePXFile, QByteArray &sPXData)
+bool PendixLink::GetPXFileTT(const QString &sNumePXFile, QByteArray &sPXData, qint32 DataSize)
 {
     m_failure.clear();
+    if (DataSize <= 0 || DataSize > kPXMaxFileBytes)
+        return Fail(QStringLiteral("The file %1 has a size the balancer cannot hold.").arg(PendixlinkQuoted(sNumePXFile)));
     if (!SetPXMode(QStringLiteral("MB")) || !SetPXType(QStringLiteral("TT")))
         return Fail(QStringLiteral("The balancer did not answer the request for %1.").arg(PendixlinkQuoted(sNumePXFile)));
-    const qint64 size = kPXTimeSignalFileBytes;
-    return StreamedFetch(sNumePXFile, size, double(size) * 16.0 / 57600.0 + 1.5, sPXData);
+    return StreamedFetch(sNumePXFile, DataSize, double(DataSize) * 16.0 / 57600.0 + 1.5, sPXData);
 }
 
 bool PendixLink::GetPXFileEN(const QString &sNumePXFile, QByteArray &sPXData, qint64 fileLength,

@@ -21,10 +21,10 @@ struct PendixLinkLimits
     // The balancer's commands clear StopRequested at their end; a caller that
     // keeps the stop for a whole run (ESC ends an unload) sets this false.
     bool ClearsStop = true;
-    // The version text runs from the character before the first dot to the
-    // prompt (0), or is this many characters from there as they came, the
-    // prompt among them when the reply ends sooner; taken once they are in
-    // without awaiting the prompt.
+    // 0: the version text is read as the balancer's (see GetPXVersion).
+    // Otherwise it is this many characters from the one before the first dot
+    // as they came, the prompt among them when the reply ends sooner; taken
+    // once they are in without awaiting the prompt.
     int VersionLength = 0;
 };
 
@@ -63,9 +63,12 @@ public:
     bool PXAttn(quint8 noMaimute);
     // "Q" CR, awaiting "Q>" for 2 s.
     bool PXQuit();
-    // The version text (from the character before the first dot to the
-    // prompt, or VersionLength characters as sent, trimmed; unchanged when neither
-    // came). True when the reply held two dots within 4 s. Clears
+    // "V" CR; true when the reply held two dots within 4 s, the wait ending
+    // as soon as both are in. The version text, trimmed: from the character
+    // before the first dot, as many characters as the reply's first ">"
+    // stands from its start ("1.02.03>" gives "1.02.03"); left unchanged
+    // when no ">" had come by then or the reply begins with the dot; empty
+    // without two dots. (VersionLength: see PendixLinkLimits.) Clears
     // StopRequested when the limits say so.
     bool GetPXVersion(QString &sVer);
     // "MB"/"MT" and the file types, acknowledged by the code's second letter
@@ -85,12 +88,14 @@ public:
 
     // A whole spectrum or coast-down file of `fileLength` bytes (exactly that
     // many are handed back). A stop or a passed limit fails: a file cut short
-    // is never handed back. Clear StopRequested.
+    // is never handed back. A file of more than 32,000 bytes, more than the
+    // link receives in one piece, fails at once. Clear StopRequested.
     bool GetPXFileSB(const QString &sNumePXFile, QByteArray &sPXData, qint64 fileLength);
     bool GetPXFileCD(const QString &sNumePXFile, QByteArray &sPXData, qint64 fileLength);
-    // The time-signal file of a spectrum, kPXTimeSignalFileBytes bytes. A stop
-    // fails; StopRequested is left as it is.
-    bool GetPXFileTT(const QString &sNumePXFile, QByteArray &sPXData);
+    // The time-signal file of a spectrum, `DataSize` bytes, read as they
+    // arrive (bytes beyond it are dropped); DataSize x 16 / 57,600 + 1.5 s at
+    // least. A stop fails; StopRequested is left as it is.
+    bool GetPXFileTT(const QString &sNumePXFile, QByteArray &sPXData, qint32 DataSize);
     // An envelope file of `fileLength` bytes, with its speed, overall value
     // and peak. A stop fails; StopRequested is left as it is.
     bool GetPXFileEN(const QString &sNumePXFile, QByteArray &sPXData, qint64 fileLength,

@@ -274,7 +274,10 @@ PXTransferOutcome TransferPXEntry(PendixLink &link, DbConnection &db, const PXTr
         DecodeResult<MeasurementRecord> signal;
         if (request.HasTimeSignal) {
             QByteArray tt;
-            if (!link.GetPXFileTT(request.TimeSignalLine.isEmpty() ? line : request.TimeSignalLine, tt))
+            // The whole file for every channel, the single one's too, so that
+            // its last sample arrives whole.
+            if (!link.GetPXFileTT(request.TimeSignalLine.isEmpty() ? line : request.TimeSignalLine, tt,
+                                  kPXTimeSignalFileBytes))
                 return End(PXTransferEnd::FetchFailed, link.FailureText());
             signal = DecodePXTimeSignal(tt, header.LinesSetting, options);
             if (!signal.IsDecoded())

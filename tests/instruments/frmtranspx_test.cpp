@@ -8,6 +8,7 @@
 #include "focuswalk.h"
 #include "messageboxes.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
@@ -381,27 +382,190 @@ TEST_F(TransferWindow, DeleteAsksBeforeErasingWhatTheDatabaseDoesNotHold)
     EXPECT_EQ(w.ListView1->topLevelItemCount(), 0);
 }
 
-TEST_F(TransferWindow, ASilentPortIsGivenUpWithAMessageAndAnotherPortCanBeChosen)
+TEST_F(TransferWindow, ASilentBalancerIsAwaitedUntilTheUserChoosesAnotherPort)
 {
-    pendix.SetSilent(true);
-    UserSettings::Instance().Set(UserKey::SerialDevices, QString());
-    frmTransPX &w = Open();
-    w.Combo1->AskDevicePath = [this](const QString &) { return pendix.DevicePath(); };
-    emit w.Combo1->activated(w.Combo1->OtherDeviceIndex());
-    // The connection has ended by itself, after its attentions.
-    EXPECT_FALSE(w.PXConnected);
-    ASSERT_EQ(warnings.size(), 1);
-    EXPECT_TRUE(warnings.first().contains(frmTransPX::NoAnswerText(pendix.DevicePath())));
-    EXPECT_TRUE(w.StatusText->text().contains(frmTransPX::NoAnswerText(pendix.DevicePath())));
-    EXPECT_TRUE(w.Combo1->isEnabled());
-    EXPECT_FALSE(w.cmdTransfer->isEnabled());
-
-    // The balancer switched on: choosing its port again connects.
-    pendix.SetSilent(false);
-    emit w.Combo1->activated(w.Combo1->currentIndex());
-    EXPECT_TRUE(w.PXConnected);
+    // The remembered port is one where nothing answers; the balancer is on the other one.
+    SimulatedPendix silent;
+    silent.SetSilent(true);
+    silent.Start();
+    UserSettings::Instance().Set(UserKey::SerialDevices, silent.DevicePath() + QLatin1Char(';') + pendix.DevicePath());
+    UserSettings::Instance().Set(UserKey::PXSerialPort, silent.DevicePath());
+    window = std::make_unique<frmTransPX>();
+    frmTransPX &w = *window;
+    // More attention characters than three whole attention waits send (8 a
+    // pass, a pass every 0.1 s, about 41 passes in a wait's 4 s).
+    const qsizetype beyondThreeWaits = 3 * 42 * 8 + 64;
+    qsizetype atEscape = -1;
+    QStringList seen;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, &w, [&] {
+        const qsizetype sent = silent.ReceivedBytes().count('@');
+        if (atEscape < 0 && sent >= beyondThreeWaits) {
+            seen << w.StatusText->text();
+            // Escape while waiting for the balancer changes nothing.
+            QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : &w, Qt::Key_Escape);
+            EXPECT_FALSE(w.StopRequested);
+            atEscape = sent;
+        } else if (atEscape >= 0 && sent > atEscape + 16) {
+            watch.stop();
+            seen << w.StatusText->text();
+            EXPECT_TRUE(w.isVisible());
+            EXPECT_TRUE(w.Combo1->isEnabled());
+            EXPECT_FALSE(w.cmdTransfer->isEnabled());
+            EXPECT_FALSE(w.cmdPXDelete->isEnabled());
+            // The user picks the balancer's port from the list.
+            int index = -1;
+            for (int i = 0; i < w.Combo1->Ports().size(); ++i) {
+                if (w.Combo1->Ports().at(i).Location == pendix.DevicePath())
+                    index = i;
+            }
+            ASSERT_GE(index, 0);
+            w.Combo1->setCurrentIndex(index);
+            emit w.Combo1->activated(index);
+        }
+    });
+    watch.start();
+    w.show(); // the window connects once it is shown
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.PXConnected; }, 60000));
+    EXPECT_EQ(seen, QStringList({QStringLiteral("Awaiting Connection"), QStringLiteral("Awaiting Connection")}));
+    EXPECT_EQ(w.lblVersion->text(), QStringLiteral("1.02.03"));
     EXPECT_EQ(w.ListView1->topLevelItemCount(), 3);
-    EXPECT_EQ(warnings.size(), 1);
+    EXPECT_EQ(UserSettings::Instance().Get(UserKey::PXSerialPort), pendix.DevicePath());
+    // Nothing but attentions went to the silent port, and no message was shown.
+    EXPECT_EQ(silent.Commands(), QList<QByteArray>{QByteArray("@")});
+    EXPECT_TRUE(warnings.isEmpty());
+}
+
+TEST_F(TransferWindow, TheVersionIsTheReplyRunningToItsPromptOnceTwoDotsAreIn)
+{
+    struct Case
+    {
+        const char *what;
+        QByteArray reply;
+        bool prompt; // the reply ends with ">"
+        bool connected;
+        const char *version;
+        const char *status;
+    };
+    const Case cases[] = {
+        {"version and prompt", "1.02.03\r\n", true, true, "1.02.03", "Ready to transfer data"},
+        {"the prompt comes after the dots", "1.02.03\r\n", false, true, "", "Ready to transfer data"},
+        {"the reply begins with the dot", ".02.03", true, true, "", "Ready to transfer data"},
+        {"one dot only", "1.02", true, false, "", "Pendix connection error"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        pendix.SetVersion(c.reply, c.prompt);
+        frmTransPX &w = Open();
+        w.ConectPX();
+        EXPECT_EQ(w.PXConnected, c.connected);
+        EXPECT_EQ(w.lblVersion->text(), QString::fromLatin1(c.version));
+        EXPECT_EQ(w.StatusText->text(), QString::fromLatin1(c.status));
+        EXPECT_EQ(w.ListView1->topLevelItemCount(), c.connected ? 3 : 0);
+        EXPECT_EQ(w.Combo1->isEnabled(), !c.connected);
+    }
+}
+
+TEST_F(TransferWindow, EscapeDuringAFetchFailsItAndTheWindowConnectsAgain)
+{
+    const QString ttLine = QStringLiteral("FAN   2009-12-01 08:00:00");
+    pendix.AddFile('T', ttLine, SimulatedPendix::TimeSignalFile(25, 2, 2, 1, 2, [](int i) { return float(i % 7); }));
+    struct Case
+    {
+        const char *what;
+        char cut;    // the type of the file that stops coming
+        QString get; // its get command
+    };
+    const Case cases[] = {
+        {"spectrum", 'F', QStringLiteral("G") + kFan},
+        {"time signal", 'T', QStringLiteral("G") + ttLine},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        window.reset(); // the earlier window lets the port go
+        frmTransPX &w = Connected();
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        ASSERT_NE(Select(w, QStringLiteral("D%1").arg(direction)), nullptr);
+        w.ListView1->setCurrentItem(w.FindRow(QStringLiteral("MU") + kFan));
+        w.CheckButtonTransfer();
+        ASSERT_TRUE(w.cmdTransfer->isEnabled());
+        pendix.SetSendLimit(100, c.cut);
+        const QByteArray get = c.get.toLatin1();
+        const qsizetype before = pendix.FileCommands().count(get);
+        QTimer watch;
+        watch.setInterval(20);
+        QObject::connect(&watch, &QTimer::timeout, &w, [&] {
+            if (pendix.FileCommands().count(get) == before)
+                return;
+            watch.stop();
+            // The file has been asked for and does not come whole: the user presses Escape.
+            QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : &w,
+                            Qt::Key_Escape);
+        });
+        watch.start();
+        QTest::mouseClick(w.cmdTransfer, Qt::LeftButton);
+        pendix.SetSendLimit(-1);
+        EXPECT_FALSE(watch.isActive());
+        EXPECT_EQ(w.TransfersFailed, 1);
+        EXPECT_EQ(w.TransfersStored, 0);
+        if (c.cut == 'F') {
+            EXPECT_EQ(db.SelectValue(QStringLiteral("SELECT count(*) FROM Data"))->toInt(), 0);
+        }
+        EXPECT_EQ(db.SelectValue(QStringLiteral("SELECT count(*) FROM TimeSignalData"))->toInt(), 0);
+        // Connected again, the list back and the file still on the balancer.
+        EXPECT_TRUE(w.PXConnected);
+        EXPECT_EQ(w.ListView1->topLevelItemCount(), 3);
+        EXPECT_TRUE(pendix.Lines('F').contains(kFan));
+    }
+}
+
+TEST_F(TransferWindow, ACoastDownLargerThanTheReceiveBufferIsNotFetched)
+{
+    // 12 bytes a point after the 40-byte header: 2,663 points make 31,996
+    // bytes, 2,664 make 32,008, more than the link receives in one piece.
+    struct Case
+    {
+        const char *line;
+        int points;
+        bool stored;
+    };
+    const Case cases[] = {
+        {"RUN 2011-05-06 07:08:09", 2663, true},
+        {"LONGRUN 2011-05-06 07:09:09", 2664, false},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::vector<float>> points;
+        for (int p = 0; p < c.points; ++p)
+            points.push_back({float(10 + p % 50), 1.0f, 5.0f});
+        pendix.AddFile('U', QString::fromLatin1(c.line), SimulatedPendix::CoastDownFile(1, 2, 2, points));
+    }
+    frmTransPX &w = Connected();
+    w.Combo2->setCurrentIndex(PXCollector::CoastDown);
+    emit w.Combo2->activated(PXCollector::CoastDown);
+    ASSERT_EQ(w.ListView1->topLevelItemCount(), 2);
+    ASSERT_NE(Select(w, QStringLiteral("D%1").arg(direction)), nullptr);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        const QString key = QStringLiteral("CU") + QString::fromLatin1(c.line);
+        const QByteArray get = "G" + QByteArray(c.line);
+        const qsizetype gets = pendix.FileCommands().count(get);
+        const qint32 stored = w.TransfersStored;
+        w.TransferPX(key);
+        EXPECT_EQ(w.TransfersStored - stored, c.stored ? 1 : 0);
+        EXPECT_EQ(db.SelectValue(QStringLiteral("SELECT count(*) FROM Data WHERE DirectionID = ? AND FlagByte = 1 "
+                                                "AND NoLines = ?"),
+                                 {direction, c.points})
+                      ->toInt(),
+                  c.stored ? 1 : 0);
+        if (!c.stored) {
+            // Not even asked for; the window connected again and lists it still.
+            EXPECT_EQ(w.TransfersFailed, 1);
+            EXPECT_EQ(pendix.FileCommands().count(get), gets + 1); // the header of the new listing
+            EXPECT_NE(w.FindRow(key), nullptr);
+        }
+    }
 }
 
 TEST_F(TransferWindow, TransfersMarkTheirRowsAndEndWithASummary)

@@ -249,7 +249,8 @@ TEST_F(PendixTransfer, AStoppedFetchFailsAndHandsBackNothing)
     const Case cases[] = {
         {"spectrum", [this](QByteArray &d) { return link.GetPXFileSB(kPendixtransferRotor, d, 25648); }},
         {"coast-down", [this](QByteArray &d) { return link.GetPXFileCD(kPendixtransferRotor, d, 1000); }},
-        {"time signal", [this](QByteArray &d) { return link.GetPXFileTT(kPendixtransferRotor, d); }},
+        {"time signal",
+         [this](QByteArray &d) { return link.GetPXFileTT(kPendixtransferRotor, d, kPXTimeSignalFileBytes); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -60,10 +60,11 @@ void SimulatedPendix::SetSilent(bool silent)
     m_silent = silent;
 }
 
-void SimulatedPendix::SetVersion(const QByteArray &reply)
+void SimulatedPendix::SetVersion(const QByteArray &reply, bool prompt)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_version = reply;
+    m_versionPrompt = prompt;
 }
 
 void SimulatedPendix::SetEraseAnswered(bool answered)
@@ -72,10 +73,11 @@ void SimulatedPendix::SetEraseAnswered(bool answered)
     m_eraseAnswered = answered;
 }
 
-void SimulatedPendix::SetSendLimit(qint64 bytes)
+void SimulatedPendix::SetSendLimit(qint64 bytes, char type)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_sendLimit = bytes;
+    m_sendLimitType = type;
 }
 
 QList<QByteArray> SimulatedPendix::Commands() const
@@ -116,7 +118,7 @@ void SimulatedPendix::Handle(QByteArray &pending)
         if (command == "Q") {
             Reply("Q>");
         } else if (command == "V") {
-            Reply(m_version + ">");
+            Reply(m_versionPrompt ? m_version + ">" : m_version);
         } else if (command == "MB" || command == "MT") {
             Reply(command.mid(1, 1) + ">");
         } else if (command.size() == 2 && command.at(0) == 'T' && QByteArray("FTEUB").contains(command.at(1))) {
@@ -137,7 +139,7 @@ void SimulatedPendix::Handle(QByteArray &pending)
                 if (f.Line != name)
                     continue;
                 QByteArray bytes = m_type == 'B' ? QByteArray(2, '\0') + f.Bytes + ">\r\n" : f.Bytes;
-                if (m_sendLimit >= 0)
+                if (m_sendLimit >= 0 && (m_sendLimitType == 0 || m_sendLimitType == m_type))
                     bytes.truncate(m_sendLimit);
                 Reply(bytes);
             }

@@ -31,10 +31,13 @@ public:
     void SetDirectoryText(char type, const QByteArray &text);
 
     void SetSilent(bool silent);              // answers nothing
-    void SetVersion(const QByteArray &reply); // default "1.02.03\r\n"
+    // The reply to "V" (default "1.02.03\r\n"), then ">" unless `prompt` is
+    // false (the prompt then comes with the next attention's answer).
+    void SetVersion(const QByteArray &reply, bool prompt = true);
     void SetEraseAnswered(bool answered);     // an erase gets its ">"
-    // A get sends at most this many bytes of a file, then nothing more (-1: all).
-    void SetSendLimit(qint64 bytes);
+    // A get sends at most this many bytes of a file, then nothing more (-1:
+    // all); of the files of `type` only, or of every type (0).
+    void SetSendLimit(qint64 bytes, char type = 0);
 
     // The commands received, in order ("@" for a run of attention characters;
     // others without their CR or NUL end).
@@ -76,5 +79,7 @@ private:
     bool m_silent = false;
     bool m_eraseAnswered = true;
     qint64 m_sendLimit = -1;
+    char m_sendLimitType = 0;
     QByteArray m_version = "1.02.03\r\n";
+    bool m_versionPrompt = true;
 };

@@ -403,9 +403,7 @@ void frmTransPX::ConectPX()
     m_connecting = true;
     ++m_waits;
     int listings = 0;
-    QString silentPort;
     do {
-        silentPort.clear();
         m_reconnect = false;
         cmdPXDelete->setEnabled(false);
         cmdTransfer->setEnabled(false);
@@ -416,20 +414,17 @@ void frmTransPX::ConectPX()
             PortError();
             break;
         }
-        // Kept by value: choosing "Other device…" meanwhile lists the ports anew.
-        const QString portName = chosen->Name;
         ListView1->clear();
         SetStatus(Text("Awaiting Connection", 10026), 2);
         StopRequested = false;
+        // The attentions go on until the balancer answers, the user chooses
+        // a port or closes the window (both set StopRequested), or the port
+        // is lost.
         bool answered = false;
-        // A balancer that is switched on answers its first attention; a port
-        // with nothing on it is given up after a few, and the user told so.
-        int attempts = 0;
-        while (!StopRequested && !m_closed && attempts < AttentionAttempts) {
+        while (!StopRequested && !m_closed) {
             QApplication::processEvents();
-            if (!m_port.IsOpen())
+            if (StopRequested || m_closed || !m_port.IsOpen())
                 break;
-            ++attempts;
             if (m_link.PXAttn(8)) {
                 answered = true;
                 break;
@@ -438,11 +433,6 @@ void frmTransPX::ConectPX()
         if (StopRequested || m_closed) {
             if (m_reconnect && !m_closed)
                 continue;
-            break;
-        }
-        if (!answered && m_port.IsOpen()) {
-            silentPort = portName;
-            NoAnswer(silentPort);
             break;
         }
         if (!answered) {
@@ -482,12 +472,6 @@ void frmTransPX::ConectPX()
     } while (m_reconnect && !m_closed);
     m_connecting = false;
     --m_waits;
-    if (!silentPort.isEmpty() && !m_closePending && !m_closed) {
-        ShowWarning(this, SerialPortBox::SilentPortMessage(
-                              NoAnswerText(silentPort),
-                              QStringLiteral("Check that the balancer is switched on and its cable plugged in")));
-        Combo1->setFocus();
-    }
     EndOfWait();
 }
 
@@ -497,25 +481,6 @@ QString frmTransPX::TransferSummary() const
         .arg(TransfersStored)
         .arg(TransfersRefused)
         .arg(TransfersFailed);
-}
-
-QString frmTransPX::NoAnswerText(const QString &port)
-{
-    return QStringLiteral("No balancer answers on %1.").arg(port);
-}
-
-void frmTransPX::NoAnswer(const QString &port)
-{
-    PXBusy = false;
-    StopRequested = true;
-    m_port.Close();
-    SetStatus(NoAnswerText(port) + QStringLiteral(" Choose another port."), 3);
-    lblVersion->clear();
-    cmdPXDelete->setEnabled(false);
-    ListView1->clear();
-    PXConnected = false;
-    Combo1->setEnabled(true);
-    CheckButtonTransfer();
 }
 
 void frmTransPX::OnPortChosen(int index)

@@ -84,9 +84,10 @@ PXClosingRoutines DefaultPXClosingRoutines();
 // fetched and stored; files can be erased on the instrument.
 //
 // The window owns the serial link. Its waits let it run: Escape stops the
-// running wait (while connected), a port choice ends a connection attempt
-// and starts one on the new port once the old one has ended, and closing
-// during a connection attempt ends it first. While a transfer runs the
+// running wait (while connected). A connection attempt waits for the
+// balancer under "Awaiting Connection" for as long as it takes: a port
+// choice ends it and starts one on the new port once the old one has ended,
+// and closing during it ends it first. While a transfer runs the
 // window refuses to close.
 class frmTransPX : public QDialog
 {
@@ -103,11 +104,6 @@ public:
     // step); off in tests that drive the steps themselves.
     bool ConnectWhenShown = true;
     PXClosingRoutines Closing = DefaultPXClosingRoutines();
-    // Attentions (about 4 s each) a connection sends before it gives a
-    // silent port up and says so.
-    int AttentionAttempts = 3;
-    // The status text of a port on which no balancer answers.
-    static QString NoAnswerText(const QString &port);
     // A question to the user, Yes or No (No the default); tests replace it.
     std::function<bool(const QString &text)> AskYesNo;
 
@@ -202,7 +198,6 @@ private:
     void Layout();
     void SetStatus(const QString &text, int picture);
     void PortError();
-    void NoAnswer(const QString &port);
     void MarkStored();
     void DrawProgress(float fraction);
     void OnPortChosen(int index);
