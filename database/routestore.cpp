@@ -332,7 +332,8 @@ DbResult<QVector<RouteListRow>> ReadRouteList(DbConnection &connection, int mode
     return list;
 }
 
-DbResult<RouteTreeRows> ReadRouteTree(DbConnection &connection, RouteTreeScope scope, qint32 key, bool directionsByKey)
+DbResult<RouteTreeRows> ReadRouteTree(DbConnection &connection, RouteTreeScope scope, qint32 key, bool directionsByKey,
+                                      RouteTreeRows *readSoFar)
 {
     // The joins from a level up to the row the scope names, and its condition.
     QString toMachine, toPlant, machineWhere, pointWhere;
@@ -354,6 +355,12 @@ DbResult<RouteTreeRows> ReadRouteTree(DbConnection &connection, RouteTreeScope s
     }
 
     RouteTreeRows tree;
+    // A failed level: what was read above it goes to `readSoFar`.
+    auto failed = [&]() -> DbResult<RouteTreeRows> {
+        if (readSoFar != nullptr)
+            *readSoFar = tree;
+        return FailureOf(connection);
+    };
     if (scope == RouteTreeScope::Route) {
         const auto plants = Read(connection,
                                  QStringLiteral("SELECT RPlant.RFID, RPlant.RRID, RPlant.PlantID, Plant.Name FROM Plant "
@@ -361,7 +368,7 @@ DbResult<RouteTreeRows> ReadRouteTree(DbConnection &connection, RouteTreeScope s
                                                 "= ? ORDER BY RPlant.RFIndex, RPlant.RFID"),
                                  {key});
         if (!plants)
-            return FailureOf(connection);
+            return failed();
         for (const auto &row : plants->rows) {
             tree.Plants.append(TreeRowOf(row));
         }
@@ -375,7 +382,7 @@ DbResult<RouteTreeRows> ReadRouteTree(DbConnection &connection, RouteTreeScope s
                      + QStringLiteral(" ORDER BY RMachine.RFID, RMachine.RMIndex, RMachine.RMID"),
                  {key});
         if (!machines)
-            return FailureOf(connection);
+            return failed();
         for (const auto &row : machines->rows) {
             tree.Machines.append(TreeRowOf(row));
         }
@@ -387,7 +394,7 @@ DbResult<RouteTreeRows> ReadRouteTree(DbConnection &connection, RouteTreeScope s
                  + toMachine + pointWhere + QStringLiteral(" ORDER BY RPoint.RMID, RPoint.RPIndex, RPoint.RPID"),
              {key});
     if (!points)
-        return FailureOf(connection);
+        return failed();
     for (const auto &row : points->rows) {
         RouteTreeRow r = TreeRowOf(row);
         r.PointKind = PointKindFromFlagKey(row.value(4));
@@ -405,7 +412,7 @@ DbResult<RouteTreeRows> ReadRouteTree(DbConnection &connection, RouteTreeScope s
                  + toMachine + pointWhere + order,
              {key});
     if (!directions)
-        return FailureOf(connection);
+        return failed();
     for (const auto &row : directions->rows) {
         RouteTreeRow r = TreeRowOf(row);
         r.Triaxial = RoutestoreInt(row.value(4)) != 0;

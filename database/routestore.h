@@ -126,9 +126,11 @@ enum class RouteTreeScope {
     Plant,   // key RFID: that plant's machines, points, directions
     Machine, // key RMID: that machine's points and directions
 };
-// Four queries whatever the size of the route.
+// Four queries whatever the size of the route. When one fails, `readSoFar`
+// (when given) gets the levels read before it, the failed level and those
+// below it empty.
 DbResult<RouteTreeRows> ReadRouteTree(DbConnection &connection, RouteTreeScope scope, qint32 key,
-                                      bool directionsByKey = false);
+                                      bool directionsByKey = false, RouteTreeRows *readSoFar = nullptr);
 
 // The day (date serial of its midnight) of the latest `Data` row of every
 // machine of every plant that route `rrid` holds; 0 for a key of 0 or less,

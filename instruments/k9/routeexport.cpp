@@ -107,7 +107,8 @@ QString RouteAssemblyRefusal(const RouteAssembly &a)
     return {};
 }
 
-QString RouteTransferReportText(double seconds, qint32 records, qint32 badRecords, bool nameAdjusted)
+QString RouteTransferReportText(double seconds, qint32 records, qint32 badRecords, bool nameAdjusted,
+                                const QString &adjustedJoin)
 {
     QString text = GetMessageText(QStringLiteral("Time of execution"), 9022) + QLatin1Char(' ')
         + QString::number(seconds, 'f', 2) + QLatin1Char(' ') + GetMessageText(QStringLiteral("seconds"), 9023)
@@ -121,7 +122,7 @@ QString RouteTransferReportText(double seconds, qint32 records, qint32 badRecord
     } else {
         text += GetMessageText(QStringLiteral("Route successfully loaded!"), 9025) + kCrLf + kCrLf + total;
         if (nameAdjusted)
-            text += kCrLf + kCrLf + GetMessageText(QStringLiteral("File name too long"), 9323) + QStringLiteral(". ")
+            text += kCrLf + kCrLf + GetMessageText(QStringLiteral("File name too long"), 9323) + adjustedJoin
                 + GetMessageText(QStringLiteral("Automatically adjusted"), 9346) + QLatin1Char('!');
     }
     return text;
@@ -203,6 +204,6 @@ RouteExportResult ExportRouteFile(DbConnection &db, DbConnection &registry, cons
         return result;
     }
     result.Report = RouteTransferReportText(double(timer.elapsed()) / 1000.0, result.Assembly.RecordCount,
-                                            result.Assembly.BadRecords, nameAdjusted);
+                                            result.Assembly.BadRecords, nameAdjusted, options.AdjustedNameJoin);
     return result;
 }

@@ -63,8 +63,10 @@ RouteAssembly AssembleRouteFile(std::vector<RouteItem> items, const std::vector<
 QString RouteAssemblyRefusal(const RouteAssembly &assembly);
 // The report of a written file: the time taken, "Route successfully loaded!"
 // or "Route loaded with errors!" with the bad records, the record count, and
-// the note that the card name was shortened.
-QString RouteTransferReportText(double seconds, qint32 records, qint32 badRecords, bool nameAdjusted);
+// the note that the card name was shortened ("File name too long",
+// `adjustedJoin`, "Automatically adjusted!").
+QString RouteTransferReportText(double seconds, qint32 records, qint32 badRecords, bool nameAdjusted,
+                                const QString &adjustedJoin = QStringLiteral(". "));
 
 // The 8.3 card name of a route: the route name without spaces and without
 // characters a card name cannot hold (only ASCII letters, digits and the

@@ -773,7 +773,10 @@ void importVibration(DbConnection &db, QByteArrayView head, const MeasuredRouteR
         outcome = StoreRouteEnvelope(db, item, *r.Envelope, transDate, known);
         failedBlock = "envelope";
     }
-    if (outcome.IsWritten()) {
+    // The codes and note come with the record's spectrum: a record unloaded
+    // again for a missing time signal or envelope leaves the day note as the
+    // first unload wrote it.
+    if (outcome.IsWritten() && spectrum.Store) {
         outcome = AppendRouteCodesAndNote(db, r, options.CodeName);
         failedBlock = "note";
     }

@@ -26,7 +26,8 @@ class DbConnection;
 // stored whole or not at all (a savepoint inside the import's one SQLite
 // transaction; a transaction of its own on the servers). Each block is
 // tested for its own duplicate: a record whose spectrum is already stored can
-// still bring its missing time signal or envelope. A damaged spectrum block
+// still bring its missing time signal or envelope (its codes and note go to
+// the day note with its spectrum only, once). A damaged spectrum block
 // ends its record (nothing of it is stored, only Spectrum.Errors counts it);
 // a damaged time-signal block keeps the record's envelope out. Inside its
 // own SQLite transaction the import reads what the file's directions hold at

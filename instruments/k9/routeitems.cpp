@@ -130,7 +130,12 @@ std::optional<bool> fillDirection(DbConnection &db, RouteItem &item, const Route
     item.EnvelopeAverages = clampByte(s.NarrowAL3);
     item.SpeedTeeth = s.REVIV_Speed_Teeth;
     item.BcFilter = bcFilterCode(s.NarrowAL4);
-    item.EnvelopeFilter = s.NarrowAL6 >= 0 && s.NarrowAL6 <= 9 ? quint8(s.NarrowAL6) : 0;
+    if (s.NarrowAL6 == 255)
+        item.EnvelopeFilter = 0;
+    else if (options.EnvelopeFilterAsStored)
+        item.EnvelopeFilter = clampByte(s.NarrowAL6);
+    else
+        item.EnvelopeFilter = s.NarrowAL6 >= 0 && s.NarrowAL6 <= 9 ? quint8(s.NarrowAL6) : 0;
     item.SpeedOrEmissivity = newest->MeasSpeed;
     // Levels go as stored (metric), whatever the unit setting.
     item.Danger = s.Levels.OverallD;
@@ -257,6 +262,8 @@ RouteItemOptions ItemOptions(quint8 unitSetting, const RouteFileFamily &family, 
     o.UnitSetting = unitSetting;
     o.WriteLastTime = family.WriteLastTime;
     o.TachoStdAsExt = family.TachoStdAsExt;
+    o.EnvelopeFilterAsStored = family.EnvelopeFilterAsStored;
+    o.AdjustedNameJoin = family.AdjustedNameJoin;
     o.TemperatureText = GetMessageText(QStringLiteral("Use IR Sensor"), 9019);
     o.SpeedText = GetMessageText(QStringLiteral("Use speed Sensor"), 9020);
     o.ManualEntryText = GetMessageText(QStringLiteral("Manual Entry point"), 10041);

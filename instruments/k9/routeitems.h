@@ -41,6 +41,8 @@ struct RouteItemOptions
     // The family's differences (RouteFileFamily).
     bool WriteLastTime = true;
     bool TachoStdAsExt = false;
+    bool EnvelopeFilterAsStored = false;
+    QString AdjustedNameJoin = QStringLiteral(". "); // of the written file's report
 };
 
 // The options of `family` with the message table's texts and `unitSetting`.

@@ -74,13 +74,17 @@ void FillWhole(DbConnection &connection, QTreeWidget *tree, qint32 routeKey, con
     if (routeKey == 0)
         return;
     RoutetreewidgetBusyPointer busy;
-    const auto rows = ReadRouteTree(connection, RouteTreeScope::Route, routeKey, byKey);
+    // The instrument tree keeps the levels read before a read that failed;
+    // the route editor's tree shows its root alone then.
+    RouteTreeRows readSoFar;
+    auto rows = ReadRouteTree(connection, RouteTreeScope::Route, routeKey, byKey, &readSoFar);
+    const bool partial = !rows && byKey;
     tree->clear();
-    const bool empty = rows && rows->Plants.isEmpty();
+    const bool empty = partial ? readSoFar.Plants.isEmpty() : rows && rows->Plants.isEmpty();
     QTreeWidgetItem *root = AddNode(tree, nullptr, QStringLiteral("R"), routeName,
                                     empty ? RoutePicture::EmptyRoute : RoutePicture::Route, QString());
-    if (rows) {
-        QVector<RouteTreeNode> nodes = RouteTreeNodes(*rows);
+    if (rows || partial) {
+        QVector<RouteTreeNode> nodes = RouteTreeNodes(rows ? *rows : readSoFar);
         // The instrument trees keep a vibration point's tag empty: only the
         // route editor marks the points of triaxial directions.
         if (byKey)

@@ -31,7 +31,9 @@ int RouteNodePicture(const QTreeWidgetItem *item);
 // as it is.
 void FillRouteTree(DbConnection &connection, QTreeWidget *tree, qint32 routeKey, const QString &routeName);
 // The same with each point's directions in DirectionID order (the K8, K9,
-// Lumex card and manual-measurement transfer windows).
+// Lumex card and manual-measurement transfer windows). A level whose read
+// fails stays empty, the levels above it shown (the root alone, picture 34,
+// when the plants cannot be read).
 void FillInstrumentRouteTree(DbConnection &connection, QTreeWidget *tree, qint32 routeKey, const QString &routeName);
 // Adds route plant `plantRouteKey` (RFID) under the root, named `plantName`,
 // and whatever of its machines is missing, each made visible. Key 0 does nothing.

@@ -1,12 +1,16 @@
 #include "common/cardlocator.h"
 #include "common/sysinfo.h"
 #include "database/currentdatabase.h"
+#include "database/machinenotes.h"
 #include "database/routestore.h"
+#include "database/ui/hierarchytreewidget.h"
 #include "instruments/k8/route/ui/frmVADIZO8SDCardInfo.h"
 #include "instruments/k8/route/ui/frmVADIZO8ShowMess.h"
 #include "instruments/k8/route/ui/frmVADIZO8TransferFile.h"
 #include "instruments/k8/route/ui/frmVADIZO8TransferRoute.h"
 #include "instruments/k9/routeunloadstate.h"
+#include "routes/routetree.h"
+#include "routes/ui/routetreewidget.h"
 #include "common/capabilities.h"
 #include "common/usersettings.h"
 #include "common/ui/frmEditItem.h"
@@ -33,6 +37,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
 
@@ -377,6 +382,151 @@ TEST_F(K8RouteWindows, TheCardWindowsPicturesMenuAndDoubleClicks)
     EXPECT_EQ(UserSettings::Instance().GroupPositionTwips(QStringLiteral("VADIZO8_4"), QString(),
                                                           UserSettings::Edge::Top),
               std::optional<int>(w->y() * 15));
+}
+
+// The record of `directionId` in a route file (vibration kinds), by the
+// DirectionID at record offset 168; 0 when there is none.
+qint32 K8routewindowsRecordOf(const QByteArray &file, qint32 directionId)
+{
+    for (qint32 i = 1; (i + 1) * 512 <= file.size(); ++i)
+        if (GetInt32(file, i * 512 + 168) == directionId && quint8(file[i * 512 + 216]) == RouteRecordKind::Direction)
+            return i;
+    return 0;
+}
+
+// Load writes the direction's stored envelope band into the record (offset
+// 243, with the collect flag at 218), also a band number above 9; the new
+// file's row says at once that none of its records is measured, and the
+// report tells of the shortened name.
+TEST_F(K8RouteWindows, ALoadedRouteIsListedUnmeasuredAndCarriesTheStoredEnvelopeBand)
+{
+    auto w = OpenCard();
+    struct Case
+    {
+        float stored;
+        int filter, collect;
+    };
+    const Case cases[] = {{255, 0, 0}, {0, 0, 1}, {4, 4, 1}, {9, 9, 1}, {12, 12, 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stored);
+        ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Direction SET NarrowAL6 = ? WHERE DirectionID = ?"),
+                               {c.stored, direction}));
+        reports.clear();
+        w->CmdLoad_Click(); // the second time on: overwritten after the question
+        ASSERT_EQ(reports.size(), 1);
+        EXPECT_TRUE(reports[0].endsWith(QStringLiteral("Total record no. 9\r\n\r\nFile name too long.Automatically "
+                                                       "adjusted!")))
+            << reports[0].toStdString();
+        const QByteArray file = RouteTestReadAll(root + QStringLiteral("Route/MORNI~ND.K8R"));
+        const qint32 r = K8routewindowsRecordOf(file, direction);
+        ASSERT_GT(r, 0);
+        EXPECT_EQ(quint8(file[r * 512 + 243]), c.filter);
+        EXPECT_EQ(quint8(file[r * 512 + 218]), c.collect);
+        ASSERT_EQ(w->lvListVADIZO8->topLevelItemCount(), 1);
+        const QTreeWidgetItem *row = w->lvListVADIZO8->topLevelItem(0);
+        QStringList columns;
+        for (int k = 0; k < 6; ++k)
+            columns << row->text(k);
+        EXPECT_EQ(columns.join(u'|'), QStringLiteral("MORNI~ND.K8R|9|0|1|0|0"));
+    }
+    // Listed again, the file is unchecked once more.
+    ASSERT_TRUE(w->ShowFileList(w->RouteFolder()));
+    EXPECT_EQ(w->lvListVADIZO8->topLevelItem(0)->text(2), QStringLiteral("?"));
+}
+
+// A record whose spectrum was unloaded before brings its missing time signal
+// and envelope in a second unload; its codes and note reach the machine's
+// note of the day once.
+TEST_F(K8RouteWindows, ASecondUnloadForMissingBlocksLeavesTheDayNoteAsTheFirstWroteIt)
+{
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Direction SET NarrowAL6 = 2, RCollectTime = 1, REVIV_Resolution = 0 "
+                                          "WHERE DirectionID = ?"),
+                           {direction}));
+    auto w = OpenCard();
+    w->CmdLoad_Click();
+    const QString path = root + QStringLiteral("Route/MORNI~ND.K8R");
+    const QByteArray route = RouteTestReadAll(path);
+    const qint32 r = K8routewindowsRecordOf(route, direction);
+    ASSERT_GT(r, 0);
+    const double day = 46010.375;
+    CollectorMeasurement m;
+    m.Record = r, m.Seconds = DateToSeconds(day), m.Value = 2.5f, m.Speed = 24.8f;
+    m.Codes = {1, 3}, m.Note = QStringLiteral("Guard loose, noisy coupling");
+    m.Spectrum.assign(800, 0.25f);
+    m.TimeStep = 0.5f, m.EnvelopeSpacing = 2.5f;
+    auto unload = [&](const CollectorMeasurement &measured) {
+        ASSERT_TRUE(RouteTestWriteAll(path, MeasureRouteFile(route, {measured})));
+        ASSERT_TRUE(w->ShowFileList(w->RouteFolder()));
+        informationShown = false;
+        w->cmdUnLoad_Click();
+        EXPECT_TRUE(informationShown);
+    };
+    unload(m);
+    EXPECT_EQ(RouteUnloadStatistics.Spectrum.Transferred, 1);
+    double noteDay = day;
+    const auto first = ReadMachineNotes(db, machine, noteDay);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(QString::fromLatin1(*first).count(QStringLiteral("Guard loose")), 1);
+
+    m.TimeSignal.assign(256, 0.01f);
+    m.Envelope.assign(400, 0.02f);
+    unload(m);
+    EXPECT_EQ(RouteUnloadStatistics.Spectrum.Transferred, 0);
+    EXPECT_EQ(RouteUnloadStatistics.TimeSignal.Transferred, 1);
+    EXPECT_EQ(RouteUnloadStatistics.Envelope.Transferred, 1);
+    noteDay = day;
+    const auto second = ReadMachineNotes(db, machine, noteDay);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(*second, *first);
+}
+
+// A read of the route tree that fails leaves its level empty and keeps the
+// levels read before it (a route table made unreadable for the time of one
+// click on the route).
+TEST_F(K8RouteWindows, ARouteTreeKeepsTheLevelsReadBeforeAFailedRead)
+{
+    auto w = OpenCard();
+    auto letters = [&w] {
+        QString seen;
+        for (QTreeWidgetItemIterator it(w->tvRoute); *it; ++it)
+            seen += TreeNodeKeyOf(*it).left(1);
+        return seen;
+    };
+    QTreeWidgetItem *route = w->lvListRoute->topLevelItem(0);
+    ASSERT_NE(route, nullptr);
+    const QString whole = letters();
+    ASSERT_TRUE(whole.contains(QLatin1Char('D')) && whole.contains(QLatin1Char('T'))) << whole.toStdString();
+    auto without = [&whole](const QString &gone) {
+        QString kept;
+        for (QChar c : whole)
+            if (!gone.contains(c))
+                kept += c;
+        return kept;
+    };
+    struct Case
+    {
+        const char *table;
+        QString shown;
+        int rootPicture;
+    };
+    const Case cases[] = {{"RDirection", without(QStringLiteral("D")), RoutePicture::Route},
+                          {"RPoint", without(QStringLiteral("DSTZH")), RoutePicture::Route},
+                          {"RMachine", QStringLiteral("RF"), RoutePicture::Route},
+                          {"RPlant", QStringLiteral("R"), RoutePicture::EmptyRoute}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.table);
+        const QString table = QLatin1String(c.table);
+        ASSERT_TRUE(db.Execute(QStringLiteral("ALTER TABLE %1 RENAME TO %1Away").arg(table)));
+        w->lvListRoute->setCurrentItem(route);
+        emit w->lvListRoute->itemClicked(route, 0);
+        ASSERT_TRUE(db.Execute(QStringLiteral("ALTER TABLE %1Away RENAME TO %1").arg(table)));
+        EXPECT_EQ(letters(), c.shown);
+        ASSERT_GT(w->tvRoute->topLevelItemCount(), 0);
+        EXPECT_EQ(RouteNodePicture(w->tvRoute->topLevelItem(0)), c.rootPicture);
+        EXPECT_EQ(w->tvRoute->currentItem(), w->tvRoute->topLevelItem(0));
+    }
+    emit w->lvListRoute->itemClicked(route, 0);
+    EXPECT_EQ(letters(), whole);
 }
 
 TEST_F(K8RouteWindows, TheFileWindowWritesVersionThreeAndReadsTheMeasurementsBack)

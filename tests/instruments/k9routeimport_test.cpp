@@ -206,12 +206,19 @@ TEST_F(K9RouteImport, EachBlockIsTestedForItsOwnDuplicate)
                                 options)
                     .Imported());
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM TimeSignalData")), 0);
+    double day = kMeasured;
+    const auto note = ReadMachineNotes(db, machine, day);
+    ASSERT_TRUE(note);
+    ASSERT_EQ(QString::fromLatin1(*note).count(QStringLiteral("Guard loose")), 1);
     ASSERT_TRUE(ImportRouteFile(db, Measured(MeasureRouteFile(route, {round[0]}), QStringLiteral("B.QMR")), 0, options)
                     .Imported());
     EXPECT_EQ(RouteUnloadStatistics.Spectrum.Transferred, 0);
     EXPECT_EQ(RouteUnloadStatistics.TimeSignal.Transferred, 1);
     EXPECT_EQ(RouteUnloadStatistics.Envelope.Transferred, 1);
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Data WHERE DirectionID = ?"), {direction}), 1);
+    // The codes and note came with the spectrum: the day note stays as it was.
+    day = kMeasured;
+    EXPECT_EQ(ReadMachineNotes(db, machine, day).ValueOr(QByteArray()), *note);
 }
 
 TEST_F(K9RouteImport, DamagedFilesAreRefusedAndDamagedBlocksCountAsErrorsOfTheirKind)

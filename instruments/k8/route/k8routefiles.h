@@ -14,7 +14,8 @@ class DbConnection;
 // The K8 collector's route files (".k8r"): the K9 route-file modules with the
 // K8 family. A K8 file differs from a K9 one in its extension, its card
 // names (letters, digits, "_" and "-"), the version of a file written
-// anywhere but the card (3), the tacho choice 1 written as 2, no newest
+// anywhere but the card (3), the tacho choice 1 written as 2, the envelope
+// filter as stored (a band number above 9 too), no newest
 // measurement time in its records, the range of a manual-entry or process
 // point in its record (top at 224, bottom at 244) and the message of a
 // process record's direction name.

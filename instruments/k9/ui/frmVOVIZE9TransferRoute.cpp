@@ -568,8 +568,19 @@ void frmVOVIZE9TransferRoute::TransferROUTE2VOVIZE9(qint32 routeId, const QStrin
                        DrawRoutePreparing(picProg1, float(done) / float(total));
                    });
     DrawProgress(result.IsWritten() ? 1 : 0);
-    if (result.IsWritten())
+    if (result.IsWritten()) {
         ShowFileList(folder);
+        // The file just written holds no measured record yet: its row says 0
+        // at once, as a check would.
+        for (int i = 0; i < m_files.size(); ++i) {
+            if (m_files[i].Name.compare(name, Qt::CaseInsensitive) != 0 || m_files[i].Icon() != 1)
+                continue;
+            m_files[i].Measured = 0;
+            m_files[i].WrongRecords = 0;
+            if (QTreeWidgetItem *row = RowOfFile(i))
+                row->setText(2, QStringLiteral("0"));
+        }
+    }
     CmdLoad->setEnabled(LoadEnabled);
     cmdExit->setEnabled(true);
     ApplyFileButtons();
