@@ -290,26 +290,33 @@ struct NewestMeasurementReader::Queries
     bool manualPrepared = false;
 };
 
-NewestMeasurementReader::NewestMeasurementReader(DbConnection &db) : m_queries(new Queries(db)) {}
+NewestMeasurementReader::NewestMeasurementReader(DbConnection &db, NewestRowFilter filter)
+    : m_queries(new Queries(db))
+    , m_filter(filter)
+{
+}
 
 NewestMeasurementReader::~NewestMeasurementReader()
 {
     delete m_queries;
 }
 
-QString NewestMeasurementReader::SpectrumStatement()
+QString NewestMeasurementReader::SpectrumStatement(NewestRowFilter filter)
 {
+    const bool graded = filter == NewestRowFilter::Graded;
     return QStringLiteral("SELECT Data.MeasDate, Data.BC, Data.TotalRMSD, Data.TotalRMSV, Data.TotalRMSA, "
                           "Data.TotalPeakD, Data.TotalPeakV, Data.TotalPeakA FROM Data "
-                          "WHERE Data.DirectionID = ? AND Data.FlagByte = 0 AND Data.UnitCode <= 8 "
-                          "ORDER BY Data.MeasDate DESC");
+                          "WHERE Data.DirectionID = ? AND Data.FlagByte = 0 ")
+        + (graded ? QStringLiteral("AND Data.UnitCode <= 8 ") : QString()) + QStringLiteral("ORDER BY Data.MeasDate DESC");
 }
 
-QString NewestMeasurementReader::EnvelopeStatement()
+QString NewestMeasurementReader::EnvelopeStatement(NewestRowFilter filter)
 {
+    const bool graded = filter == NewestRowFilter::Graded;
     return QStringLiteral("SELECT EnvelopeData.MeasDate, EnvelopeData.TotalRMSA FROM EnvelopeData "
-                          "WHERE EnvelopeData.DirectionID = ? AND EnvelopeData.FlagByte = 0 "
-                          "ORDER BY EnvelopeData.MeasDate DESC");
+                          "WHERE EnvelopeData.DirectionID = ? ")
+        + (graded ? QStringLiteral("AND EnvelopeData.FlagByte = 0 ") : QString())
+        + QStringLiteral("ORDER BY EnvelopeData.MeasDate DESC");
 }
 
 QString NewestMeasurementReader::ManualValueStatement()
@@ -360,7 +367,9 @@ NewestRowResult NewestMeasurementReader::ReadSpectrum(qint32 directionId, Newest
     // (the graphic overview reads one newest row a tagged direction).
     DbConnection &db = m_queries->connection;
     if (db.IsSqlite() && db.IsOpen()) {
-        static const QString sql = SpectrumStatement() + QStringLiteral(" LIMIT 1");
+        static const QString graded = SpectrumStatement(NewestRowFilter::Graded) + QStringLiteral(" LIMIT 1");
+        static const QString anyUnit = SpectrumStatement(NewestRowFilter::AnyUnit) + QStringLiteral(" LIMIT 1");
+        const QString &sql = m_filter == NewestRowFilter::Graded ? graded : anyUnit;
         if (auto kept = KeptStatement::Of(db, sql, {directionId})) {
             m_error = DbError();
             if (!kept->Next()) {
@@ -380,7 +389,7 @@ NewestRowResult NewestMeasurementReader::ReadSpectrum(qint32 directionId, Newest
             return NewestRowResult::Found;
         }
     }
-    QSqlQuery &q = m_queries->Query(m_queries->spectrum, m_queries->spectrumPrepared, SpectrumStatement());
+    QSqlQuery &q = m_queries->Query(m_queries->spectrum, m_queries->spectrumPrepared, SpectrumStatement(m_filter));
     return ReadNewest(q, m_queries->spectrumPrepared, m_queries->connection, directionId, values,
                       m_error, [](const QSqlQuery &q, NewestSpectrumValues &v) {
                           return TakeDouble(q, 0, v.MeasDate) && TakeSingle(q, 1, v.BC) && TakeSingle(q, 2, v.TotalRMSD)
@@ -392,7 +401,7 @@ NewestRowResult NewestMeasurementReader::ReadSpectrum(qint32 directionId, Newest
 
 NewestRowResult NewestMeasurementReader::ReadEnvelope(qint32 directionId, NewestEnvelopeValue &value)
 {
-    QSqlQuery &q = m_queries->Query(m_queries->envelope, m_queries->envelopePrepared, EnvelopeStatement());
+    QSqlQuery &q = m_queries->Query(m_queries->envelope, m_queries->envelopePrepared, EnvelopeStatement(m_filter));
     return ReadNewest(q, m_queries->envelopePrepared, m_queries->connection, directionId, value,
                       m_error, [](const QSqlQuery &q, NewestEnvelopeValue &v) {
                           return TakeDouble(q, 0, v.MeasDate) && TakeSingle(q, 1, v.Value);

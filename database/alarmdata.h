@@ -71,13 +71,20 @@ struct NewestManualValue
 // the reader's Error() says why).
 enum class NewestRowResult { Found, Missing, Damaged, Failed };
 
+// Which rows count as the newest:
+// - Graded: what the grading reads, an ordinary spectrum in a vibration unit
+//   (kind 0, UnitCode 0..8) and an ordinary envelope (kind 0);
+// - AnyUnit: the last values a route download sends to the Brisel meter, an
+//   ordinary spectrum whatever its unit and an envelope whatever its kind.
+enum class NewestRowFilter { Graded, AnyUnit };
+
 // The newest-row reads of the grading, prepared once and reused for many
 // directions and points (the roll-up). Each read uses the index on direction
 // (point), kind and date and fetches one row without the blobs.
 class NewestMeasurementReader
 {
 public:
-    explicit NewestMeasurementReader(DbConnection &db);
+    explicit NewestMeasurementReader(DbConnection &db, NewestRowFilter filter = NewestRowFilter::Graded);
     ~NewestMeasurementReader();
     NewestMeasurementReader(const NewestMeasurementReader &) = delete;
     NewestMeasurementReader &operator=(const NewestMeasurementReader &) = delete;
@@ -90,13 +97,14 @@ public:
     const DbError &Error() const { return m_error; }
 
     // The statements the reads run (for the query-plan check).
-    static QString SpectrumStatement();
-    static QString EnvelopeStatement();
+    static QString SpectrumStatement(NewestRowFilter filter = NewestRowFilter::Graded);
+    static QString EnvelopeStatement(NewestRowFilter filter = NewestRowFilter::Graded);
     static QString ManualValueStatement();
 
 private:
     struct Queries;
     Queries *m_queries;
+    NewestRowFilter m_filter;
     DbError m_error;
 };
 

@@ -105,8 +105,15 @@ bool DeleteManualValue(DbConnection &db, qint32 dataId)
 
 float ReadLastManualValue(DbConnection &db, qint32 pointId)
 {
+    return ReadLastManualValueChecked(db, pointId).ValueOr(-1.0f);
+}
+
+DbResult<float> ReadLastManualValueChecked(DbConnection &db, qint32 pointId)
+{
     const auto rows = NewestValueRow(db, pointId);
-    if (!rows || rows->IsEmpty() || rows->Value(0, QStringLiteral("MEValue")).isNull())
+    if (!rows)
+        return FailureOf(db);
+    if (rows->IsEmpty() || rows->Value(0, QStringLiteral("MEValue")).isNull())
         return -1.0f;
     return rows->Value(0, QStringLiteral("MEValue")).toFloat();
 }

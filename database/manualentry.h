@@ -41,6 +41,9 @@ bool DeleteManualValue(DbConnection &db, qint32 dataId);
 
 // The newest value of the point; -1 when it has none (or the read fails).
 float ReadLastManualValue(DbConnection &db, qint32 pointId);
+// The same, telling a read the database refused (its error) from a point
+// without a value (-1).
+DbResult<float> ReadLastManualValueChecked(DbConnection &db, qint32 pointId);
 
 // Seconds1980 of the newest value's date; 0 when the point has none.
 qint32 ReadLastManualDate(DbConnection &db, qint32 pointId);

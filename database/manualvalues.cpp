@@ -100,11 +100,18 @@ bool ManualEachRow(DbConnection &db, const QString &sql, const QVariantList &val
 
 bool ReadManualPointSettings(DbConnection &db, qint32 pointId, ManualPointSettings &settings)
 {
+    return ReadManualPointSettingsChecked(db, pointId, settings).ValueOr(false);
+}
+
+DbResult<bool> ReadManualPointSettingsChecked(DbConnection &db, qint32 pointId, ManualPointSettings &settings)
+{
     settings = ManualPointSettings();
     static const QString sql = QStringLiteral("SELECT ") + kManualSettingsColumns
         + QStringLiteral(" FROM Point WHERE PointID = ?");
     const auto rows = MeasurementSelect(db, sql, {pointId});
-    if (!rows || rows->IsEmpty())
+    if (!rows)
+        return FailureOf(db);
+    if (rows->IsEmpty())
         return false;
     settings = ManualSettingsOfRow(rows->rows.first(), 0);
     return true;
@@ -170,6 +177,11 @@ DbResult<bool> ReadManualValuesChecked(DbConnection &db, qint32 pointId, qint32 
 
 bool GetPointNames(DbConnection &db, qint32 pointId, PointNames &names)
 {
+    return GetPointNamesChecked(db, pointId, names).ValueOr(false);
+}
+
+DbResult<bool> GetPointNamesChecked(DbConnection &db, qint32 pointId, PointNames &names)
+{
     const auto rows = MeasurementSelect(db,
         AdaptSqlDialect(QStringLiteral("SELECT Plant.Name AS PlantName, Machine.Name AS MachineName, Point.Name AS "
                                        "PointName, Plant.PlantID, Machine.MachineID FROM Plant INNER JOIN Machine ON "
@@ -181,6 +193,8 @@ bool GetPointNames(DbConnection &db, qint32 pointId, PointNames &names)
         names.PlantName.clear();
         names.MachineName.clear();
         names.PointName.clear();
+        if (!rows)
+            return FailureOf(db);
         return false;
     }
     TakePointNames(rows->rows.first(), 0, names);

@@ -39,6 +39,9 @@ struct ManualPointSettings
 // The settings of the point as stored. False with the defaults above when
 // the point has no row or the read fails.
 bool ReadManualPointSettings(DbConnection &db, qint32 pointId, ManualPointSettings &settings);
+// The same, telling a read the database refused (its error, `settings` the
+// defaults) from a point without a row (false).
+DbResult<bool> ReadManualPointSettingsChecked(DbConnection &db, qint32 pointId, ManualPointSettings &settings);
 
 // What ReadManualValues gives: the rows newest first (MeasDate, then DataID,
 // descending; each with its baseline flag) with one AlarmState (0..3) each,
@@ -74,6 +77,9 @@ struct PointNames
 // False when the point (or its machine or plant) is missing or the read
 // fails: the three names become empty and the keys stay as they were.
 bool GetPointNames(DbConnection &db, qint32 pointId, PointNames &names);
+// The same, telling a read the database refused (its error) from a point
+// that is missing (false); the names are emptied in both cases.
+DbResult<bool> GetPointNamesChecked(DbConnection &db, qint32 pointId, PointNames &names);
 
 // What the measurement lists read of a machine's manual-entry points, in two
 // statements for the whole machine: each point whose machine and plant rows

@@ -219,7 +219,8 @@ WriteOutcome StoreRow(DbConnection &db, const MeasurementRowStatements &row, qin
     return stored ? WriteOutcome::Written() : WriteOutcomeOfDbError(db.LastError());
 }
 
-// The machine of a direction: 0 when the direction has none, nullopt on failure.
+} // namespace
+
 std::optional<qint32> MachineOfDirection(DbConnection &db, qint32 directionId)
 {
     const QString sql = Adapted(db, QStringLiteral(
@@ -232,6 +233,8 @@ std::optional<qint32> MachineOfDirection(DbConnection &db, qint32 directionId)
         return 0;
     return rows->rows.at(0).value(0).toInt();
 }
+
+namespace {
 
 // The machine of a direction (0 when it has none) and whether that machine
 // has its note of `day`, in one statement (SQLite files only); nullopt when

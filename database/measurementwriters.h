@@ -5,6 +5,7 @@
 #include "database/measurementrecords.h"
 
 #include <functional>
+#include <optional>
 
 class DbConnection;
 
@@ -68,6 +69,10 @@ WriteOutcome SaveTimeSignalData(DbConnection &db, qint32 directionId, Measuremen
 // note line is appended.
 WriteOutcome SaveEnvelopeData(DbConnection &db, qint32 directionId, MeasurementRecord &record,
                               KnownBeforeWrite known = {});
+
+// The machine of a direction (joined through its point): 0 when the
+// direction or its point or machine is missing, nullopt when the read failed.
+std::optional<qint32> MachineOfDirection(DbConnection &db, qint32 directionId);
 
 // The unit text stored with every envelope spectrum.
 QString StoredEnvelopeUnit();

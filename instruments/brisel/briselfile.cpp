@@ -140,7 +140,7 @@ QStringList UpdateLabels(const BriselFileInfo &info)
 
 BriselFileImport ImportTransferFile(const BriselTransferFile &file, BriselRecordStore &store,
                                     const std::function<bool()> &abortRequested,
-                                    const std::function<void(double fraction)> &progress)
+                                    const BriselProgress &progress)
 {
     BriselFileImport import;
     DbRows rows;
@@ -148,9 +148,9 @@ BriselFileImport ImportTransferFile(const BriselTransferFile &file, BriselRecord
         return import;
     import.Read = true;
     auto aborted = [&] { return abortRequested && abortRequested(); };
-    auto report = [&](double fraction) {
+    auto report = [&](double fraction, const QString &text = QString()) {
         if (progress)
-            progress(fraction);
+            progress(fraction, text);
     };
     const qint32 measured = std::min<qint32>(file.Info.Measured, qint32(rows.Count()));
     const double total = 2.0 * std::max<qint32>(file.Info.Measured, 1);
@@ -181,8 +181,9 @@ BriselFileImport ImportTransferFile(const BriselTransferFile &file, BriselRecord
     };
 
     for (qint32 i = 0; i < measured; ++i) {
-        report(double(i + 1) / total);
         const Frame f = frame(i, "Status_M", "Lenght_M", "RecContents");
+        const double fraction = double(i + 1) / total;
+        report(fraction, f.Usable ? store.ProgressText(qint32(f.Payload.size()), f.Payload, false) : QString());
         if (f.Short) {
             ++import.ShortRows;
             import.Problems << QStringLiteral("Row %1: the measurement is shorter than its length.").arg(i + 1);
@@ -191,12 +192,15 @@ BriselFileImport ImportTransferFile(const BriselTransferFile &file, BriselRecord
             const DecodeResult<BriselMeasurement> decoded = Proceed_GR(qint32(f.Payload.size()), f.Payload);
             if (decoded.Status == DecodeStatus::Refused)
                 import.Problems << QStringLiteral("Row %1: ").arg(i + 1) + decoded.RefusedReason;
+            import.PassedOver += decoded.RecordsSkipped;
             for (const BriselMeasurement &m : decoded.Records) {
-                const WriteOutcome outcome = store.StoreMeasurement(m);
-                if (outcome.IsWritten())
+                const BriselStoreOutcome stored = store.StoreMeasurement(m);
+                if (stored.IsWritten())
                     ++import.Stored;
+                else if (stored.PassedOver)
+                    ++import.PassedOver;
                 else
-                    import.Problems << QStringLiteral("Row %1: ").arg(i + 1) + outcome.Reason;
+                    import.Problems << QStringLiteral("Row %1: ").arg(i + 1) + stored.Outcome.Reason;
             }
         }
         if (aborted()) {
@@ -205,8 +209,9 @@ BriselFileImport ImportTransferFile(const BriselTransferFile &file, BriselRecord
         }
     }
     for (qint32 i = 0; i < measured; ++i) {
-        report(0.5 + double(i + 1) / total);
         const Frame f = frame(i, "Status_S", "Lenght_S", "specDATA");
+        const double fraction = 0.5 + double(i + 1) / total;
+        report(fraction, f.Usable ? store.ProgressText(qint32(f.Payload.size()), f.Payload, true) : QString());
         if (f.Short) {
             ++import.ShortRows;
             ++import.SpectraNotStored;
@@ -231,14 +236,15 @@ QString BriselFileReport(const BriselFileInfo &info, const BriselFileImport &imp
     const QString crlf = QStringLiteral("\r\n");
     auto line = [&](const QString &text, qint64 count) { return crlf + text + QStringLiteral(": ") + QString::number(count); };
     QString text = Msg("Time of execution", 9022) + QLatin1Char(' ') + QString::number(seconds, 'f', 2) + QLatin1Char(' ');
-    const qint32 notStored = info.Measured - import.Stored;
+    const qint32 handled = import.Stored + import.PassedOver;
+    const qint32 notStored = info.Measured - handled;
     if (import.Aborted) {
         text += Msg("seconds", 9023) + crlf + Msg("Route transferring aborted by the user!", 9031)
             + line(Msg("Transfered measurements", 9032), import.Measurements)
             + line(Msg("Transfered spectra", 9187), import.Spectra)
             + line(Msg("Not transfered spectra", 10081), import.SpectraNotStored)
             + line(Msg("Not transfered measurements", 9033), notStored);
-    } else if (import.Stored == info.Measured) {
+    } else if (handled == info.Measured) {
         text += Msg("seconds", 9023) + QLatin1Char('.') + line(Msg("Transfered measurements", 9032), import.Measurements)
             + line(Msg("Transfered spectra", 9187), import.Spectra)
             + line(Msg("Not Transfered spectra", 9542), import.SpectraNotStored)

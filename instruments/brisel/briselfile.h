@@ -82,6 +82,7 @@ struct BriselFileImport
     qint32 SpectraNotStored = 0; // spectra refused or failed (e)
     qint32 ShortRows = 0;       // rows whose blob is shorter than its length: skipped
     qint32 Stored = 0;          // measurements stored
+    qint32 PassedOver = 0;      // measurements with nothing to store (an empty slot, an unknown direction)
     QStringList Problems;       // one line each, with the row number
 };
 
@@ -89,7 +90,7 @@ struct BriselFileImport
 // every spectrum frame, into `store`. `abortRequested` is asked after every row.
 BriselFileImport ImportTransferFile(const BriselTransferFile &file, BriselRecordStore &store,
                                     const std::function<bool()> &abortRequested,
-                                    const std::function<void(double fraction)> &progress);
+                                    const BriselProgress &progress);
 
 // The report of an import that took `seconds`.
 QString BriselFileReport(const BriselFileInfo &info, const BriselFileImport &import, double seconds);

@@ -6,9 +6,9 @@
 #include "instruments/brisel/briselframe.h"
 #include "instruments/brisel/briselmeter.h"
 #include "database/briselrows.h"
+#include "database/hierarchyrecords.h"
 #include "database/hierarchytransaction.h"
 #include "database/manualentry.h"
-#include "database/measurementwriters.h"
 
 #include <QtEndian>
 
@@ -125,10 +125,7 @@ DecodeResult<BriselSpectrum> Proceed_GetSpectrum(qint32 length, const QByteArray
     s.Fmax = GetSingle(payload, 12);
     s.Scale = GetSingle(payload, 16);
     if (s.LineCount < 10 || !(s.Fmax >= 10) || !(s.Scale >= 0)) {
-        result.Refuse(QStringLiteral("The spectrum record holds %1 lines up to %2 Hz with the scale %3: no spectrum.")
-                          .arg(s.LineCount)
-                          .arg(double(s.Fmax))
-                          .arg(double(s.Scale)));
+        result.RecordsSkipped = 1;
         return result;
     }
     if (size < kSpectrumHeader + 2 * s.LineCount) {
@@ -153,22 +150,31 @@ BriselRecordStore::BriselRecordStore(DbConnection &db, double transDate)
 {
 }
 
-WriteOutcome BriselRecordStore::StoreMeasurement(const BriselMeasurement &m)
+namespace {
+
+BriselStoreOutcome OutcomeOf(const WriteOutcome &outcome, bool refusalIsSilent)
+{
+    return {outcome, refusalIsSilent && outcome.IsRefused()};
+}
+
+} // namespace
+
+BriselStoreOutcome BriselRecordStore::StoreMeasurement(const BriselMeasurement &m)
 {
     HierarchyTransaction transaction(m_db);
-    if (m.KindFlags & BriselKind::Vibration) {
-        MeasurementRecord r;
-        r.FlagByte = 0;
-        r.MeasDate = m.MeasDate;
+    WriteOutcome outcome;
+    const bool vibration = m.KindFlags & BriselKind::Vibration;
+    if (vibration) {
+        BriselMeasurementRow r;
+        r.DirectionID = m.ItemID;
         r.TransDate = m_transDate;
-        r.UnitCode = 0;
+        r.MeasDate = m.MeasDate;
+        r.JX_FreqRange = m.FreqRange;
+        r.JX_BCFreqFilter = m.BcFilter;
         r.BandWidth = 1;
+        // A record without peaks keeps an empty list.
         r.NoLines = m.PeakBlob.isEmpty() ? 0 : 2 * kPeaks;
-        // A record without peaks keeps an empty blob; no BC reading is stored as -1.
         r.SpecData = m.PeakBlob.isEmpty() ? QByteArray("") : m.PeakBlob;
-        r.KeepNotMeasured = true;
-        // The meter gives 0 for an overall it did not measure; the record is kept.
-        r.KeepZeroOverall = true;
         r.TotalRMSD = m.DispOverall / 1000.0f;
         r.TotalPeakD = kSqrt2 * m.DispOverall / 1000.0f;
         r.TotalRMSV = m.VelOverall;
@@ -176,90 +182,75 @@ WriteOutcome BriselRecordStore::StoreMeasurement(const BriselMeasurement &m)
         r.TotalRMSA = m.AccOverall;
         r.TotalPeakA = kSqrt2 * m.AccOverall;
         r.BC = (m.KindFlags & BriselKind::BearingCondition) ? m.BCValue : -1.0f;
-        WriteOutcome outcome = SaveSpectrumData(m_db, m.ItemID, r);
-        if (!outcome.IsWritten())
-            return outcome;
-        if (!MarkBriselDataRow(m_db, m.ItemID, m.MeasDate, m.FreqRange, m.BcFilter))
-            return WriteOutcome::Failed(QStringLiteral("The measurement's instrument columns could not be written."));
-        if (m.KindFlags & BriselKind::Envelope) {
-            MeasurementRecord e;
-            e.MeasDate = m.MeasDate;
-            e.TransDate = m_transDate;
-            e.TotalRMSA = m.EnvValue;
-            e.TotalPeakA = kSqrt2 * m.EnvValue;
-            e.BandWidth = 1;
-            e.NoLines = 2 * kPeaks;
-            // The meter sends no envelope spectrum: its blob is Null.
-            e.KeepNotMeasured = true;
-            outcome = SaveEnvelopeData(m_db, m.ItemID, e);
-            if (!outcome.IsWritten())
-                return outcome;
-        }
-        if (!transaction.Commit())
-            return WriteOutcome::Failed(QStringLiteral("The measurement could not be committed."));
-        m_stored.insert({m.ItemID, m.MeasTime}, {r, m.FreqRange, m.BcFilter});
-        return WriteOutcome::Written();
+        r.Envelope = m.KindFlags & BriselKind::Envelope;
+        r.EnvelopeRMSA = m.EnvValue;
+        r.EnvelopePeakA = kSqrt2 * m.EnvValue;
+        outcome = WriteBriselMeasurement(m_db, r);
+    } else if (m.KindFlags & (BriselKind::Temperature | BriselKind::Speed)) {
+        outcome = SaveManualValue(m_db, m.ItemID, m.VelOverall, m.MeasDate, m_transDate);
+    } else {
+        return {WriteOutcome::Refused(QStringLiteral("The record holds no kind of measurement (kind %1).")
+                                          .arg(m.KindFlags)),
+                true};
     }
-    if (m.KindFlags & (BriselKind::Temperature | BriselKind::Speed)) {
-        const WriteOutcome outcome = SaveManualValue(m_db, m.ItemID, m.VelOverall, m.MeasDate, m_transDate);
-        if (outcome.IsWritten() && !transaction.Commit())
-            return WriteOutcome::Failed(QStringLiteral("The value could not be committed."));
-        return outcome;
-    }
-    return WriteOutcome::Refused(QStringLiteral("The record holds no kind of measurement (kind %1).").arg(m.KindFlags));
+    if (outcome.IsWritten() && !transaction.Commit())
+        return {WriteOutcome::Failed(QStringLiteral("The measurement could not be committed.")), false};
+    return OutcomeOf(outcome, vibration);
 }
 
-WriteOutcome BriselRecordStore::StoreSpectrum(const BriselSpectrum &s)
+BriselStoreOutcome BriselRecordStore::StoreSpectrum(const BriselSpectrum &s)
 {
-    const auto it = m_stored.find({s.DirectionID, s.MeasTime});
-    if (it == m_stored.end())
-        return WriteOutcome::Refused(QStringLiteral("The spectrum of direction %1 has no stored measurement.")
-                                         .arg(s.DirectionID));
-    MeasurementRecord r = it->Record;
-    r.BandWidth = s.LineSpacing;
-    r.NoLines = s.LineCount;
-    r.SpecData = s.Blob;
     HierarchyTransaction transaction(m_db);
-    const WriteOutcome outcome = SaveSpectrumData(m_db, s.DirectionID, r);
-    if (!outcome.IsWritten())
-        return outcome;
-    if (!MarkBriselDataRow(m_db, s.DirectionID, r.MeasDate, it->FreqRange, it->BcFilter))
-        return WriteOutcome::Failed(QStringLiteral("The spectrum's instrument columns could not be written."));
-    if (!transaction.Commit())
-        return WriteOutcome::Failed(QStringLiteral("The spectrum could not be committed."));
-    it->Record = r;
-    return WriteOutcome::Written();
+    const WriteOutcome outcome = WriteBriselSpectrum(m_db, s.DirectionID, s.MeasDate, s.LineSpacing, s.LineCount, s.Blob);
+    if (outcome.IsWritten() && !transaction.Commit())
+        return {WriteOutcome::Failed(QStringLiteral("The spectrum could not be committed.")), false};
+    return OutcomeOf(outcome, true);
+}
+
+QString BriselRecordStore::ProgressText(qint32 length, const QByteArray &payload, bool spectrum) const
+{
+    const qint32 n = std::min<qint32>(length, qint32(payload.size()));
+    if (!spectrum && n >= 1 && payload.at(0) == 0)
+        return QStringLiteral(" ");
+    const int idOffset = spectrum ? 2 : 4;
+    if (n < idOffset + 4)
+        return QString();
+    // Never null: a direction without names shows an empty bar text.
+    const QString names = GetDirectionNames(m_db, GetInt32(payload, idOffset));
+    return names.isNull() ? QStringLiteral("") : names;
 }
 
 namespace {
 
-void Count(BriselUploadResult &result, const WriteOutcome &outcome, qint32 record, bool spectrum)
+void Count(BriselUploadResult &result, const BriselStoreOutcome &stored, qint32 record, bool spectrum)
 {
     const QString what = spectrum ? QStringLiteral("Spectrum of record %1: ") : QStringLiteral("Record %1: ");
-    if (outcome.IsWritten()) {
+    if (stored.IsWritten()) {
         ++(spectrum ? result.SpectraStored : result.Stored);
-    } else if (outcome.IsRefused()) {
+    } else if (stored.PassedOver) {
+        if (!spectrum)
+            ++result.PassedOver;
+    } else if (stored.Outcome.IsRefused()) {
         ++result.Refused;
-        result.Problems << what.arg(record) + outcome.Reason;
+        result.Problems << what.arg(record) + stored.Outcome.Reason;
     } else {
         ++result.Failed;
-        result.Problems << what.arg(record) + outcome.Reason;
+        result.Problems << what.arg(record) + stored.Outcome.Reason;
     }
 }
 
 } // namespace
 
 BriselUploadResult TransferJX2ROUTE(BriselDevice &device, qint32 recordCount, BriselRecordStore &store,
-                                     const std::function<bool()> &abortRequested,
-                                     const std::function<void(double fraction)> &progress)
+                                     const std::function<bool()> &abortRequested, const BriselProgress &progress)
 {
     constexpr int kAttempts = 3;
     constexpr int kSpectrumAttempts = 2;
     BriselUploadResult result;
     auto aborted = [&] { return abortRequested && abortRequested(); };
-    auto report = [&](double fraction) {
+    auto report = [&](double fraction, const QString &text = QString()) {
         if (progress)
-            progress(fraction);
+            progress(fraction, text);
     };
     const qint32 n = std::max(recordCount, 0);
     device.Link.DropInput();
@@ -298,6 +289,7 @@ BriselUploadResult TransferJX2ROUTE(BriselDevice &device, qint32 recordCount, Br
             if (exchange.Reply.Length == 0)
                 continue;
             ++result.Measurements;
+            report(fraction, store.ProgressText(exchange.Reply.Length, exchange.Reply.Payload, false));
             const DecodeResult<BriselMeasurement> decoded =
                 Proceed_GR(exchange.Reply.Length, exchange.Reply.Payload.left(exchange.Reply.Length));
             if (decoded.Status == DecodeStatus::Refused) {
@@ -305,8 +297,10 @@ BriselUploadResult TransferJX2ROUTE(BriselDevice &device, qint32 recordCount, Br
                 result.Problems << QStringLiteral("Record %1: ").arg(i) + decoded.RefusedReason;
                 continue;
             }
+            // An empty slot (Present 0) stores nothing.
+            result.PassedOver += decoded.RecordsSkipped;
             for (const BriselMeasurement &m : decoded.Records) {
-                const WriteOutcome outcome = store.StoreMeasurement(m);
+                const BriselStoreOutcome outcome = store.StoreMeasurement(m);
                 Count(result, outcome, i, false);
                 databaseError = databaseError || outcome.IsFailed();
             }
@@ -341,6 +335,7 @@ BriselUploadResult TransferJX2ROUTE(BriselDevice &device, qint32 recordCount, Br
             if (exchange.Reply.Length == 0)
                 continue;
             ++result.Spectra;
+            report(fraction, store.ProgressText(exchange.Reply.Length, exchange.Reply.Payload, true));
             const DecodeResult<BriselSpectrum> decoded =
                 Proceed_GetSpectrum(exchange.Reply.Length, exchange.Reply.Payload.left(exchange.Reply.Length));
             if (decoded.Status == DecodeStatus::Refused) {
@@ -349,7 +344,7 @@ BriselUploadResult TransferJX2ROUTE(BriselDevice &device, qint32 recordCount, Br
                 continue;
             }
             for (const BriselSpectrum &s : decoded.Records) {
-                const WriteOutcome outcome = store.StoreSpectrum(s);
+                const BriselStoreOutcome outcome = store.StoreSpectrum(s);
                 Count(result, outcome, i, true);
                 databaseError = databaseError || outcome.IsFailed();
             }
@@ -390,9 +385,10 @@ QString CountLine(const char *label, qint32 number, qint32 count)
 QString BriselUploadReport(const BriselUploadResult &result, qint32 measuredCount, double seconds)
 {
     const QString crlf = QStringLiteral("\r\n");
-    // Records that came back but were not stored count as not transferred.
+    // Records that came back but were refused or failed count as not transferred.
+    const qint32 handled = result.Stored + result.PassedOver;
     const bool complete = result.End == BriselUploadEnd::Unloaded && result.Measurements == measuredCount
-        && result.Stored == result.Measurements && result.UnreadRecords == 0 && result.UnreadSpectra == 0;
+        && handled == result.Measurements && result.UnreadRecords == 0 && result.UnreadSpectra == 0;
     QString text = GetMessageText(QStringLiteral("Time of execution"), 9022) + QLatin1Char(' ')
         + QString::number(seconds, 'f', 2) + QLatin1Char(' ') + GetMessageText(QStringLiteral("seconds"), 9023);
     if (result.End != BriselUploadEnd::Aborted)
@@ -408,7 +404,7 @@ QString BriselUploadReport(const BriselUploadResult &result, qint32 measuredCoun
                    ? GetMessageText(QStringLiteral("Route transferring aborted by the user!"), 9031)
                    : GetMessageText(QStringLiteral("Route transfered with error!"), 9035));
         text += crlf + measurements + crlf + spectra + crlf
-            + CountLine("Not transfered measurements", 9033, measuredCount - result.Stored);
+            + CountLine("Not transfered measurements", 9033, measuredCount - handled);
     }
     if (result.Retries > 0)
         text += crlf + QStringLiteral("Number of retries counting: ") + QString::number(result.Retries);
@@ -422,7 +418,7 @@ QString BriselUploadShortfall(const BriselUploadResult &result, qint32 measuredC
     const QString crlf = QStringLiteral("\r\n");
     QString text = crlf + CountLine("Transfered measurements", 9032, result.Measurements) + crlf
         + CountLine("Transfered spectra", 9312, result.Spectra) + crlf
-        + CountLine("Not transfered measurements", 9033, measuredCount - result.Stored);
+        + CountLine("Not transfered measurements", 9033, measuredCount - result.Stored - result.PassedOver);
     for (const QString &problem : result.Problems)
         text += crlf + problem;
     return text;

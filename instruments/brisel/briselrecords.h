@@ -2,11 +2,8 @@
 
 #include "common/decoderesult.h"
 #include "common/writeoutcome.h"
-#include "database/measurementrecords.h"
 
 #include <QByteArray>
-#include <QMap>
-#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -77,35 +74,52 @@ float BriselBcFilterFrequency(quint8 rangeCode);
 // record shorter than its 34 fixed bytes, or longer than 33 and shorter than
 // its peak list (114 bytes), is refused.
 DecodeResult<BriselMeasurement> Proceed_GR(qint32 length, const QByteArray &payload);
-// Decodes a spectrum record. Refused when n < 10, Fmax < 10, Scale < 0 or the
-// payload holds fewer than 20 + 2n bytes.
+// Decodes a spectrum record. Refused when the payload holds fewer than its
+// 20 header bytes or fewer than 20 + 2n bytes. A spectrum of fewer than 10
+// lines, an Fmax below 10 Hz or a negative Scale is passed over: decoded with
+// no record (RecordsSkipped 1), as the meter's format has it.
 DecodeResult<BriselSpectrum> Proceed_GetSpectrum(qint32 length, const QByteArray &payload);
 
-// Stores decoded records, each record in one transaction, through the shared
-// writers: a vibration measurement as a spectrum row of its peaks (BC -1 when
-// the record holds no bearing-condition reading) and, when measured, an
-// envelope row of its overall value (its blob Null); a temperature or speed
-// value as a manual value.
-// A spectrum fills the row its measurement record of this store made; a
-// spectrum without one is refused (a spectrum never makes a row).
+// What the store did with one record. Written: rows stored. PassedOver:
+// nothing stored, and nothing to tell the user, as the meter's format has it:
+// a vibration record or a spectrum of a direction the database does not hold,
+// a spectrum whose measurement row is not there, a record of no kind.
+// Otherwise refused or failed, Outcome.Reason saying why.
+struct BriselStoreOutcome
+{
+    WriteOutcome Outcome;
+    bool PassedOver = false;
+
+    bool IsWritten() const { return Outcome.IsWritten(); }
+    bool IsFailed() const { return Outcome.IsFailed(); }
+};
+
+// Stores decoded records, each record in one transaction: a vibration
+// measurement into the Data row of its direction and time (a new row when
+// there is none) with its peak list (BC -1 when the record holds no
+// bearing-condition reading) and, when measured, into the EnvelopeData row
+// likewise (its blob Null), writing only the columns the record gives
+// (database/briselrows.h); a temperature or speed value as a manual value.
+// A spectrum fills the Data row of its direction and time, stored by this
+// store or before; it never adds a row.
 class BriselRecordStore
 {
 public:
     BriselRecordStore(DbConnection &db, double transDate);
 
-    WriteOutcome StoreMeasurement(const BriselMeasurement &measurement);
-    WriteOutcome StoreSpectrum(const BriselSpectrum &spectrum);
+    BriselStoreOutcome StoreMeasurement(const BriselMeasurement &measurement);
+    BriselStoreOutcome StoreSpectrum(const BriselSpectrum &spectrum);
+
+    // What the progress bar shows while a record payload of `length` bytes is
+    // stored: " " for an empty slot (Present 0), otherwise the names of the
+    // direction the record names (plant, machine, point and direction joined
+    // by backslashes; empty when there is none); a null text (the percentage)
+    // for a payload too short to name one.
+    QString ProgressText(qint32 length, const QByteArray &payload, bool spectrum) const;
 
 private:
     DbConnection &m_db;
     double m_transDate = 0;
-    struct Stored
-    {
-        MeasurementRecord Record;
-        float FreqRange = 0;
-        float BcFilter = 0;
-    };
-    QMap<QPair<qint32, qint32>, Stored> m_stored; // by (direction, MeasTime)
 };
 
 // ---------------------------------------------------------------- the upload
@@ -129,6 +143,7 @@ struct BriselUploadResult
     qint32 Retries = 0;      // failed record requests
     qint32 Stored = 0;       // measurement records written
     qint32 SpectraStored = 0;
+    qint32 PassedOver = 0;   // measurement records with nothing to store (an empty slot, an unknown direction)
     qint32 Dropped = 0;      // records the decoders refused
     qint32 Refused = 0;      // records the writers refused
     qint32 Failed = 0;       // records the database failed to store
@@ -144,19 +159,22 @@ struct BriselUploadResult
 // for again is dropped when it is read for the next one. Records go to
 // `store` as they arrive. A record or spectrum that never came is named in
 // Problems. `abortRequested` is asked after each record and after each
-// failed spectrum request; `progress` gets the fraction done and the record's text.
+// failed spectrum request; `progress` gets the fraction done and the text to
+// show: a null text for the percentage, the store's ProgressText for a record
+// with a payload.
+using BriselProgress = std::function<void(double fraction, const QString &text)>;
 BriselUploadResult TransferJX2ROUTE(BriselDevice &device, qint32 recordCount, BriselRecordStore &store,
-                                     const std::function<bool()> &abortRequested,
-                                     const std::function<void(double fraction)> &progress);
+                                     const std::function<bool()> &abortRequested, const BriselProgress &progress);
 
 // The report of an upload that reached its end command: `measuredCount` is
 // the meter's count of measured records, `seconds` the time it took. It says
 // "Route successfully unloaded!" only when every measured record came and was
-// stored and no spectrum was left unread.
+// stored or passed over and no spectrum was left unread.
 QString BriselUploadReport(const BriselUploadResult &result, qint32 measuredCount, double seconds);
 
 // What an upload that ended without its end command (a communication error)
 // brought and left out: the transferred measurements and spectra, the
-// measured records not stored (`measuredCount` less those stored) and the
+// measured records not stored (`measuredCount` less those stored or passed
+// over) and the
 // problems, each on a line of its own after a line break.
 QString BriselUploadShortfall(const BriselUploadResult &result, qint32 measuredCount);

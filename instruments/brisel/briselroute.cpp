@@ -122,7 +122,7 @@ bool BuildBriselVibrationItem(DbConnection &db, qint32 directionId, bool metricU
     r.ItemID = directionId;
     r.ItemName = path.DirectionName;
 
-    NewestMeasurementReader newest(db);
+    NewestMeasurementReader newest(db, NewestRowFilter::AnyUnit);
     NewestSpectrumValues spectrum;
     switch (newest.ReadSpectrum(directionId, spectrum)) {
     case NewestRowResult::Failed: return false;
@@ -173,10 +173,15 @@ bool BuildBriselVibrationItem(DbConnection &db, qint32 directionId, bool metricU
 
 bool BuildBriselManualItem(DbConnection &db, qint32 pointId, bool speed, BriselRouteRecord &r)
 {
+    // A point without its row goes out with blank names and the default
+    // settings; a read the database refused stops the route.
     PointNames names;
-    GetPointNames(db, pointId, names);
     ManualPointSettings settings;
-    ReadManualPointSettings(db, pointId, settings);
+    if (!GetPointNamesChecked(db, pointId, names) || !ReadManualPointSettingsChecked(db, pointId, settings))
+        return false;
+    const DbResult<float> lastValue = ReadLastManualValueChecked(db, pointId);
+    if (!lastValue)
+        return false;
     r.PlantID = names.PlantID;
     r.PlantName = names.PlantName;
     r.MachineID = names.MachineID;
@@ -203,7 +208,7 @@ bool BuildBriselManualItem(DbConnection &db, qint32 pointId, bool speed, BriselR
     r.DangerLevel2 = settings.ALoD;
     r.WarningLevel = settings.AHiW;
     r.WarningLevel2 = settings.ALoW;
-    r.LastValue = ReadLastManualValue(db, pointId);
+    r.LastValue = *lastValue;
     r.RangeCode = 1;
     r.EndMark = QStringLiteral("###");
     return true;
@@ -282,7 +287,8 @@ BriselRouteBuild BuildBriselRoute(DbConnection &db, qint32 routeId, const QStrin
         else
             built = BuildBriselManualItem(db, node.Key, node.Letter == QLatin1Char('Z'), record);
         if (!built) {
-            build.Problem = QStringLiteral("Direction %1").arg(node.Key);
+            build.Problem = db.LastError().IsSet() ? DbErrorText(db.LastError())
+                                                   : QStringLiteral("Direction %1").arg(node.Key);
             build.Records.clear();
             return build;
         }

@@ -74,7 +74,9 @@ quint8 BriselBcFilterCode(float filterHz);
 // Item builders. False when the database cannot give the item (a missing
 // direction, a refused read): the route cannot be sent as it stands.
 bool BuildBriselVibrationItem(DbConnection &db, qint32 directionId, bool metricUnits, BriselRouteRecord &record);
-// A temperature (speed false) or speed point.
+// A temperature (speed false) or speed point. A point without its row goes
+// out with blank names and the default settings (unit "°C"); false only when
+// a read was refused.
 bool BuildBriselManualItem(DbConnection &db, qint32 pointId, bool speed, BriselRouteRecord &record);
 // Record 0: the database's registration and the route, with the item count.
 BriselRouteRecord BriselRouteHeaderRecord(qint32 registerId, const QString &databaseName, qint32 routeId,

@@ -321,6 +321,8 @@ TEST_F(AlarmDb, NewestRowReadsUseTheIndexes)
     } const statements[] = {
         {NewestMeasurementReader::SpectrumStatement(), "Data_DirectionKindDate"},
         {NewestMeasurementReader::EnvelopeStatement(), "EnvelopeData_DirectionDate"},
+        {NewestMeasurementReader::SpectrumStatement(NewestRowFilter::AnyUnit), "Data_DirectionKindDate"},
+        {NewestMeasurementReader::EnvelopeStatement(NewestRowFilter::AnyUnit), "EnvelopeData_DirectionDate"},
         {NewestMeasurementReader::ManualValueStatement(), "MEData_PointDate"},
     };
     for (const Statement &s : statements) {

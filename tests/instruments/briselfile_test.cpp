@@ -9,13 +9,21 @@
 #include "testfolder.h"
 #include "tests/database/measurement_fixture.h"
 
+#include "common/drawing.h"
+#include "common/types.h"
+#include "common/ui/picturebox.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -159,17 +167,20 @@ TEST_F(BriselFile, ImportsCompleteIncompleteAndAborted)
     EXPECT_TRUE(BriselFileReport(info, import, 1).contains(QStringLiteral("Route successfully unloaded!")));
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Data WHERE NoLines = 400")), 2);
 
-    // Incomplete: a row whose blob is shorter than its length is skipped and
-    // counted, an unknown direction is named.
+    // Incomplete: a row whose blob is shorter than its length is skipped,
+    // counted and named; a measurement of a direction the database does not
+    // hold is passed over without a word.
     Row shortRow{direction, kTime + 60};
     shortRow.BlobM = 50;
     import = Import(Make(QStringLiteral("incomplete.jxr"), {shortRow, {99999, kTime}}));
     EXPECT_EQ(import.ShortRows, 1);
     EXPECT_EQ(import.Stored, 0);
+    EXPECT_EQ(import.PassedOver, 1);
     const QString report = BriselFileReport(info, import, 1);
     EXPECT_TRUE(report.contains(QStringLiteral("Route transfered with error!"))) << report.toStdString();
-    EXPECT_TRUE(report.contains(QStringLiteral("Not transfered measurements: 2"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("Not transfered measurements: 1"))) << report.toStdString();
     EXPECT_TRUE(report.contains(QStringLiteral("Row 1: "))) << report.toStdString();
+    EXPECT_FALSE(report.contains(QStringLiteral("Row 2: "))) << report.toStdString();
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Data")), 2);
 
     // Aborted after the first row: no spectrum pass.
@@ -251,6 +262,31 @@ TEST_F(BriselFileWindow, OpensImportsAndRefusesWhatIsNoTransferFile)
     window->Busy = false;
     window->close();
     EXPECT_EQ(stale, 1);
+}
+
+// While a row is stored the bar names the direction of its measurement and of its spectrum.
+TEST_F(BriselFileWindow, TheBarNamesTheDirectionOfTheRowBeingStored)
+{
+    chosen = Make(QStringLiteral("names.jxr"), {{direction, kTime}});
+    window->Command1->click();
+    std::vector<QImage> bars;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (bars.empty() || bars.back() != window->picProg1->image())
+            bars.push_back(window->picProg1->image().copy());
+    });
+    watch.start(0);
+    window->cmdUnLoad->click();
+    watch.stop();
+    ASSERT_EQ(reports.size(), 1);
+    for (float fraction : {0.5f, 1.0f}) {
+        PictureBox expected;
+        expected.resize(window->picProg1->size());
+        if (auto canvas = expected.canvas())
+            DrawProgressBar(*canvas, fraction, QStringLiteral("Plant A\\Pump 1\\Motor DE\\H"), RGB(0, 0, 192), 0);
+        ASSERT_FALSE(expected.image().isNull());
+        EXPECT_NE(std::find(bars.begin(), bars.end(), expected.image()), bars.end()) << fraction;
+    }
 }
 
 // The serial label shows the number the file's serial text begins with.

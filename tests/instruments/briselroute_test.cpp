@@ -269,6 +269,78 @@ TEST_F(BriselRoute, DownloadFailuresAndTheEndStatus)
     EXPECT_FALSE(read) << "the route is read only once the meter has begun";
 }
 
+// The last values sent with a direction come from its newest ordinary
+// measurement whatever its unit, and from its newest envelope whatever its kind.
+TEST_F(BriselRoute, LastValuesAreTheNewestRowsWhateverTheirUnitOrEnvelopeKind)
+{
+    struct Row
+    {
+        const char *Table;
+        double MeasDate;
+        int FlagByte;
+        int UnitCode;
+        float Value; // TotalRMSV (Data) or TotalRMSA (EnvelopeData)
+    };
+    const Row rows[] = {
+        {"Data", 46000, 0, 0, 1.5f},
+        {"Data", 46001, 0, 9, 2.5f},  // newest ordinary row, in a unit the grading passes over
+        {"Data", 46002, 1, 0, 9.5f},  // a coast-down record is no measurement
+        {"EnvelopeData", 46000, 0, 0, 0.25f},
+        {"EnvelopeData", 46001, 1, 0, 0.75f},
+    };
+    for (const Row &r : rows) {
+        const QString table = QString::fromLatin1(r.Table);
+        DbValues values{{QStringLiteral("DirectionID"), direction},
+                        {QStringLiteral("MeasDate"), r.MeasDate},
+                        {QStringLiteral("FlagByte"), r.FlagByte},
+                        {QStringLiteral("UnitCode"), r.UnitCode}};
+        if (table == QStringLiteral("Data"))
+            values << qMakePair(QStringLiteral("TotalRMSA"), QVariant(0.5)) << qMakePair(QStringLiteral("TotalRMSD"), QVariant(0.004))
+                   << qMakePair(QStringLiteral("BC"), QVariant(0.125)) << qMakePair(QStringLiteral("TotalRMSV"), QVariant(double(r.Value)));
+        else
+            values << qMakePair(QStringLiteral("TotalRMSA"), QVariant(double(r.Value)));
+        ASSERT_TRUE(db.Insert(table, values)) << DbErrorText(db.LastError()).toStdString();
+    }
+    const BriselDownloadResult result = DownloadBriselRoute(device, 3, [this] { return Build(); }, {}, {});
+    ASSERT_EQ(result.End, BriselDownloadEnd::Loaded);
+    const QByteArray item = Sent(22).at(1).Payload;
+    ASSERT_EQ(GetInt32(item, 62), direction);
+    struct Field
+    {
+        const char *Name;
+        int Offset;
+        float Value;
+    };
+    const Field fields[] = {
+        {"LastAcc", 113, 0.5f},   {"LastVel", 117, 2.5f}, {"LastDisp", 121, 4.0f},
+        {"LastValue", 125, 2.5f}, {"LastBC", 133, 0.125f}, {"LastEnvelope", 141, 0.75f},
+    };
+    for (const Field &f : fields)
+        EXPECT_FLOAT_EQ(GetSingle(item, f.Offset), f.Value) << f.Name;
+}
+
+// A read the database refuses while a temperature item is built stops the
+// download as a route that cannot be read; a point without its row does not.
+TEST_F(BriselRoute, ARefusedReadOfATemperaturePointEndsTheDownloadUnread)
+{
+    ASSERT_TRUE(db.Execute(QStringLiteral("ALTER TABLE MEData RENAME TO MEDataAway")));
+    const BriselRouteBuild build = Build();
+    EXPECT_FALSE(build.Ok);
+    EXPECT_FALSE(build.Aborted);
+    EXPECT_FALSE(build.Problem.isEmpty());
+    const BriselDownloadResult result = DownloadBriselRoute(device, 3, [this] { return Build(); }, {}, {});
+    EXPECT_EQ(result.End, BriselDownloadEnd::RouteUnreadable);
+    EXPECT_EQ(meter.Commands(), (QList<quint8>{26, 27}));
+    EXPECT_EQ(meter.Requests().last().Status, 1);
+    ASSERT_TRUE(db.Execute(QStringLiteral("ALTER TABLE MEDataAway RENAME TO MEData")));
+
+    BriselRouteRecord missing;
+    ASSERT_TRUE(BuildBriselManualItem(db, 99999, false, missing));
+    EXPECT_EQ(missing.ItemUnitCode, 25);
+    EXPECT_TRUE(missing.PlantName.isEmpty());
+    EXPECT_EQ(missing.LastValue, -1.0f);
+}
+
 TEST_F(BriselRoute, TheItemLimitKeepsTheFirstItemsInRouteOrder)
 {
     EXPECT_EQ(kBriselRouteItemLimit, 999);

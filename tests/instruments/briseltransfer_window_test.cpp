@@ -327,6 +327,48 @@ TEST_F(BriselWindow, ALateReplyShiftsNothingAndAnUnansweredRecordIsNamed)
     EXPECT_TRUE(window->cmbPort->isEnabled());
 }
 
+// While a record is stored the bar names its direction; an empty slot shows a blank.
+TEST_F(BriselWindow, TheBarNamesTheDirectionOfTheRecordBeingStored)
+{
+    window->Load();
+    struct Case
+    {
+        const char *Name;
+        bool Empty;
+        QString Text;
+    };
+    const Case cases[] = {
+        {"a measurement", false, QStringLiteral("Plant A\\Pump 1\\Motor DE\\H")},
+        {"an empty slot", true, QStringLiteral(" ")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.Empty) {
+            meter.SetResponder([](const SimulatedBrisel::Request &r) {
+                return r.Command == 21 ? SimulatedBrisel::Frame(21, 0, r.Address, QByteArray(114, '\0'))
+                                       : SimulatedBrisel::Unhandled();
+            });
+        }
+        std::vector<QImage> bars;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (bars.empty() || bars.back() != window->picProg1->image())
+                bars.push_back(window->picProg1->image().copy());
+        });
+        watch.start(0);
+        window->cmdUnLoad->click();
+        watch.stop();
+        PictureBox expected;
+        expected.resize(window->picProg1->size());
+        if (auto canvas = expected.canvas())
+            DrawProgressBar(*canvas, 0.5f, c.Text, RGB(0, 0, 192), 0);
+        ASSERT_FALSE(expected.image().isNull());
+        EXPECT_NE(std::find(bars.begin(), bars.end(), expected.image()), bars.end());
+    }
+    ASSERT_EQ(reports.size(), 2);
+    EXPECT_TRUE(reports.at(1).contains(QStringLiteral("Route successfully unloaded!"))) << reports.at(1).toStdString();
+}
+
 TEST_F(BriselWindow, AMeterTheSystemDoesNotNameIsChosenThroughOtherDeviceAndTriedFirstNextTime)
 {
     // The system lists no adapter with the meter's serial number.

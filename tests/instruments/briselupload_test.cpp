@@ -133,9 +133,9 @@ TEST(BriselRecords, SpectrumRecordsDecodeOrAreRefused)
     const Case cases[] = {
         {"ten lines up to 10 Hz", SpectrumPayload(5, 10, 10), true, 1.0f, 46},
         {"1600 lines up to 1000 Hz, unrounded", SpectrumPayload(5, 1600, 1000), true, 0.625f, 6406},
-        {"nine lines", SpectrumPayload(5, 9, 10), false, 0, 0},
-        {"Fmax below 10", SpectrumPayload(5, 10, 9.5f), false, 0, 0},
-        {"negative scale", SpectrumPayload(5, 10, 10, -1), false, 0, 0},
+        {"nine lines", SpectrumPayload(5, 9, 10), true, 0, 0},
+        {"Fmax below 10", SpectrumPayload(5, 10, 9.5f), true, 0, 0},
+        {"negative scale", SpectrumPayload(5, 10, 10, -1), true, 0, 0},
         {"fewer samples than lines", SpectrumPayload(5, 100, 100, 1, kBriseluploadTime, 2), false, 0, 0},
         {"absurd line count", SpectrumPayload(5, 100, 100).left(20) + QByteArray(4, '\0'), false, 0, 0},
     };
@@ -144,6 +144,12 @@ TEST(BriselRecords, SpectrumRecordsDecodeOrAreRefused)
         EXPECT_EQ(r.Status == DecodeStatus::Decoded, c.Decoded) << c.Name;
         if (!c.Decoded) {
             EXPECT_FALSE(r.RefusedReason.isEmpty()) << c.Name;
+            continue;
+        }
+        // A spectrum the meter could not have measured is passed over, not refused.
+        if (c.BlobSize == 0) {
+            EXPECT_TRUE(r.Records.isEmpty()) << c.Name;
+            EXPECT_EQ(r.RecordsSkipped, 1) << c.Name;
             continue;
         }
         ASSERT_EQ(r.Records.size(), 1) << c.Name;
@@ -221,9 +227,10 @@ TEST_F(BriselUpload, RecordsOfEveryKindAreStoredOnce)
     EXPECT_EQ(result.Spectra, 2);
     EXPECT_EQ(result.Stored, 5);
     EXPECT_EQ(result.SpectraStored, 2);
-    EXPECT_EQ(result.Refused, 1) << result.Problems.join(QLatin1Char('\n')).toStdString();
-    ASSERT_EQ(result.Problems.size(), 1);
-    EXPECT_TRUE(result.Problems.at(0).startsWith(QStringLiteral("Record 7: ")));
+    // Record 7 names a direction the database does not hold: passed over without a word.
+    EXPECT_EQ(result.PassedOver, 1);
+    EXPECT_EQ(result.Refused, 0);
+    EXPECT_TRUE(result.Problems.isEmpty()) << result.Problems.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(meter.Commands().first(), 24);
     EXPECT_EQ(meter.Commands().last(), 25);
 
@@ -254,8 +261,8 @@ TEST_F(BriselUpload, RecordsOfEveryKindAreStoredOnce)
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM MEData WHERE PointID = ?"), {temperature}), 2);
 
     const QString report = BriselUploadReport(result, 6, 1.5);
-    EXPECT_TRUE(report.contains(QStringLiteral("Route transfered with error!"))) << report.toStdString();
-    EXPECT_TRUE(report.contains(QStringLiteral("Not transfered measurements: 1"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("Route successfully unloaded!"))) << report.toStdString();
+    EXPECT_FALSE(report.contains(QStringLiteral("Record 7"))) << report.toStdString();
 
     // The same records again: nothing added.
     records.remove(7);
@@ -309,6 +316,71 @@ TEST_F(BriselUpload, RecordsWithAnOverallOfZeroAreStored)
         EXPECT_TRUE(BriselUploadReport(result, 1, 1.5).contains(QStringLiteral("Route successfully unloaded!")))
             << c.Name;
     }
+}
+
+// A measurement writes only the columns the meter gives: a stored row of the
+// same time keeps the others, a new row has the table's defaults. A spectrum
+// fills the row of its direction and time, whichever upload stored it.
+TEST_F(BriselUpload, OnlyTheMetersColumnsAreWrittenAndASpectrumFindsItsStoredRow)
+{
+    const double measDate = SecondsToDate(kBriseluploadTime);
+    ASSERT_TRUE(db.Insert(QStringLiteral("Data"), {{QStringLiteral("DirectionID"), direction},
+                                                   {QStringLiteral("PointID"), point},
+                                                   {QStringLiteral("MeasDate"), measDate},
+                                                   {QStringLiteral("Unit"), QStringLiteral("mm/s")},
+                                                   {QStringLiteral("FlagLong"), 7},
+                                                   {QStringLiteral("MeasSpeed"), 25.0},
+                                                   {QStringLiteral("TotalRMSV"), 9.0}}));
+    spectra.clear();
+    BriselUploadResult result = Upload();
+    ASSERT_EQ(result.End, BriselUploadEnd::Unloaded);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Data")), 2);
+    struct Kept
+    {
+        const char *Table;
+        qint32 Direction;
+        const char *Columns; // what the meter does not give
+        QVariantList Values;
+    };
+    const Kept kept[] = {
+        {"Data", direction, "PointID, Unit, FlagLong, MeasSpeed, TotalRMSV, InstrumentType",
+         {point, QStringLiteral("mm/s"), 7, 25.0, 2.5, 1}},
+        // A new row: the table's defaults ('0' for a text column).
+        {"Data", other, "PointID, Unit, FlagLong, UnitCode, InstrumentType", {0, QStringLiteral("0"), 0, 0, 1}},
+        {"EnvelopeData", other, "PointID, Unit, FlagLong, EnvelopeData", {0, QStringLiteral("0"), 0, QVariant()}},
+    };
+    for (const Kept &k : kept) {
+        SCOPED_TRACE(std::string(k.Table) + " " + std::to_string(k.Direction));
+        const auto row = db.Select(QStringLiteral("SELECT %1 FROM %2 WHERE DirectionID = ?")
+                                       .arg(QLatin1String(k.Columns), QLatin1String(k.Table)),
+                                   {k.Direction});
+        ASSERT_TRUE(row && row->rows.size() == 1);
+        for (int c = 0; c < k.Values.size(); ++c) {
+            const QVariant got = row->rows.at(0).at(c);
+            if (k.Values.at(c).isNull())
+                EXPECT_TRUE(got.isNull()) << c;
+            else
+                EXPECT_EQ(got.toString(), k.Values.at(c).toString()) << c;
+        }
+    }
+
+    // The next upload brings only spectra: the rows stored above take them;
+    // what has no row or cannot be a spectrum is passed over without a word.
+    records.clear();
+    spectra = {{1, SpectrumPayload(direction, 1600, 1000)},
+               {2, SpectrumPayload(other, 800, 1000)},
+               {3, SpectrumPayload(direction, 9, 10)},
+               {4, SpectrumPayload(99999, 800, 1000)},
+               {5, SpectrumPayload(direction, 800, 1000, 0.5f, kBriseluploadTime + 3600)}};
+    result = Upload();
+    EXPECT_EQ(result.End, BriselUploadEnd::Unloaded);
+    EXPECT_EQ(result.Spectra, 5);
+    EXPECT_EQ(result.SpectraStored, 2);
+    EXPECT_TRUE(result.Problems.isEmpty()) << result.Problems.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(BriselUploadReport(result, 0, 1).contains(QStringLiteral("Route successfully unloaded!")));
+    for (const auto &[id, lines] : {std::pair{direction, 1600}, std::pair{other, 800}})
+        EXPECT_EQ(db.SelectValue(QStringLiteral("SELECT NoLines FROM Data WHERE DirectionID = ?"), {id})->toInt(), lines);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Data")), 2);
 }
 
 TEST_F(BriselUpload, LateDoubledAndStrayRepliesShiftNoRecord)

@@ -507,7 +507,9 @@ void frmBRISELTRansfer::TransferJX2ROUTE()
     BriselRecordStore store(*Db(), TransferDate);
     const BriselUploadResult result = ::TransferJX2ROUTE(
         Device, Meter.RecordCount, store, [this] { return AbortRequested; },
-        [this](double fraction) { DrawProgressBar(fraction); });
+        [this](double fraction, const QString &text) {
+            DrawProgressBar(fraction, text.isNull() ? QStringLiteral("*") : text);
+        });
     TransferredMeasurements += result.Measurements;
     TransferredSpectra += result.Spectra;
     if (result.End == BriselUploadEnd::LinkLost) {

@@ -125,13 +125,13 @@ frmJXFileTransfer::frmJXFileTransfer(QWidget *parent)
     DrawProgressBar(0);
 }
 
-void frmJXFileTransfer::DrawProgressBar(double fraction)
+void frmJXFileTransfer::DrawProgressBar(double fraction, const QString &text)
 {
     if (auto canvas = picProg1->canvas())
-        ::DrawProgressBar(*canvas, float(fraction), QStringLiteral("*"), RGB(0, 0, 192), 0);
+        ::DrawProgressBar(*canvas, float(fraction), text, RGB(0, 0, 192), 0);
     picProg1->update();
     // A bar drawn before the window is laid out is drawn again at its size.
-    picProg1->setRedrawOnResize([this, fraction] { DrawProgressBar(fraction); });
+    picProg1->setRedrawOnResize([this, fraction, text] { DrawProgressBar(fraction, text); });
 }
 
 void frmJXFileTransfer::ClearLabels()
@@ -192,8 +192,8 @@ void frmJXFileTransfer::TransferJX2ROUTE()
     BriselRecordStore store(*CurrentDatabase.Connection, TransferDate);
     LastImport = ImportTransferFile(
         File, store, [this] { return AbortRequested; },
-        [this](double fraction) {
-            DrawProgressBar(fraction);
+        [this](double fraction, const QString &text) {
+            DrawProgressBar(fraction, text.isNull() ? QStringLiteral("*") : text);
             QCoreApplication::processEvents();
         });
     Busy = false;

@@ -64,7 +64,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void DrawProgressBar(double fraction);
+    // `text` as the bar shows it, "*" for the percentage.
+    void DrawProgressBar(double fraction, const QString &text = QStringLiteral("*"));
     bool m_closePending = false;
 };
 
