@@ -16,7 +16,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QtEndian>
 
 #include <cmath>
@@ -49,6 +48,16 @@ bool FitsInt16(qint32 value)
     return value >= std::numeric_limits<qint16>::min() && value <= std::numeric_limits<qint16>::max();
 }
 
+// The integers at 8, 12 and 32 of a spectrum file lie in the buffer and fit
+// 16 bits.
+bool CardSpectrumHeaderFits(QByteArrayView buffer)
+{
+    const auto value8 = CardInt32(buffer, 8);
+    const auto unit = CardInt32(buffer, 12);
+    const auto blockLines = CardInt32(buffer, 32);
+    return value8 && unit && blockLines && FitsInt16(*value8) && FitsInt16(*unit) && FitsInt16(*blockLines);
+}
+
 // `count` processor floats from `from` as little-endian singles, then one 0
 // byte (floats outside the buffer read 0).
 QByteArray CardSamples(QByteArrayView buffer, qint64 from, qint32 count)
@@ -78,13 +87,6 @@ DecodeResult<Record> OneCard(const Record &record)
     result.RecordsRead = 1;
     result.Records.append(record);
     return result;
-}
-
-QString Collapsed(const QString &text)
-{
-    QString out = text;
-    out.remove(QRegularExpression(QStringLiteral("\\s+")));
-    return out.toUpper();
 }
 
 // How one item ended.
@@ -216,18 +218,20 @@ ItemEnd ImportSpectrumItem(CardImportRun &run, CardMeasurementItem &item, QStrin
         why = QStringLiteral("the measurement date is 0.");
         return ItemEnd::NotTransferred;
     }
-    // Speed and BC are the spectrum's, also when it is stored already, so
-    // that its time signal and envelope stored now get them.
-    const float fmax = toIEEE(*buffer, 16);
-    if (fmax != 0.0f) {
-        item.MeasSpeed = toIEEE(*buffer, 20);
-        item.BC = toIEEE(*buffer, 52);
-    }
     const std::optional<bool> found = CardImportRun::Found(FindDataByDate(db, item.DirectionID, *date), db, why);
     if (!found)
         return ItemEnd::Failed;
+    // A spectrum stored already keeps the speed and BC the item had, so its
+    // time signal and envelope take those of an earlier unload since the
+    // card was read (0 when there was none).
     if (*found)
         return ItemEnd::Existing;
+    // The speed and BC of a spectrum whose header reads, before its codes and
+    // lines are looked at.
+    if (CardSpectrumHeaderFits(*buffer) && toIEEE(*buffer, 16) != 0.0f) {
+        item.MeasSpeed = toIEEE(*buffer, 20);
+        item.BC = toIEEE(*buffer, 52);
+    }
 
     DecodeResult<CardSpectrum> decoded = DecodeCardSpectrum(*buffer, options.TransferDate, options.NamedListSupported);
     if (decoded.IsRefused()) {
@@ -246,9 +250,7 @@ ItemEnd ImportSpectrumItem(CardImportRun &run, CardMeasurementItem &item, QStrin
             why = QStringLiteral("the direction's machine cannot be read.");
             return ItemEnd::Failed;
         }
-        // Another unload of the same card finds its codes in the note.
-        if (DayNoteHoldsText(db, path.MachineID, options.TransferDate, expanded))
-            return ItemEnd::Existing;
+        // No stored row marks the codes as done: each unload appends them.
         HierarchyTransaction transaction(db);
         QString text = expanded;
         const WriteOutcome outcome = AppendMachineNote(db, path.MachineID, options.TransferDate, text);
@@ -348,7 +350,9 @@ std::optional<QString> CardInspectionCodes(QByteArrayView buffer)
         const char c = buffer.at(99 - i);
         codes[i] = c == '\0' ? ' ' : c;
     }
-    return QString::fromLocal8Bit(codes).trimmed();
+    // The collector's characters are those of the Windows code page, not of
+    // this system's locale.
+    return DecodeText8Bit(codes).trimmed();
 }
 
 DecodeResult<CardSpectrum> DecodeCardSpectrum(QByteArray &buffer, double transDate, bool namedList)
@@ -495,19 +499,6 @@ bool SD_GetSpectrumInfo(const CardRouteEntry &entry, qint32 directionId, double 
         }
     }
     return false;
-}
-
-bool DayNoteHoldsText(DbConnection &db, qint32 machineId, double date, const QString &text)
-{
-    const QString wanted = Collapsed(text);
-    const double day = NoteDay(date);
-    if (machineId == 0 || wanted.isEmpty() || !std::isfinite(day) || day == 0)
-        return false;
-    double noteDate = day;
-    const DbResult<QByteArray> note = ReadMachineNotes(db, machineId, noteDate);
-    if (!note || NoteDay(noteDate) != day)
-        return false;
-    return Collapsed(RtfToPlainText(*note)).contains(wanted);
 }
 
 void TransferSP(DbConnection &db, const QString &card, CardRouteEntry &entry, const CardImportOptions &options)

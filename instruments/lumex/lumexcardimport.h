@@ -47,7 +47,8 @@ DecodeResult<QByteArray> ReadCardMeasurementFile(const QString &card, const QStr
 std::optional<double> CardSpectrumDate(QByteArrayView buffer);
 
 // The inspection-code text as written (bytes 99 down to 60, NUL as blank,
-// trimmed); none when byte 99 lies outside the buffer.
+// Windows-1252 unless the bytes are valid UTF-8, trimmed); none when byte 99
+// lies outside the buffer.
 std::optional<QString> CardInspectionCodes(QByteArrayView buffer);
 
 // A spectrum as read from its buffer (the lines are converted in place).
@@ -111,11 +112,14 @@ bool SD_GetSpectrumInfo(const CardRouteEntry &entry, qint32 directionId, double 
 // as not transferred; a measurement already stored (same kind, direction and
 // date) as existing; a file that cannot be read or decoded counts in none.
 // Each measurement is stored in a transaction of its own. TransferSP writes
-// MeasDate (every decoded date), MeasSpeed and BC (every file with a spectrum,
-// also one already stored) into the spectrum items, which TransferTS and
-// TransferEN date and time their measurements by. A codes-only spectrum file
-// appends its expanded codes to the machine's note of the transfer day,
-// unless that note holds them already.
+// MeasDate (every decoded date), MeasSpeed and BC (every file with a spectrum
+// that is not stored yet) into the spectrum items, which TransferTS and
+// TransferEN date and time their measurements by; a spectrum found stored
+// leaves the item's speed and BC as an earlier unload of the route (since the
+// card was read) left them, 0 when there was none. A codes-only spectrum file
+// appends its expanded codes to the machine's note of the transfer day at
+// every unload (counted as transferred; a failed append as not transferred),
+// unless a spectrum of its direction and date is stored (existing).
 void TransferSP(DbConnection &db, const QString &card, CardRouteEntry &entry, const CardImportOptions &options);
 void TransferTS(DbConnection &db, const QString &card, const CardRouteEntry &entry, const CardImportOptions &options);
 void TransferEN(DbConnection &db, const QString &card, const CardRouteEntry &entry, const CardImportOptions &options);
@@ -124,10 +128,5 @@ void TransferEN(DbConnection &db, const QString &card, const CardRouteEntry &ent
 // route has them (the counts of a kind it lacks become 0). Problems are
 // cleared first.
 void ImportCardRoute(DbConnection &db, const QString &card, CardRouteEntry &entry, const CardImportOptions &options);
-
-// True when the machine's note of the day of `date` holds `text` (compared
-// without regard to blanks and line breaks). False for machine 0, a blank
-// text and when the note cannot be read.
-bool DayNoteHoldsText(DbConnection &db, qint32 machineId, double date, const QString &text);
 
 } // namespace LumexCard

@@ -33,6 +33,7 @@ TEST(LumexCardFormats, ProcessorFloatsAsATable)
         {-1, false, 0, 0.5f},
         {0, true, 0, -2.0f},
         {-1, true, 0x400000, -0.75f},
+        {3, true, 0x400000, -12.0f},
         {0, true, 0x7FFFFF, -(1.0f + std::ldexp(1.0f, -23))},
         {-128, true, 0x7FFFFF, 0.0f},
         {-127, false, 0, std::ldexp(1.0f, -127)},

@@ -18,7 +18,7 @@
 
 // The card's measurement files read and stored: counts, rows, the dates and
 // speeds time signals and envelopes take from their spectrum, notes of
-// codes-only files, and a second unload that finds everything stored.
+// codes-only files, and a second unload that finds the measurements stored.
 
 namespace {
 
@@ -180,20 +180,26 @@ TEST_F(LumexCardImport, StoresEachKindAndFindsThemStoredTheSecondTime)
     EXPECT_TRUE(DayNote().contains(QStringLiteral("Loose foot")));
     EXPECT_TRUE(DayNote().contains(QStringLiteral("Noise")));
 
-    // The card read again and unloaded again: everything is found stored, the
-    // codes are not appended twice. A time signal deleted meanwhile comes
-    // back with the speed of its spectrum found stored.
+    // The card read again and unloaded again: every stored measurement is
+    // found stored, the codes-only file appends its codes once more (no
+    // stored row marks them). A time signal deleted meanwhile comes back
+    // without the speed and BC of its spectrum found stored, which were not
+    // read in this unload of the card read anew.
     ASSERT_TRUE(db.Execute(QStringLiteral("DELETE FROM TimeSignalData WHERE DirectionID = ?"), {dirH}));
     LumexCard::CardRouteEntry again = ReadRoute();
     LumexCard::ImportCardRoute(db, folder.path(), again, options);
-    EXPECT_EQ(s.Spectra.Transferred, 0);
-    EXPECT_EQ(s.Spectra.Existing, 3);
+    EXPECT_EQ(s.Spectra.Transferred, 1) << "the codes-only file";
+    EXPECT_EQ(s.Spectra.Existing, 2);
     EXPECT_EQ(s.Spectra.NotTransferred, 2);
     EXPECT_EQ(s.TimeSignals.Transferred, 1);
     EXPECT_EQ(s.TimeSignals.Existing, 1);
     EXPECT_EQ(s.Envelopes.Existing, 1);
-    EXPECT_EQ(DayNote().count(QStringLiteral("Loose foot")), 1);
-    EXPECT_FLOAT_EQ(row("SELECT MeasSpeed FROM TimeSignalData WHERE DirectionID = ?", dirH).value(0).toFloat(), 24.5f);
+    EXPECT_EQ(DayNote().count(QStringLiteral("Loose foot")), 2);
+    const QVariantList back = row("SELECT MeasDate, MeasSpeed, BC FROM TimeSignalData WHERE DirectionID = ?", dirH);
+    ASSERT_EQ(back.size(), 3);
+    EXPECT_NEAR(back[0].toDouble(), dateH, 1e-9);
+    EXPECT_EQ(back[1].toFloat(), 0.0f);
+    EXPECT_EQ(back[2].toFloat(), 0.0f);
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Data")), 2);
 }
 
@@ -277,6 +283,9 @@ TEST_F(LumexCardImportOnAFullDisk, AnUnloadOntoAFullDiskStoresNothing)
         LumexCard::ImportCardRoute(db, folder.path(), route, options);
         const LumexCard::CardTransferStatisticsRecord &s = LumexCard::CardTransferStatistics();
         EXPECT_EQ(s.Spectra.Transferred + s.TimeSignals.Transferred + s.Envelopes.Transferred, 0);
+        // Every spectrum file read, the codes-only one whose note could not
+        // be written included, counts as not transferred.
+        EXPECT_EQ(s.Spectra.NotTransferred, 5);
         EXPECT_TRUE(s.Problems.join(u'\n').contains(QStringLiteral("full"))) << s.Problems.join(u'\n').toStdString();
         EXPECT_GT(disk.Refused(), 0);
         EXPECT_EQ(DatabaseContent(db), before);
@@ -322,6 +331,11 @@ TEST(LumexCardFiles, SpectrumFieldsLineRuleAndCodes)
     EXPECT_TRUE(read.Records.first().CodesOnly);
     EXPECT_NEAR(read.Records.first().Record.MeasDate, LumexImportSerial(2024, 1, 31, 9, 30, 15), 1e-9);
     EXPECT_FALSE(LumexCard::CardInspectionCodes(buffer.left(99)).has_value());
+    // The collector's own characters, whatever this system's locale.
+    LumexCardSpectrumSpec accented = codes;
+    accented.Codes = "12 \xB0" "C \xE9t\xE9";
+    EXPECT_EQ(LumexCard::CardInspectionCodes(LumexCardSpectrum(accented) + QByteArray(1, '\0')).value_or(QString()),
+              QStringLiteral("12 \u00B0C \u00E9t\u00E9"));
     codes.Date = 202401;
     buffer = LumexCardSpectrum(codes) + QByteArray(1, '\0');
     EXPECT_TRUE(LumexCard::DecodeCardSpectrum(buffer, 1.0, false).IsRefused());

@@ -3,10 +3,13 @@
 #include "common/cardlocator.h"
 #include "common/drawing.h"
 #include "common/ui/picturebox.h"
+#include "common/rtf.h"
 #include "common/usersettings.h"
 #include "database/currentdatabase.h"
+#include "database/machinenotes.h"
 #include "database/routestore.h"
 #include "foldervolumes.h"
+#include "instruments/lumex/lumexlink.h"
 #include "instruments/lumex/lumexcardimport.h"
 #include "instruments/lumex/sdcardlx.h"
 #include "instruments/lumex/ui/frmSelectCardPath.h"
@@ -14,6 +17,7 @@
 #include "instruments/lumex/ui/frmTransferLXCardRoute.h"
 #include "lumexcardgenerator.h"
 #include "lumexcardfixture.h"
+#include "messageboxes.h"
 #include "windowfakes.h"
 
 #include <QApplication>
@@ -28,8 +32,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QPointer>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -574,4 +580,190 @@ TEST_F(LumexCardWindow, DeletionDrawsItsStepsOnTheBar)
     EXPECT_NE(shown, blank.image());
     // Once the card is read again the bar is empty.
     EXPECT_EQ(w->picProg1->image(), blank.image());
+}
+
+namespace {
+
+// The user at the windows the card window opens modal: the card choice is
+// left on the card it proposes and Select pressed; the statistics window is
+// read (per kind "transferred/existing/not transferred") and closed with its
+// close mark.
+class LumexCardUser : public QObject
+{
+public:
+    LumexCardUser() { qApp->installEventFilter(this); }
+    ~LumexCardUser() override { qApp->removeEventFilter(this); }
+
+    QList<QStringList> reports;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show)
+            return false;
+        if (auto *choice = qobject_cast<frmSelectCardPath *>(watched)) {
+            QMetaObject::invokeMethod(
+                choice,
+                [c = QPointer<frmSelectCardPath>(choice)] {
+                    if (c)
+                        QTest::mouseClick(c->cmdsave, Qt::LeftButton);
+                },
+                Qt::QueuedConnection);
+        } else if (auto *report = qobject_cast<frmTransferLXCardReport *>(watched)) {
+            QStringList counts;
+            for (int row = 1; row < 4; ++row)
+                counts << report->txtTotal[row]->text() + u'/' + report->txtOKFiles[row]->text() + u'/'
+                              + report->txtWrongFiles[row]->text();
+            reports << counts;
+            QMetaObject::invokeMethod(
+                report,
+                [r = QPointer<frmTransferLXCardReport>(report)] {
+                    if (r)
+                        QTest::mouseClick(r, Qt::LeftButton, {}, r->Label4->mapTo(r.data(), r->Label4->rect().center()));
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+// The card window as the program opens it, over a card reader's volume that
+// holds the card; only its closing steps are kept out.
+class LumexCardWindowAsUsed : public LumexCardWindow
+{
+protected:
+    std::unique_ptr<frmTransferLXCardRoute> OpenAsUsed()
+    {
+        if (volumes.Find(QDir::cleanPath(folder.path()) + u'/') == nullptr)
+            volumes.Add(folder.path(), DriveTypeCode::Removable, QStringLiteral("LXCARD"));
+        auto w = std::make_unique<frmTransferLXCardRoute>(nullptr, volumes);
+        w->Alarms = alarms.Protocol();
+        w->Reports = &reports;
+        w->Load();
+        w->show();
+        return w;
+    }
+    static void Unload(frmTransferLXCardRoute &w, const QString &route)
+    {
+        QTreeWidget *list = w.lvListRouteLX;
+        QTreeWidgetItem *row = list->findItems(route, Qt::MatchExactly).value(0);
+        ASSERT_NE(row, nullptr) << route.toStdString();
+        list->scrollToItem(row);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(row).center());
+        ASSERT_EQ(list->currentItem(), row);
+        ASSERT_TRUE(w.cmdUnLoad->isEnabled());
+        w.cmdUnLoad->click();
+    }
+    QString DayNote(double date)
+    {
+        double day = NoteDay(date);
+        const auto note = ReadMachineNotes(db, machine, day);
+        return note ? RtfToPlainText(*note) : QString();
+    }
+};
+
+// Unloading a route again: what is stored is found stored, the codes-only
+// file appends its codes every time, and a time signal stored later takes
+// its spectrum's speed and BC only when an unload since the card was read
+// found that spectrum new.
+TEST_F(LumexCardWindowAsUsed, UnloadedAgainTheCodesComeAgainAndStoredSpectraLendNoNewSpeed)
+{
+    MakeCard([this](LumexCardBuilder &card) {
+        LumexCardSpectrumSpec codes;
+        codes.Fmax = 0;
+        codes.Time = 93100;
+        codes.Codes = "OIL LEAK";
+        card.AddSpectrum("Pump A", dirH, "SP000009", LumexCardSpectrum(codes));
+        card.AddTimeSignal("Pump A", dirV, "TS000002", LumexCardTimeSignal(1, QVector<float>(16384, 1.0f)));
+    });
+    AnsweredMessageBoxes boxes;
+    LumexCardUser user;
+    auto w = OpenAsUsed();
+    w->cmdSelect->click();
+    ASSERT_EQ(w->CardPath, QDir::cleanPath(folder.path()) + u'/');
+    const auto timeSignalV = [this] {
+        const auto rows = db.Select(QStringLiteral("SELECT MeasSpeed, BC FROM TimeSignalData WHERE DirectionID = ?"),
+                                    {dirV});
+        return rows && rows->rows.size() == 1 ? QVariantList(rows->rows.first()) : QVariantList();
+    };
+    struct Pass
+    {
+        const char *what;
+        bool readAgain; // Select pressed before the unload
+        const char *counts; // spectra, time signals, envelopes
+        float speed, bc; // of the time signal of V
+    };
+    const Pass passes[] = {
+        {"first unload", false, "3/0/0 1/0/0 0/0/0", 24.5f, 0.75f},
+        {"again, the card as read", false, "1/2/0 1/0/0 0/0/0", 24.5f, 0.75f},
+        {"again, the card read anew", true, "1/2/0 1/0/0 0/0/0", 0.0f, 0.0f},
+    };
+    int pass = 0;
+    for (const Pass &p : passes) {
+        SCOPED_TRACE(p.what);
+        if (p.readAgain)
+            w->cmdSelect->click();
+        Unload(*w, QStringLiteral("Pump A"));
+        ASSERT_EQ(user.reports.size(), ++pass);
+        EXPECT_EQ(user.reports.last().join(u' '), QString::fromLatin1(p.counts));
+        EXPECT_EQ(DayNote(w->TransferDate).count(QStringLiteral("OIL LEAK")), pass);
+        const QVariantList ts = timeSignalV();
+        ASSERT_EQ(ts.size(), 2);
+        EXPECT_FLOAT_EQ(ts[0].toFloat(), p.speed);
+        EXPECT_FLOAT_EQ(ts[1].toFloat(), p.bc);
+        // The time signal removed from the database before the next unload.
+        ASSERT_TRUE(db.Execute(QStringLiteral("DELETE FROM TimeSignalData WHERE DirectionID = ?"), {dirV}));
+    }
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Data")), 2);
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+// The low-frequency line rule of a card follows the last collector that
+// answered, in this run or an earlier one (its version is kept in the
+// settings), so a card unloaded after a restart keeps the rule of the
+// collector it came from.
+TEST_F(LumexCardWindowAsUsed, LowFrequencySpectraFollowTheCollectorOfAnEarlierRun)
+{
+    ASSERT_FALSE(UserSettings::Instance().IsStored(UserKey::LumexLastVersion));
+    struct Case
+    {
+        const char *version; // kept by an earlier run; nullptr: none has answered yet
+        qint32 lines;
+        float spacing;
+    };
+    const Case cases[] = {
+        {nullptr, 6400, 0.03125f},
+        {"LX 2.10", 6400, 0.03125f},
+        {"LX 3.00 ***", 1600, 0.125f},
+    };
+    AnsweredMessageBoxes boxes;
+    LumexCardUser user;
+    qint32 time = 80000;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.version ? c.version : "none");
+        if (c.version)
+            UserSettings::Instance().Set(UserKey::LumexLastVersion, QString::fromLatin1(c.version));
+        time += 100;
+        MakeCard([this, time](LumexCardBuilder &card) {
+            card.AddRoute("Slow", "SLOW0001", 3, 1);
+            LumexCardSpectrumSpec slow;
+            slow.Fmax = 200;
+            slow.LineCount = 1600;
+            slow.Time = time;
+            card.AddSpectrum("Slow", dirV, "SP000010", LumexCardSpectrum(slow));
+        });
+        auto w = OpenAsUsed();
+        w->cmdSelect->click();
+        Unload(*w, QStringLiteral("Slow"));
+        ASSERT_FALSE(user.reports.isEmpty());
+        EXPECT_EQ(user.reports.last().value(0), QStringLiteral("1/0/0"));
+        const auto rows = db.Select(
+            QStringLiteral("SELECT NoLines, BandWidth FROM Data WHERE DirectionID = ? ORDER BY MeasDate DESC"), {dirV});
+        ASSERT_TRUE(rows && !rows->IsEmpty());
+        EXPECT_EQ(rows->rows.first().value(0).toInt(), c.lines);
+        EXPECT_FLOAT_EQ(rows->rows.first().value(1).toFloat(), c.spacing);
+    }
+    EXPECT_TRUE(boxes.shown.empty());
 }
