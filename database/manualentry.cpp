@@ -6,14 +6,11 @@
 #include "database/alarmdata.h"
 #include "database/connection.h"
 #include "database/hierarchykeys.h"
-#include "database/hierarchytransaction.h"
 #include "database/machinenotes.h"
 #include "database/measurementcommon.h"
 #include "database/measurementdates.h"
-#include "database/sqldialect.h"
 
 #include <QDateTime>
-#include <QHash>
 #include <QLocale>
 
 #include <cmath>
@@ -59,9 +56,6 @@ qint32 ManualValuePicture(int state, bool baseline)
 WriteOutcome SaveManualValue(DbConnection &db, qint32 pointId, float value, double measDate, double transDate,
                              ManualValueDayNote dayNote)
 {
-    if (value == UnmeasuredValue)
-        return WriteOutcome::Refused(
-            GetMessageText(QStringLiteral("-99 marks a value that was not measured: it is not stored."), 0));
     const auto point = db.Select(QStringLiteral("SELECT MachineID FROM Point WHERE PointID = ?"), {pointId});
     if (!point)
         return WriteOutcome::Failed(DbFailureText(db));
@@ -201,35 +195,24 @@ DbResult<int> RaiseManualPointAlarm(DbConnection &db, qint32 pointId, bool write
     return state;
 }
 
-ManualRouteStore StoreManualRouteValues(DbConnection &db, qint32 routeId, double measDate, double transDate,
+ManualRouteStore StoreManualRouteValues(DbConnection &db, double measDate, double transDate,
                                         const QList<ManualRouteValue> &values)
 {
     ManualRouteStore result;
-    const auto points = db.Select(
-        AdaptSqlDialect(QStringLiteral("SELECT Point.PointID, Point.MachineID, Point.FlagKey FROM RPlant INNER JOIN "
-                                       "RMachine ON RMachine.RFID = RPlant.RFID INNER JOIN RPoint ON RPoint.RMID = "
-                                       "RMachine.RMID INNER JOIN Point ON Point.PointID = RPoint.PointID WHERE "
-                                       "RPlant.RRID = ? AND RPoint.RPSpBoolean <> 0"),
-                        db),
-        {routeId});
-    if (!points) {
-        result.Error = DbFailureText(db);
-        return result;
-    }
-    QHash<qint32, qint32> machineOf;
-    for (qsizetype r = 0; r < points->Count(); ++r) {
-        if (PointKindFromFlagKey(points->Value(r, QStringLiteral("FlagKey"))) == PointKind::ManualEntry)
-            machineOf.insert(points->Value(r, QStringLiteral("PointID")).toInt(),
-                             points->Value(r, QStringLiteral("MachineID")).toInt());
-    }
-    HierarchyTransaction transaction(db);
-    ManualRouteStore stored = result;
+    const auto refused = [&](qint32 record) {
+        result.Failed << record;
+        if (result.Error.isEmpty())
+            result.Error = DbFailureText(db);
+    };
     for (const ManualRouteValue &v : values) {
-        if (v.Value == UnmeasuredValue)
-            continue; // not measured: nothing to store
-        const auto machine = machineOf.constFind(v.PointID);
-        if (machine == machineOf.constEnd()) {
-            stored.NotInRoute << v.Record;
+        const auto point = db.Select(QStringLiteral("SELECT MachineID, FlagKey FROM Point WHERE PointID = ?"), {v.PointID});
+        if (!point) {
+            refused(v.Record);
+            continue;
+        }
+        // A row under a vibration point or under no point would be shown nowhere.
+        if (point->IsEmpty() || PointKindFromFlagKey(point->Value(0, QStringLiteral("FlagKey"))) == PointKind::Vibration) {
+            result.NoPoint << v.Record;
             continue;
         }
         QVariantList bound{v.PointID};
@@ -237,35 +220,27 @@ ManualRouteStore StoreManualRouteValues(DbConnection &db, qint32 routeId, double
         const auto existing =
             db.Select(QStringLiteral("SELECT DataID FROM MEData WHERE PointID = ? AND") + sameDate, bound);
         if (!existing) {
-            result.Error = DbFailureText(db);
-            return result;
+            refused(v.Record);
+            continue;
         }
         if (!existing->IsEmpty()) {
-            stored.Existing << v.Record;
+            result.Existing << v.Record;
             continue;
         }
         if (!db.Insert(QStringLiteral("MEData"), {{QStringLiteral("PointID"), v.PointID},
                                                   {QStringLiteral("MeasDate"), measDate},
                                                   {QStringLiteral("TransDate"), transDate},
                                                   {QStringLiteral("MEValue"), double(v.Value)}})) {
-            result.Error = DbFailureText(db);
-            return result;
+            refused(v.Record);
+            continue;
         }
-        ++stored.Stored;
+        ++result.Stored;
         QString comment = v.Comment.trimmed();
-        if (!comment.isEmpty()) {
-            const WriteOutcome note = AppendMachineNote(db, *machine, measDate, comment);
-            if (note.IsFailed()) {
-                result.Error = note.Reason;
-                return result;
-            }
-        }
+        if (!comment.isEmpty()
+            && AppendMachineNote(db, point->Value(0, QStringLiteral("MachineID")).toInt(), measDate, comment).IsFailed())
+            result.NoteFailed << v.Record;
     }
-    if (!transaction.Commit()) {
-        result.Error = DbFailureText(db);
-        return result;
-    }
-    return stored;
+    return result;
 }
 
 bool ReadManualPointFlags(DbConnection &db, qint32 pointId, quint8 &flagByte, quint8 &z2id)

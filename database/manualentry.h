@@ -19,8 +19,8 @@ class DbConnection;
 // in database/manualvalues.h; the baseline flag in database/measurementsettings.h
 // (ReadMEBaseline, SetMEBaseline).
 
-// The value marking a manual value as not measured (route files, entry
-// windows): it is never stored as a value.
+// The value a manual-measurement route file writes for a point not measured
+// yet. It marks nothing in the database: a reading of -99 is stored as any other.
 constexpr float UnmeasuredValue = -99.0f;
 
 // Whether a new manual value makes sure its machine has a note of the day.
@@ -31,8 +31,8 @@ enum class ManualValueDayNote { Ensure, None };
 // else happens; otherwise a row is added and, with ManualValueDayNote::Ensure,
 // the point's machine gets an empty note for the day when it has none (the
 // route-file unloads pass None: they decide on the note themselves). Refused
-// when the point does not exist or the value is UnmeasuredValue (nothing
-// stored); Failed when the database refused the value's write.
+// when the point does not exist (nothing stored); Failed when the database
+// refused the value's write.
 WriteOutcome SaveManualValue(DbConnection &db, qint32 pointId, float value, double measDate, double transDate,
                              ManualValueDayNote dayNote = ManualValueDayNote::Ensure);
 
@@ -87,15 +87,18 @@ struct ManualRouteStore
 {
     qint32 Stored = 0;
     QList<qint32> Existing;   // the point had a value at that date already: kept
-    QList<qint32> NotInRoute; // not a process point included in the route: nothing stored
-    QString Error;            // the database refused: nothing of the file stored
+    QList<qint32> NoPoint;    // no manual-entry point has that PointID: nothing stored
+    QList<qint32> Failed;     // the database refused the value: not stored
+    QList<qint32> NoteFailed; // the value is stored; its comment did not reach the note
+    QString Error;            // the database's reason for the first refusal
 };
 
-// Stores the values of a filled route file of route `routeId`, all at
-// `measDate`, in one transaction: only for process points (kind "1") that the
-// route includes; a value never overwrites one of the same date; the comment
-// of a stored value is appended to its machine's note of that day.
-ManualRouteStore StoreManualRouteValues(DbConnection &db, qint32 routeId, double measDate, double transDate,
+// Stores the values of a filled route file, all at `measDate`, each on its
+// own: a record that cannot be stored is skipped and the values stored before
+// it stay. A value goes only to a manual-entry point (kind 1, 2 or 3) and
+// never overwrites one of its point at that date; the comment of a stored
+// value is appended to its machine's note of that day.
+ManualRouteStore StoreManualRouteValues(DbConnection &db, double measDate, double transDate,
                                         const QList<ManualRouteValue> &values);
 
 // ---------------------------------------------------------------- point settings

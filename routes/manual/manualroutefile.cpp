@@ -274,6 +274,10 @@ ManualRouteFileInfo GetRouteFileInfoManual(const QString &path, qint32 databaseI
     ManualRouteFileInfo info;
     if (path.trimmed().isEmpty())
         return info;
+    // No file reads as a file of another kind; one that is there but cannot
+    // be read is a read error.
+    if (!QFileInfo::exists(path))
+        return info;
     IniDocument file;
     if (!QFileInfo(path).isFile() || !file.load(path, IniEncoding::Windows1252)) {
         info.Status = ManualRouteFileStatus::ReadError;
@@ -310,8 +314,7 @@ ManualRouteFileInfo GetRouteFileInfoManual(const QString &path, qint32 databaseI
     return info;
 }
 
-ManualRouteImport ImportManualRouteFile(DbConnection &db, const QString &path, qint32 databaseId,
-                                        const QString &databaseName, double transDate,
+ManualRouteImport ImportManualRouteFile(DbConnection &db, const QString &path, qint32 databaseId, double transDate,
                                         const std::function<void(qint32, qint32)> &step)
 {
     ManualRouteImport result;
@@ -335,49 +338,36 @@ ManualRouteImport ImportManualRouteFile(DbConnection &db, const QString &path, q
         result.Message = FileMessage(path, cannotOpen);
         return result;
     }
-    if (ReadIniValue(file, kManualroutefileHeader, QStringLiteral("DataBaseName"), QString()) != databaseName.trimmed()) {
-        result.Message = FileMessage(path, cannotOpen);
-        return result;
-    }
-    const auto routeId = HeaderInteger(file, QStringLiteral("RouteID"));
-    if (!routeId) {
-        result.Message = FileMessage(path, cannotOpen);
-        return result;
-    }
     const QDateTime measured(*ParseRouteDate(ReadIniValue(file, kManualroutefileHeader, QStringLiteral("Date"), QString())),
                              *ParseRouteTime(ReadIniValue(file, kManualroutefileHeader, QStringLiteral("Time"), QString())));
     const double measDate = DateTimeToSerial(measured);
 
-    // Every record is read before anything is stored: a damaged record stops the whole file.
     QList<ManualRouteValue> values;
     for (qint32 i = 1; i <= info.Records; ++i) {
         const QString section = RecordSection(i);
         const QString actual = ReadIniValue(file, section, QStringLiteral("ActualValue"), QString());
-        bool ok = true;
-        const auto value = MeasuredValueOf(actual, &ok);
-        bool idOk = false;
-        const qint32 pointId = ReadIniValue(file, section, QStringLiteral("PointID"), QStringLiteral("0")).toInt(&idOk);
-        if (!ok || (value && !idOk)) {
-            result.Message = FileMessage(path, GetMessageText(QStringLiteral("Record"), 0) + QLatin1Char(' ')
-                                                   + QString::number(i) + QStringLiteral(": ")
-                                                   + GetMessageText(QStringLiteral("the value is not a number."), 0));
-            return result;
-        }
-        if (value)
-            values << ManualRouteValue{i, pointId, *value,
-                                       ReadIniValue(file, section, QStringLiteral("UserComments"), QString())};
         if (step)
             step(i, info.Records);
+        // Only the text the file is written with marks a record as not measured.
+        if (actual.isEmpty() || actual == QLatin1String("-99"))
+            continue;
+        bool idOk = false;
+        const qint32 pointId = ReadIniValue(file, section, QStringLiteral("PointID"), QStringLiteral("0")).toInt(&idOk);
+        const auto value = CsngE(actual);
+        if (!idOk || !value) {
+            result.Unreadable << i;
+            continue;
+        }
+        values << ManualRouteValue{i, pointId, *value, ReadIniValue(file, section, QStringLiteral("UserComments"), QString())};
     }
-    result.Measured = qint32(values.size());
-    const ManualRouteStore stored = StoreManualRouteValues(db, *routeId, measDate, transDate, values);
-    if (!stored.Error.isEmpty()) {
-        result.Message = FileMessage(path, stored.Error);
-        return result;
-    }
+    const ManualRouteStore stored = StoreManualRouteValues(db, measDate, transDate, values);
     result.Done = true;
+    result.Measured = info.Measured;
     result.Stored = stored.Stored;
     result.Existing = stored.Existing;
-    result.NotInRoute = stored.NotInRoute;
+    result.NoPoint = stored.NoPoint;
+    result.Failed = stored.Failed;
+    result.NoteFailed = stored.NoteFailed;
+    result.Error = stored.Error;
     return result;
 }

@@ -109,30 +109,35 @@ struct ManualRouteFileInfo
 {
     ManualRouteFileStatus Status = ManualRouteFileStatus::NotUsable;
     qint32 Records = 0;
-    qint32 Measured = 0;
+    qint32 Measured = 0; // records whose ActualValue reads as a number other than -99
 };
-// NotUsable: no path, another FileType or another DatabaseID; BadDate and
-// BadTime: the header's Date or Time; ReadError: a file that cannot be read,
-// a DatabaseID or Records that is no number, Records beyond 32767.
+// NotUsable: no path, no file, another FileType or another DatabaseID;
+// BadDate and BadTime: the header's Date or Time; ReadError: a file that
+// cannot be read, a DatabaseID or Records that is no number, Records beyond 32767.
 ManualRouteFileInfo GetRouteFileInfoManual(const QString &path, qint32 databaseId);
 
-// What the import of a filled file did.
+// What the import of a filled file did, by record number.
 struct ManualRouteImport
 {
     bool Done = false;   // the values were offered to the database
-    QString Message;     // not Done: why, naming the file (and the record)
-    qint32 Measured = 0; // measured records in the file
+    QString Message;     // not Done: why, naming the file
+    qint32 Measured = 0; // measured records, as the identity check counts them
     qint32 Stored = 0;
-    QList<qint32> Existing;   // records whose point had a value at that date: kept
-    QList<qint32> NotInRoute; // records whose point is no process point of the route: skipped
+    QList<qint32> Existing;   // its point had a value at that date: kept
+    QList<qint32> Unreadable; // its PointID or value is no number: skipped
+    QList<qint32> NoPoint;    // no manual-entry point has its PointID: skipped
+    QList<qint32> Failed;     // the database refused the value: not stored
+    QList<qint32> NoteFailed; // stored, but its comment did not reach the machine's note
+    QString Error;            // the database's reason for the first refusal
 };
 
-// Imports the measured values of the file at `path` into the database open
-// as `databaseId` / `databaseName`: the file must be of that database
-// (DatabaseID and DataBaseName), its header date and time valid, each
-// measured value a number; otherwise nothing is stored and Message names the
-// file and record. The values go in through StoreManualRouteValues of
-// database/manualentry.h (one transaction). The file is never changed.
-ManualRouteImport ImportManualRouteFile(DbConnection &db, const QString &path, qint32 databaseId,
-                                        const QString &databaseName, double transDate,
+// Imports the measured values of the file at `path` into the database whose
+// register number is `databaseId`: the file must pass the identity check
+// (otherwise nothing is stored and Message names the file). Every record
+// whose ActualValue is neither empty nor exactly "-99" is measured; its value
+// (CsngE) goes to its PointID at the header's date and time through
+// StoreManualRouteValues of database/manualentry.h. A record that cannot be
+// read or stored is skipped and named; the others are stored. The file is
+// never changed.
+ManualRouteImport ImportManualRouteFile(DbConnection &db, const QString &path, qint32 databaseId, double transDate,
                                         const std::function<void(qint32, qint32)> &step = {});

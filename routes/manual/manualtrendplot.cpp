@@ -108,7 +108,7 @@ ManualValueAxis ManualValueDivision(float range)
 
 QString ManualValueText(double value, int decimals)
 {
-    return FormatNumber(value, decimals);
+    return FormatShownNumber(value, decimals);
 }
 
 quint32 ManualStateColour(int state)

@@ -59,7 +59,7 @@ struct ManualValueAxis
 };
 ManualValueAxis ManualValueDivision(float range);
 
-// A value in the value format (`decimals` decimals).
+// A value in the value format (`decimals` decimals, the system locale's decimal sign).
 QString ManualValueText(double value, int decimals);
 
 // Marker colour (0x00BBGGRR) of an AlarmState: red 3, yellow 2, green 1, black otherwise.

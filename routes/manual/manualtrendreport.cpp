@@ -12,7 +12,13 @@
 
 QString ManualLimitText(float value)
 {
-    return QString::number(double(value), 'g', 7);
+    // The shortest text of the float, its mantissa written as a shown number.
+    const QString shortest = QString::number(double(value), 'g', 7);
+    const qsizetype exponent = shortest.indexOf(QLatin1Char('e'));
+    const QString mantissa = exponent < 0 ? shortest : shortest.left(exponent);
+    const qsizetype point = mantissa.indexOf(QLatin1Char('.'));
+    const int decimals = point < 0 ? 0 : int(mantissa.size() - point - 1);
+    return FormatShownNumber(mantissa.toDouble(), decimals) + (exponent < 0 ? QString() : shortest.mid(exponent));
 }
 
 void PrintTrendReportME(ReportDocument &doc, const QTextDocument *heading, const ManualTrendReport &r)

@@ -28,8 +28,9 @@ struct ManualTrendReport
     double PlotHeight = 0;      // twips; the picture is the printable width wide
 };
 
-// The default text of a 32-bit float: up to seven significant digits, "." as
-// the decimal sign, no thousands separators ("90", "0.5", "1234567").
+// The default text of a 32-bit float: up to seven significant digits, the
+// system locale's decimal sign, no thousands separators ("90", "0.5" or "0,5",
+// "1234567").
 QString ManualLimitText(float value);
 
 // Builds the report as a new document of `doc` (started here, not ended):

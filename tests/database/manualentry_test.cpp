@@ -75,20 +75,23 @@ TEST_F(ManualEntry, SavingOverASameDateValueOverwritesItWithoutANewNote)
     EXPECT_EQ(ReadLastManualDate(db, p), DateToSeconds(kDay + 1));
 }
 
-TEST_F(ManualEntry, AValueForAPointThatIsGoneOrUnmeasuredIsRefusedAndNothingIsStored)
+TEST_F(ManualEntry, AValueForAPointThatIsGoneIsRefusedAndMinusNinetyNineIsAReading)
 {
     const WriteOutcome saved = SaveManualValue(db, 999999, 1.0f, kDay, kDay);
     EXPECT_TRUE(saved.IsRefused());
     EXPECT_FALSE(saved.Reason.isEmpty());
     EXPECT_EQ(Sqlite(QStringLiteral("SELECT count(*) FROM MEData")), QStringLiteral("0"));
     EXPECT_EQ(Sqlite(QStringLiteral("SELECT count(*) FROM NotePad")), QStringLiteral("0"));
-    // -99 marks a value as not measured: it is refused for an existing point too.
-    const qint32 p = AddManualPoint(QStringLiteral("1"), QStringLiteral("bar"), 0, 0, 0, 0);
-    EXPECT_TRUE(SaveManualValue(db, p, UnmeasuredValue, kDay, kDay).IsRefused());
-    EXPECT_EQ(Sqlite(QStringLiteral("SELECT count(*) FROM MEData")), QStringLiteral("0"));
     // No value: -1 and date 0.
     EXPECT_EQ(ReadLastManualValue(db, 999999), -1.0f);
     EXPECT_EQ(ReadLastManualDate(db, 999999), 0);
+    // -99 (a route file's mark for "not measured") is a value like any other here.
+    const qint32 p = AddManualPoint(QStringLiteral("2"), QStringLiteral("\u00B0C"), 0, 0, 0, 0);
+    ASSERT_TRUE(SaveManualValue(db, p, -99.0f, kDay, kDay).IsWritten());
+    EXPECT_EQ(Sqlite(QStringLiteral("SELECT MEValue FROM MEData WHERE PointID = %1").arg(p)), QStringLiteral("-99.0"));
+    EXPECT_EQ(Sqlite(QStringLiteral("SELECT count(*) FROM NotePad WHERE MachineID = %1").arg(machine)),
+              QStringLiteral("1"));
+    EXPECT_FLOAT_EQ(ReadLastManualValue(db, p), -99.0f);
 }
 
 TEST_F(ManualEntry, DeleteRemovesExactlyTheNamedValue)

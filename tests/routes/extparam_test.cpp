@@ -303,8 +303,6 @@ TEST_F(ExternalParamWindow, FromFileRefusesBadFilesAndStoresNothing)
          QStringLiteral("error: Error opening file ") + file + QStringLiteral("\r\nTry again!")},
         {"nothing measured", "ActualValue=7", "ActualValue=-99",
          QStringLiteral("error: This route not have measurements to be transferred!")},
-        {"a value that is no number", "ActualValue = -99", "ActualValue = abc",
-         QStringLiteral("error: File ") + file + QStringLiteral("\r\nRecord 2: the value is not a number.")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -321,6 +319,49 @@ TEST_F(ExternalParamWindow, FromFileRefusesBadFilesAndStoresNothing)
         EXPECT_EQ(Sqlite(QStringLiteral("SELECT count(*) FROM MEData")), QStringLiteral("1"));
         EXPECT_EQ(ReadBytes(file), bytes);
     }
+    // A file gone since it was picked is no file of this kind.
+    shown.clear();
+    answer = folder + QStringLiteral("/gone.mpr");
+    window->cmdUnLoad_Click();
+    EXPECT_EQ(shown, QStringList{QStringLiteral("error: File ") + answer + QStringLiteral("\r\ncannot be opened!")});
+}
+
+// A filled file laid out by hand as the route file is written (records P of
+// M1 and Q of M2), picked as the user picks it: each record is stored or
+// skipped on its own, and the summary names the skipped ones.
+TEST_F(ExternalParamWindow, FromFileStoresEachRecordOnItsOwn)
+{
+    QByteArray bytes = ReadBytes(FixturePath(QStringLiteral("manualroute/weekly.mpr")));
+    ASSERT_FALSE(bytes.isEmpty());
+    bytes.replace("{R}", "x")
+        .replace("{P}", QByteArray::number(pointV))
+        .replace("{Q}", QByteArray::number(pointQ))
+        .replace("DataBaseName = Plant data", "DataBaseName = Renamed");
+    ASSERT_TRUE(WriteBytes(file, bytes));
+    Edit(QStringLiteral("Record0001"), QStringLiteral("ActualValue"), QStringLiteral("5"));
+    Edit(QStringLiteral("Record0002"), QStringLiteral("ActualValue"), QStringLiteral("4,5"));
+    answer = file;
+    window->cmdUnLoad_Click();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("File Records:2/2"))) << shown[0].toStdString();
+    EXPECT_EQ(shown[1], QStringLiteral("info: Measurements to transfer: 2\r\nMeasurements transferred: 1\r\n\r\n"
+                                       "Skipped, no manual-entry point has that PointID: Record0001"));
+    EXPECT_EQ(Sqlite(QStringLiteral("SELECT PointID || '=' || MEValue FROM MEData WHERE MeasDate > 45001")),
+              QStringLiteral("%1=4.5").arg(pointQ));
+
+    // A value that is no number is skipped, the other record stored.
+    shown.clear();
+    Edit(QStringLiteral("Header"), QStringLiteral("Time"), QStringLiteral("10:00"));
+    Edit(QStringLiteral("Record0001"), QStringLiteral("PointID"), QString::number(pointP));
+    Edit(QStringLiteral("Record0001"), QStringLiteral("ActualValue"), QStringLiteral("1.234,5"));
+    Edit(QStringLiteral("Record0002"), QStringLiteral("ActualValue"), QStringLiteral("7"));
+    window->cmdUnLoad_Click();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("File Records:2/1"))) << shown[0].toStdString();
+    EXPECT_EQ(shown[1], QStringLiteral("info: Measurements to transfer: 1\r\nMeasurements transferred: 1\r\n\r\n"
+                                       "Skipped, the PointID or the value is not a number: Record0001"));
+    EXPECT_EQ(Sqlite(QStringLiteral("SELECT count(*) FROM MEData WHERE PointID = %1 AND MEValue = 7").arg(pointQ)),
+              QStringLiteral("1"));
 }
 
 TEST_F(ExternalParamWindow, PrintLaysOutTheRouteForm)

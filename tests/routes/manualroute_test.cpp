@@ -118,10 +118,18 @@ protected:
             ASSERT_TRUE(doc.setValue(k[0], k[1], k[2]));
         ASSERT_TRUE(SaveIniDocument(doc, file));
     }
-    ManualRouteImport Import()
+    // The file as the hand-written fixture lays it out (two records, P of M1
+    // and Q of M2, both "-99"), with this database's keys.
+    void HandWritten()
     {
-        return ImportManualRouteFile(db, file, 7, QStringLiteral("Plant data"), 46000.0);
+        QByteArray bytes = ManualrouteReadBytes(FixturePath(QStringLiteral("manualroute/weekly.mpr")));
+        ASSERT_FALSE(bytes.isEmpty());
+        bytes.replace("{R}", QByteArray::number(weekly))
+            .replace("{P}", QByteArray::number(pointP))
+            .replace("{Q}", QByteArray::number(pointQ));
+        ManualrouteWriteBytes(file, bytes);
     }
+    ManualRouteImport Import() { return ImportManualRouteFile(db, file, 7, 46000.0); }
     QString Sqlite(const QString &sql)
     {
         QProcess p;
@@ -264,13 +272,15 @@ TEST_F(ManualRouteFile, TheIdentityCheckNamesWhatIsWrong)
         }
     }
     EXPECT_EQ(GetRouteFileInfoManual(QString(), 7).Status, ManualRouteFileStatus::NotUsable);
+    // No file reads as no file of this kind; a path that cannot be read as a file is a read error.
     EXPECT_EQ(GetRouteFileInfoManual(folder + QStringLiteral("/missing.mpr"), 7).Status,
-              ManualRouteFileStatus::ReadError);
+              ManualRouteFileStatus::NotUsable);
+    EXPECT_EQ(GetRouteFileInfoManual(folder, 7).Status, ManualRouteFileStatus::ReadError);
 }
 
 TEST_F(ManualRouteFile, FilledValuesAreImportedOnceWithTheirComment)
 {
-    WriteWeekly();
+    HandWritten();
     const QByteArray before = ManualrouteReadBytes(file);
     Edit({{QStringLiteral("Record0001"), QStringLiteral("ActualValue"), QStringLiteral("12,75")},
           {QStringLiteral("Record0001"), QStringLiteral("UserComments"), QStringLiteral("Seal leaking")},
@@ -287,31 +297,34 @@ TEST_F(ManualRouteFile, FilledValuesAreImportedOnceWithTheirComment)
                                           "ActualValue=-99.00"}));
     const QByteArray filled = ManualrouteReadBytes(file);
 
+    // "-99.00" is no measurement to the check (its number is -99), but only
+    // the text "-99" itself leaves a record unmeasured: the import stores it.
     const ManualRouteFileInfo info = GetRouteFileInfoManual(file, 7);
     EXPECT_EQ(info.Measured, 1);
     ManualRouteImport first = Import();
     ASSERT_TRUE(first.Done) << first.Message.toStdString();
     EXPECT_EQ(first.Measured, 1);
-    EXPECT_EQ(first.Stored, 1);
+    EXPECT_EQ(first.Stored, 2);
     const double measDate = DateTimeToSerial(QDateTime(QDate(2024, 3, 5), QTime(10, 30, 15)));
     EXPECT_EQ(Sqlite(QStringLiteral("SELECT MEValue FROM MEData WHERE PointID = %1 AND MeasDate > 45001").arg(pointP)),
               QStringLiteral("12.75"));
     EXPECT_NEAR(Sqlite(QStringLiteral("SELECT MeasDate FROM MEData WHERE MEValue = 12.75")).toDouble(), measDate, 1e-6);
-    EXPECT_EQ(Sqlite(QStringLiteral("SELECT count(*) FROM MEData WHERE PointID = %1").arg(pointQ)), QStringLiteral("0"));
+    EXPECT_EQ(Sqlite(QStringLiteral("SELECT MEValue FROM MEData WHERE PointID = %1").arg(pointQ)), QStringLiteral("-99.0"));
+    // The comment goes to its machine's note of the day; a value without one makes no note.
     EXPECT_EQ(Sqlite(QStringLiteral("SELECT count(*) FROM NotePad WHERE MachineID = %1").arg(m1)), QStringLiteral("1"));
+    EXPECT_EQ(Sqlite(QStringLiteral("SELECT count(*) FROM NotePad WHERE MachineID = %1").arg(m2)), QStringLiteral("0"));
 
     // A second import stores nothing.
     const ManualRouteImport second = Import();
     ASSERT_TRUE(second.Done);
     EXPECT_EQ(second.Stored, 0);
-    EXPECT_EQ(second.Existing, QList<qint32>{1});
-    EXPECT_EQ(Sqlite(QStringLiteral("SELECT count(*) FROM MEData")), QStringLiteral("2"));
+    EXPECT_EQ(second.Existing, (QList<qint32>{1, 2}));
+    EXPECT_EQ(Sqlite(QStringLiteral("SELECT count(*) FROM MEData")), QStringLiteral("3"));
     EXPECT_EQ(ManualrouteReadBytes(file), filled);
 }
 
-TEST_F(ManualRouteFile, AFileThatDoesNotFitStoresNothing)
+TEST_F(ManualRouteFile, AFileOfAnotherDatabaseOrWithoutItsDateStoresNothing)
 {
-    WriteWeekly();
     const qint32 stored = Sqlite(QStringLiteral("SELECT count(*) FROM MEData")).toInt();
     struct
     {
@@ -319,17 +332,15 @@ TEST_F(ManualRouteFile, AFileThatDoesNotFitStoresNothing)
         QList<std::array<QString, 3>> edits;
         const char *message; // a part of the message
     } const cases[] = {
-        {"another database's file", {K("Header", "DatabaseID", "8"), K("Record0001", "ActualValue", "1")}, "cannot be opened"},
-        {"same number, another name", {K("Header", "DataBaseName", "Other"), K("Record0001", "ActualValue", "1")},
-         "cannot be opened"},
-        {"a value that is no number", {K("Record0001", "ActualValue", "1"), K("Record0002", "ActualValue", "abc")},
-         "Record 2"},
-        {"a bad date", {K("Header", "Date", "2024/2/30"), K("Record0001", "ActualValue", "1")}, "date"},
+        {"another database's file", {K("Header", "DatabaseID", "8")}, "cannot be opened"},
+        {"a bad date", {K("Header", "Date", "2024/2/30")}, "date"},
+        {"no time", {K("Header", "Time", "")}, "time"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        WriteWeekly();
+        HandWritten();
         Edit(c.edits);
+        Edit({K("Record0001", "ActualValue", "1")});
         const QByteArray bytes = ManualrouteReadBytes(file);
         const ManualRouteImport result = Import();
         EXPECT_FALSE(result.Done);
@@ -338,17 +349,94 @@ TEST_F(ManualRouteFile, AFileThatDoesNotFitStoresNothing)
         EXPECT_EQ(Sqlite(QStringLiteral("SELECT count(*) FROM MEData")).toInt(), stored);
         EXPECT_EQ(ManualrouteReadBytes(file), bytes);
     }
+    // A file gone since it was picked.
+    QFile::remove(file);
+    const ManualRouteImport gone = Import();
+    EXPECT_FALSE(gone.Done);
+    EXPECT_TRUE(gone.Message.contains(file));
+}
 
-    // A record whose point is not a process point of the route is skipped and named.
-    WriteWeekly();
-    Edit({{QStringLiteral("Record0001"), QStringLiteral("PointID"), QString::number(pointT)},
-          {QStringLiteral("Record0001"), QStringLiteral("ActualValue"), QStringLiteral("5")},
-          {QStringLiteral("Record0002"), QStringLiteral("ActualValue"), QStringLiteral("6")}});
-    const ManualRouteImport result = Import();
-    ASSERT_TRUE(result.Done);
-    EXPECT_EQ(result.Stored, 1);
-    EXPECT_EQ(result.NotInRoute, QList<qint32>{1});
-    EXPECT_EQ(Sqlite(QStringLiteral("SELECT count(*) FROM MEData WHERE PointID = %1").arg(pointT)), QStringLiteral("0"));
+// Record 1 holds the case; record 2 (point Q, 6) is stored every time.
+TEST_F(ManualRouteFile, EachRecordIsStoredOrSkippedOnItsOwn)
+{
+    enum Outcome { Stored, NotMeasured, Unreadable, NoPoint, Failed };
+    const QString p = QString::number(pointP);
+    const struct
+    {
+        const char *name;
+        QString pointId;
+        const char *value;
+        Outcome outcome;
+        const char *storedValue;
+        QList<std::array<QString, 3>> header;
+    } cases[] = {
+        {"a value that is no number", p, "abc", Unreadable, nullptr, {}},
+        {"a PointID that is no number", QStringLiteral("x"), "5", Unreadable, nullptr, {}},
+        {"a vibration point", QString::number(pointV), "5", NoPoint, nullptr, {}},
+        {"no such point", QStringLiteral("999999"), "5", NoPoint, nullptr, {}},
+        {"no PointID", QString(), "5", NoPoint, nullptr, {}},
+        {"exactly -99", p, "-99", NotMeasured, nullptr, {}},
+        {"empty", p, "", NotMeasured, nullptr, {}},
+        {"-99 written otherwise", p, "-99,0", Stored, "-99.0", {}},
+        {"a temperature point the route does not hold", QString::number(pointT), "41,5", Stored, "41.5", {}},
+        {"renamed database, RouteID no number", p, "7", Stored, "7.0",
+         {K("Header", "DataBaseName", "Renamed"), K("Header", "RouteID", "x")}},
+        {"refused by the database", p, "13", Failed, nullptr, {}},
+    };
+    ASSERT_TRUE(db.Execute(QStringLiteral("CREATE TRIGGER refuse13 BEFORE INSERT ON MEData WHEN NEW.MEValue = 13 "
+                                          "BEGIN SELECT RAISE(ABORT, 'no thirteens'); END")));
+    int minute = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        HandWritten();
+        const QString time = QStringLiteral("8:%1").arg(++minute);
+        QList<std::array<QString, 3>> edits = c.header;
+        edits << std::array<QString, 3>{QStringLiteral("Header"), QStringLiteral("Time"), time}
+              << K("Record0001", "ActualValue", c.value) << K("Record0002", "ActualValue", "6");
+        Edit(edits);
+        if (c.pointId.isNull()) {
+            QByteArray bytes = ManualrouteReadBytes(file);
+            bytes.replace("PointID =   " + QByteArray::number(pointP) + "\r\n", "");
+            ManualrouteWriteBytes(file, bytes);
+        } else {
+            Edit({{QStringLiteral("Record0001"), QStringLiteral("PointID"), c.pointId}});
+        }
+        const double measDate = DateTimeToSerial(QDateTime(QDate(2024, 3, 5), QTime(8, minute)));
+        const auto atDate = [&](qint32 point) {
+            return Sqlite(QStringLiteral("SELECT group_concat(MEValue) FROM MEData WHERE PointID = %1 AND "
+                                         "abs(MeasDate - %2) < 1e-6")
+                              .arg(point)
+                              .arg(measDate, 0, 'f', 8));
+        };
+        const ManualRouteImport result = Import();
+        ASSERT_TRUE(result.Done) << result.Message.toStdString();
+        EXPECT_EQ(result.Stored, c.outcome == Stored ? 2 : 1);
+        EXPECT_EQ(result.Unreadable, c.outcome == Unreadable ? QList<qint32>{1} : QList<qint32>{});
+        EXPECT_EQ(result.NoPoint, c.outcome == NoPoint ? QList<qint32>{1} : QList<qint32>{});
+        EXPECT_EQ(result.Failed, c.outcome == Failed ? QList<qint32>{1} : QList<qint32>{});
+        if (c.outcome == Failed) {
+            EXPECT_TRUE(result.Error.contains(QLatin1String("no thirteens"))) << result.Error.toStdString();
+        }
+        EXPECT_EQ(atDate(pointQ), QStringLiteral("6.0"));
+        if (c.storedValue) {
+            EXPECT_EQ(atDate(c.pointId.toInt()), QLatin1String(c.storedValue));
+        }
+        EXPECT_EQ(Sqlite(QStringLiteral("SELECT count(*) FROM MEData WHERE abs(MeasDate - %1) < 1e-6")
+                             .arg(measDate, 0, 'f', 8))
+                      .toInt(),
+                  c.outcome == Stored ? 2 : 1);
+    }
+
+    // A comment that cannot reach the note leaves its value stored.
+    ASSERT_TRUE(db.Execute(QStringLiteral("CREATE TRIGGER refusenote BEFORE INSERT ON NotePad "
+                                          "BEGIN SELECT RAISE(ABORT, 'no notes'); END")));
+    HandWritten();
+    Edit({K("Header", "Time", "9:30"), K("Record0001", "ActualValue", "8"), K("Record0001", "UserComments", "Hot")});
+    const ManualRouteImport noted = Import();
+    ASSERT_TRUE(noted.Done);
+    EXPECT_EQ(noted.Stored, 1);
+    EXPECT_EQ(noted.NoteFailed, QList<qint32>{1});
+    EXPECT_EQ(Sqlite(QStringLiteral("SELECT count(*) FROM MEData WHERE MEValue = 8")), QStringLiteral("1"));
 }
 
 } // namespace

@@ -194,25 +194,22 @@ TEST_F(ManualEntryWindow, ClosingFollowsTheAlarmProtocolOnlyAfterASave)
     }
 }
 
-TEST_F(ManualEntryWindow, MinusNinetyNineInAnyFormIsNeverStored)
+TEST_F(ManualEntryWindow, MinusNinetyNineIsStoredLikeAnyReading)
 {
-    // -99 marks a value as not measured, in whatever notation it is typed.
+    // -99 marks "not measured" in route files only: typed (or pasted) here it is a reading.
     SelectProcessPoint();
-    struct
-    {
-        const char *readout;
-        bool stored;
-    } const cases[] = {{"-99", false}, {"-99.00", false}, {"-99,0", false}, {" -99 ", false},
-                       {"-98.5", true},  {"99", true}};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.readout);
+    const char *const readouts[] = {"-99", "-99.00", "-99,0", " -99 ", "-98.5", "99"};
+    for (int i = 0; i < int(std::size(readouts)); ++i) {
+        const char *readout = readouts[i];
+        SCOPED_TRACE(readout);
         messages.clear();
-        window->txtOra->setText(QStringLiteral("07:%1").arg(int(&c - cases), 2, 10, QLatin1Char('0')));
-        window->Readout->setText(QString::fromUtf8(c.readout));
-        EXPECT_EQ(window->SaveEntry(), c.stored);
-        EXPECT_EQ(messages.isEmpty(), c.stored);
+        window->txtOra->setText(QStringLiteral("07:%1").arg(i, 2, 10, QLatin1Char('0')));
+        window->Readout->setText(QString::fromUtf8(readout));
+        EXPECT_TRUE(window->SaveEntry());
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
     }
-    EXPECT_EQ(Values(), (QStringList{QStringLiteral("-98.5"), QStringLiteral("99")}));
+    EXPECT_EQ(Values(), (QStringList{QStringLiteral("-99"), QStringLiteral("-99"), QStringLiteral("-99"),
+                                     QStringLiteral("-99"), QStringLiteral("-98.5"), QStringLiteral("99")}));
 }
 
 TEST_F(ManualEntryWindow, AFixedFrameWithoutMinimiseOrMaximise)

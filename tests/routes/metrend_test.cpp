@@ -548,4 +548,31 @@ TEST_F(ManualTrend, TheWindowsReportGoesToThePreviewAndTheWordProcessor)
     EXPECT_EQ(preview.sentPicture, w.size() * w.devicePixelRatio());
 }
 
+// The report's numbers are shown numbers: they take the system locale's
+// decimal sign (test_routes.commalocale runs this under de_DE).
+TEST_F(ManualTrend, ShownNumbersOfTheReportFollowTheLocale)
+{
+    const bool comma = QLocale::system().decimalPoint() == QStringLiteral(",");
+    const auto shown = [comma](const char *fixed, const char *german) {
+        return QString::fromUtf8(comma ? german : fixed);
+    };
+    ManualPointSettingsWrite settings;
+    settings.UnitStr = QStringLiteral("bar");
+    settings.RangeHI = 99.5f;
+    settings.AHiD = 90;
+    settings.AHiW = 80.25f;
+    ASSERT_TRUE(SaveManualPointSettings(db, pointP, settings).IsWritten());
+    WordPreview preview;
+    ProvideService<ReportPrinting>(&preview);
+    frmMETrend w;
+    Open(w, pointP);
+    w.ShowReport();
+    WithdrawService<ReportPrinting>(&preview);
+    const QString text = PdfText(preview.document);
+    for (const QString &line : {shown("Range HI: 99.5 bar", "Range HI: 99,5 bar"), QStringLiteral("Range LO: 0 bar"),
+                                QStringLiteral("Danger HI: 90 bar"), shown("Warning HI: 80.25 bar", "Warning HI: 80,25 bar"),
+                                shown("95.0 bar", "95,0 bar")})
+        EXPECT_TRUE(text.contains(line)) << line.toStdString() << "\n" << text.toStdString();
+}
+
 } // namespace

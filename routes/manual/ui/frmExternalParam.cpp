@@ -341,7 +341,7 @@ bool frmExternalParam::Manual_Route2Database(const QString &path)
 {
     const double transDate = DateTimeToSerial(QDateTime::currentDateTime());
     const ManualRouteImport imported
-        = ImportManualRouteFile(Db(), path, CurrentDatabase.RegisterID, CurrentDatabase.OrvantaName, transDate,
+        = ImportManualRouteFile(Db(), path, CurrentDatabase.RegisterID, transDate,
                                 [this](qint32 done, qint32 n) { DrawProgress(n > 0 ? float(done) / float(n) : 0); });
     if (!imported.Done) {
         DrawProgress(0);
@@ -351,12 +351,17 @@ bool frmExternalParam::Manual_Route2Database(const QString &path)
     DrawProgress(1);
     QString summary = QStringLiteral("Measurements to transfer: ") + QString::number(imported.Measured) + kCrLf
         + QStringLiteral("Measurements transferred: ") + QString::number(imported.Stored);
-    if (!imported.Existing.isEmpty())
-        summary += kCrLf + kCrLf + QStringLiteral("Kept, a value of that date is stored already: ")
-            + RecordList(imported.Existing);
-    if (!imported.NotInRoute.isEmpty())
-        summary += kCrLf + kCrLf + QStringLiteral("Skipped, not a process point of the route: ")
-            + RecordList(imported.NotInRoute);
+    const auto records = [&summary](const QList<qint32> &list, const QString &what) {
+        if (!list.isEmpty())
+            summary += kCrLf + kCrLf + what + QStringLiteral(": ") + RecordList(list);
+    };
+    records(imported.Existing, QStringLiteral("Kept, a value of that date is stored already"));
+    records(imported.Unreadable, RouteText("Skipped, the PointID or the value is not a number", 10150));
+    records(imported.NoPoint, RouteText("Skipped, no manual-entry point has that PointID", 10151));
+    records(imported.Failed, RouteText("Not stored, the database refused the value", 10152));
+    if (!imported.Failed.isEmpty() && !imported.Error.isEmpty())
+        summary += kCrLf + imported.Error;
+    records(imported.NoteFailed, RouteText("Stored, but the comment did not reach the machine's note", 10153));
     ShowInformation(summary);
     return true;
 }
