@@ -353,6 +353,8 @@ void WhenReady(QObject *context, std::function<bool()> ready, std::function<void
 TEST_F(LumexTransferWindow, ASilentCollectorIsAwaitedUntilItAnswers)
 {
     // Opened by its command on the stored port, with the collector switched off.
+    ShippedMessagesInEnglish shipped;
+    ASSERT_TRUE(shipped.Loaded());
     lumex.SetSilent(true);
     RegisterLumexSerialCommands();
     ASSERT_TRUE(RunCommand(QStringLiteral("ShowLumexRouteTransfer")));
@@ -421,6 +423,8 @@ TEST_F(LumexTransferWindow, ChoosingAnotherPortWhileAwaitingConnectsThere)
 // the message's own words, the port list's entry says why.
 TEST_F(LumexTransferWindow, APortThatCannotBeOpenedIsAWrongSerialPort)
 {
+    ShippedMessagesInEnglish shipped;
+    ASSERT_TRUE(shipped.Loaded());
     const QString gone = QStringLiteral("/dev/orvanta-lumex-unplugged");
     UserSettings::Instance().Set(UserKey::SerialDevices, gone);
     UserSettings::Instance().Set(UserKey::PXSerialPort, gone);
@@ -455,6 +459,8 @@ TEST_F(LumexTransferWindow, TheDirectoryIsReadWholePastAPromptInARouteName)
 // user stops the wait for the answer with Escape; "?>" is none.
 TEST_F(LumexTransferWindow, ARouteDefinitionIsLoadedUnlessTheCollectorRefusesIt)
 {
+    ShippedMessagesInEnglish shipped;
+    ASSERT_TRUE(shipped.Loaded());
     struct Case
     {
         SimulatedLumex::DefinitionAnswer answer;
@@ -494,6 +500,8 @@ TEST_F(LumexTransferWindow, ARouteDefinitionIsLoadedUnlessTheCollectorRefusesIt)
 // then listed as lost; nothing of it is stored.
 TEST_F(LumexTransferWindow, ASpectrumTheDatabaseRefusesIsTriedAtEveryPassAndListedAsLost)
 {
+    ShippedMessagesInEnglish shipped;
+    ASSERT_TRUE(shipped.Loaded());
     const QByteArray zero =
         SimulatedLumex::SpectrumFile(20261217, 101500, 2, 16000, 24.5f, 6400, 0, "", Lines(6400, 0.0f));
     lumex.AddFile("TR", "Line_1_weekly 102", zero);
