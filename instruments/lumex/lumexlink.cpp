@@ -1,5 +1,6 @@
 #include "instruments/lumex/lumexlink.h"
 
+#include "common/messages.h"
 #include "common/units.h"
 #include "common/usersettings.h"
 #include "instruments/serial/instrumentseriallink.h"
@@ -8,6 +9,7 @@
 #include <QList>
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -15,6 +17,7 @@ namespace {
 
 constexpr char kPrompt = '>';
 constexpr double kInformationLimit = 4.0;
+constexpr double kDirectoryLimit = 60.0;
 constexpr double kEraseLimit = 60.0;
 constexpr double kDefinitionLimit = 30.0;
 constexpr qsizetype kDefinitionPiece = 2048;
@@ -195,6 +198,23 @@ bool LumexLink::Fail(const QString &text)
     return false;
 }
 
+bool LumexLink::GetPXDirectory(QString &list)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray reply;
+    const bool ok = Port().Exchange(
+        QByteArrayLiteral("D\r"),
+        [&](const QByteArray &collected) {
+            if (DirectoryProgress)
+                DirectoryProgress(double(clock.elapsed()) / 1000.0);
+            return collected.contains(kPrompt);
+        },
+        kDirectoryLimit, true, &reply);
+    list = ok ? QString::fromLatin1(reply) : QString();
+    return ok;
+}
+
 bool LumexLink::ErasePXListRoute(const QString &sNumePXFile)
 {
     if (!SetPXType(QStringLiteral("TL")))
@@ -305,28 +325,40 @@ bool LumexLink::GetDataFromLX_EN(const QString &RouteSpectrumName, QByteArray &s
 bool LumexLink::PutRouteDefinition2LX(const QString &stringLoadPX)
 {
     m_failure.clear();
-    if (!SetPXType(QStringLiteral("TL")))
-        return Fail(QStringLiteral("The collector did not answer the route type."));
-    InstrumentSerialLink &port = Port();
-    const QByteArray text = stringLoadPX.toLatin1() + '\r';
-    port.DropInput();
-    for (qsizetype at = 0; at < text.size() && !port.StopRequested; at += kDefinitionPiece) {
-        port.Pause(0);
-        if (!port.Send(text.mid(at, kDefinitionPiece)))
-            return Fail(QStringLiteral("The route definition could not be sent."));
-    }
-    if (port.StopRequested)
-        return Fail(QStringLiteral("Sending the route definition was stopped."));
-    QByteArray reply;
-    QElapsedTimer clock;
-    clock.start();
-    port.Wait(clock, kDefinitionLimit, true, [&] {
-        reply += port.ReadAll();
-        return reply.contains(kPrompt);
-    });
-    if (reply.contains("?>"))
-        return Fail(QStringLiteral("The collector refused the route definition."));
-    if (!reply.contains(kPrompt))
-        return Fail(QStringLiteral("The collector did not confirm the route definition."));
-    return true;
+    const QString barText = GetMessageText(QStringLiteral("Sending route"), 493) + QStringLiteral("...");
+    auto bar = [this](float fraction, const QString &text) {
+        if (SendProgress)
+            SendProgress(fraction, text);
+    };
+    bar(0.1f, barText);
+    const bool accepted = [&] {
+        if (!SetPXType(QStringLiteral("TL")))
+            return Fail(QStringLiteral("The collector did not answer the route type."));
+        InstrumentSerialLink &port = Port();
+        const QByteArray text = stringLoadPX.toLatin1() + '\r';
+        port.DropInput();
+        for (qsizetype at = 0; at < text.size() && !port.StopRequested; at += kDefinitionPiece) {
+            port.Pause(0);
+            if (!port.Send(text.mid(at, kDefinitionPiece)))
+                return Fail(QStringLiteral("The route definition could not be sent."));
+        }
+        if (port.StopRequested)
+            return Fail(QStringLiteral("Sending the route definition was stopped."));
+        // The answer: ">" ends the wait, "?>" is the refusal; silence until
+        // the limit, or a stop now that the text is sent whole, leaves the
+        // route with the collector.
+        QByteArray reply;
+        QElapsedTimer clock;
+        clock.start();
+        port.Wait(clock, kDefinitionLimit, true, [&] {
+            reply += port.ReadAll();
+            bar(std::min(1.0f, float(clock.elapsed()) / 10000.0f + 0.1f), barText);
+            return reply.contains(kPrompt);
+        });
+        if (reply.contains("?>"))
+            return Fail(QStringLiteral("The collector refused the route definition."));
+        return true;
+    }();
+    bar(0, QStringLiteral("*"));
+    return accepted;
 }

@@ -100,8 +100,11 @@ public:
     bool GetPXVersion(QString &sVer) { return m_protocol.GetPXVersion(sVer); }
     bool SetPXMode(const QString &code) { return m_protocol.SetPXMode(code); }
     bool SetPXType(const QString &code) { return m_protocol.SetPXType(code); }
-    // The directory reply before ">" (60 s).
-    bool GetPXDirectory(QString &list) { return m_protocol.GetPXDirectory(list); }
+    // "D": the whole reply, its ">" included, once a ">" came within 60 s;
+    // empty otherwise. DirectoryProgress gets the seconds elapsed at every
+    // pass of the wait.
+    bool GetPXDirectory(QString &list);
+    std::function<void(double seconds)> DirectoryProgress;
 
     // Type "TL", then "E" and the route name; true when ">" came within 60 s.
     bool ErasePXListRoute(const QString &sNumePXFile);
@@ -127,9 +130,13 @@ public:
     bool GetDataFromLX_EN(const QString &RouteSpectrumName, QByteArray &sPXData, qint64 DataSize);
 
     // Type "TL", the definition and CR sent in pieces of 2048 characters, then
-    // up to 30 s for the answer. Accepted only when ">" came and "?>" did not:
-    // silence is a refusal.
+    // up to 30 s for the answer, which ends at a ">" or a stop. Refused only
+    // when the answer holds "?>" (or the type, the sending or a stop before
+    // the answer wait failed): a collector that stays silent has taken it.
+    // SendProgress draws the overall bar meanwhile (fraction, text; "*" when
+    // done).
     bool PutRouteDefinition2LX(const QString &stringLoadPX);
+    std::function<void(float fraction, const QString &text)> SendProgress;
 
     // What the last failed file read or definition met; empty after success.
     QString FailureText() const { return m_failure; }

@@ -47,12 +47,23 @@ MeasurementRecord DatedRecord(QByteArrayView block, double measDate, double tran
     return record;
 }
 
+// Refuses the block for `reason`, naming the fault.
+void Refused(DecodeResult<MeasurementRecord> &result, LumexBlockFault *fault, LumexBlockFault kind,
+             const QString &reason)
+{
+    result.Refuse(reason);
+    if (fault != nullptr)
+        *fault = kind;
+}
+
 // Refuses a block shorter than `bytes`.
-bool LongEnough(DecodeResult<MeasurementRecord> &result, QByteArrayView block, qint64 bytes, const char *kind)
+bool LongEnough(DecodeResult<MeasurementRecord> &result, LumexBlockFault *fault, QByteArrayView block, qint64 bytes,
+                const char *kind)
 {
     if (block.size() >= bytes)
         return true;
-    result.Refuse(QStringLiteral("The %1 file is shorter than its %2 bytes.").arg(QLatin1String(kind)).arg(bytes));
+    Refused(result, fault, LumexBlockFault::Data,
+            QStringLiteral("The %1 file is shorter than its %2 bytes.").arg(QLatin1String(kind)).arg(bytes));
     return false;
 }
 
@@ -110,27 +121,32 @@ QString LumexInspectionCodesText(QByteArrayView block)
 }
 
 DecodeResult<MeasurementRecord> DecodeLumexSpectrum(QByteArrayView block, double transDate, bool namedList,
-                                                    const std::function<QString(const QString &)> &expandCodes)
+                                                    const std::function<QString(const QString &)> &expandCodes,
+                                                    LumexBlockFault *fault)
 {
     DecodeResult<MeasurementRecord> result;
+    if (fault != nullptr)
+        *fault = LumexBlockFault::None;
     if (block.size() < kLumexSpectrumHeaderBytes) {
-        result.Refuse(QStringLiteral("The spectrum file is shorter than its header (%1 bytes).").arg(block.size()));
+        Refused(result, fault, LumexBlockFault::Header,
+                QStringLiteral("The spectrum file is shorter than its header (%1 bytes).").arg(block.size()));
         return result;
     }
     const auto date = DecodeLumexDate(GetInt32(block, 0), GetInt32(block, 4));
     if (!date) {
-        result.Refuse(QStringLiteral("The spectrum file carries no measurement date."));
+        Refused(result, fault, LumexBlockFault::Header, QStringLiteral("The spectrum file carries no measurement date."));
         return result;
     }
     const qint32 unit = GetInt32(block, 12);
     const qint32 blockLines = GetInt32(block, 32);
     if (!InInt16(GetInt32(block, 8)) || !InInt16(unit) || !InInt16(blockLines) || unit < 0 || unit > 255) {
-        result.Refuse(QStringLiteral("The spectrum file has a header field out of range."));
+        Refused(result, fault, LumexBlockFault::Header, QStringLiteral("The spectrum file has a header field out of range."));
         return result;
     }
     const LumexLineRule rule = LumexSpectrumLines(GetSingle(block, 16), blockLines, namedList);
     if (rule.Lines <= 0 || kLumexSpectrumHeaderBytes + 4 * qint64(rule.Lines) > block.size()) {
-        result.Refuse(QStringLiteral("The spectrum file is too short for its %1 lines.").arg(rule.Lines));
+        Refused(result, fault, LumexBlockFault::Data,
+                QStringLiteral("The spectrum file is too short for its %1 lines.").arg(rule.Lines));
         return result;
     }
     MeasurementRecord record;
@@ -145,7 +161,7 @@ DecodeResult<MeasurementRecord> DecodeLumexSpectrum(QByteArrayView block, double
     SpectrumOverall overall;
     if (!SpectrumOverallValues(block, qint32(kLumexSpectrumHeaderBytes), rule.Lines, unitCode, 0, velocities, outCount,
                                rule.Spacing, overall)) {
-        result.Refuse(QStringLiteral("The spectrum file's lines cannot be read."));
+        Refused(result, fault, LumexBlockFault::Data, QStringLiteral("The spectrum file's lines cannot be read."));
         return result;
     }
     record.UnitCode = unitCode;
@@ -166,14 +182,17 @@ DecodeResult<MeasurementRecord> DecodeLumexSpectrum(QByteArrayView block, double
     return One(record);
 }
 
-DecodeResult<MeasurementRecord> DecodeLumexTimeSignal(QByteArrayView block, double measDate, double transDate)
+DecodeResult<MeasurementRecord> DecodeLumexTimeSignal(QByteArrayView block, double measDate, double transDate,
+                                                      LumexBlockFault *fault)
 {
     DecodeResult<MeasurementRecord> result;
-    if (!LongEnough(result, block, kLumexTimeSignalBytes, "time-signal"))
+    if (fault != nullptr)
+        *fault = LumexBlockFault::None;
+    if (!LongEnough(result, fault, block, kLumexTimeSignalBytes, "time-signal"))
         return result;
     const qint32 unit = GetInt32(block, 32);
     if (unit < 0 || unit > 255) {
-        result.Refuse(QStringLiteral("The time-signal file has a unit out of range."));
+        Refused(result, fault, LumexBlockFault::Header, QStringLiteral("The time-signal file has a unit out of range."));
         return result;
     }
     MeasurementRecord record = DatedRecord(block, measDate, transDate);
@@ -187,14 +206,17 @@ DecodeResult<MeasurementRecord> DecodeLumexTimeSignal(QByteArrayView block, doub
     return One(record);
 }
 
-DecodeResult<MeasurementRecord> DecodeLumexEnvelope(QByteArrayView block, double measDate, double transDate)
+DecodeResult<MeasurementRecord> DecodeLumexEnvelope(QByteArrayView block, double measDate, double transDate,
+                                                    LumexBlockFault *fault)
 {
     DecodeResult<MeasurementRecord> result;
-    if (!LongEnough(result, block, kLumexEnvelopeBytes, "envelope"))
+    if (fault != nullptr)
+        *fault = LumexBlockFault::None;
+    if (!LongEnough(result, fault, block, kLumexEnvelopeBytes, "envelope"))
         return result;
     const qint16 detection = GetInt16(block, 20);
     if (detection < 0 || detection > 255) {
-        result.Refuse(QStringLiteral("The envelope file has a detection out of range."));
+        Refused(result, fault, LumexBlockFault::Header, QStringLiteral("The envelope file has a detection out of range."));
         return result;
     }
     MeasurementRecord record = DatedRecord(block, measDate, transDate);

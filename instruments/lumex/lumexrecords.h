@@ -43,16 +43,32 @@ LumexLineRule LumexSpectrumLines(float fmax, qint32 blockLines, bool namedList);
 // empty when the block is shorter than its header.
 QString LumexInspectionCodesText(QByteArrayView block);
 
+// What made a decoder refuse a block. The serial unload treats the two
+// apart: a block short of its lines (or samples) is read again as a failed
+// read, one whose header cannot be taken waits for the next pass as it is.
+enum class LumexBlockFault
+{
+    None,
+    Header, // shorter than the spectrum's header, no date, or a header value out of range
+    Data,   // too short for its lines or samples
+};
+
 // A spectrum file into one record (FlagByte 0, velocities in SpecData, the
 // overall values; unit 8 becomes 7). `expandCodes` turns the inspection
 // codes into the record's note. Refused, naming the reason, when the block
 // is shorter than its header or its lines, the date cannot be read, or a
-// header field is out of range.
+// header value is out of range (offsets 8, 12 and 32 outside 16 bits, the
+// unit outside 0..255); `fault` then says which.
 DecodeResult<MeasurementRecord> DecodeLumexSpectrum(QByteArrayView block, double transDate, bool namedList,
-                                                    const std::function<QString(const QString &)> &expandCodes);
+                                                    const std::function<QString(const QString &)> &expandCodes,
+                                                    LumexBlockFault *fault = nullptr);
 // A time-signal file (FlagByte -1, the samples as they came, totals -1) and
 // an envelope file (FlagByte -1, 1,024 lines, the acceleration totals and
 // the highest line), dated by their direction's spectrum. Speed and BC come
-// from the file's own header. Refused when the block is too short.
-DecodeResult<MeasurementRecord> DecodeLumexTimeSignal(QByteArrayView block, double measDate, double transDate);
-DecodeResult<MeasurementRecord> DecodeLumexEnvelope(QByteArrayView block, double measDate, double transDate);
+// from the file's own header. Refused when the block is too short (Data) or
+// the time signal's unit or the envelope's detection is outside 0..255
+// (Header).
+DecodeResult<MeasurementRecord> DecodeLumexTimeSignal(QByteArrayView block, double measDate, double transDate,
+                                                      LumexBlockFault *fault = nullptr);
+DecodeResult<MeasurementRecord> DecodeLumexEnvelope(QByteArrayView block, double measDate, double transDate,
+                                                    LumexBlockFault *fault = nullptr);

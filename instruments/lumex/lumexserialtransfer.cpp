@@ -4,7 +4,6 @@
 #include "common/formats.h"
 #include "common/messages.h"
 #include "common/programfolder.h"
-#include "common/rtf.h"
 #include "database/connection.h"
 #include "database/hierarchyrecords.h"
 #include "database/hierarchytransaction.h"
@@ -31,18 +30,6 @@ constexpr int kLumexPasses = 3;
 QString LumexUnloadMsg(const char *english, qint32 number)
 {
     return GetMessageText(QString::fromLatin1(english), number);
-}
-
-// Text without any white space, for comparing a note's text with codes.
-QString LumexSqueezed(const QString &text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        if (!c.isSpace())
-            out += c;
-    }
-    return out;
 }
 
 // "hh:mm:ss" of a number of days.
@@ -131,13 +118,6 @@ bool AppendLumexCodesOnly(DbConnection &db, qint32 directionId, double date, con
     DirectionPath path;
     if (!GetDirectionPath(db, directionId, path) || path.MachineID == 0)
         return false;
-    double day = NoteDay(date);
-    const auto note = ReadMachineNotes(db, path.MachineID, day);
-    if (note && NoteDay(day) == NoteDay(date)) {
-        const QString held = LumexSqueezed(RtfToPlainText(*note));
-        if (held.contains(LumexSqueezed(codes)))
-            return false;
-    }
     QString text = codes;
     return AppendMachineNote(db, path.MachineID, date, text).IsWritten();
 }
@@ -256,10 +236,14 @@ void LumexSerialUnload::TakeData_SP()
                 failedRead();
                 return;
             }
-            auto decoded = DecodeLumexSpectrum(block, m_transferDate, namedList,
-                                               [this](const QString &codes) { return Expanded(codes); });
+            LumexBlockFault fault = LumexBlockFault::None;
+            auto decoded = DecodeLumexSpectrum(
+                block, m_transferDate, namedList, [this](const QString &codes) { return Expanded(codes); }, &fault);
             if (decoded.IsRefused() || decoded.Records.isEmpty()) {
-                failedRead();
+                // Short of its lines: read again. A header that cannot be
+                // taken leaves the entry as it is for the next pass.
+                if (fault != LumexBlockFault::Header)
+                    failedRead();
                 return;
             }
             MeasurementRecord record = decoded.Records.first();
@@ -275,10 +259,8 @@ void LumexSerialUnload::TakeData_SP()
                  + (outcome.Reason.isEmpty() ? QString() : QStringLiteral(": ") + outcome.Reason));
             Line(LumexUnloadMsg("(one) spectrum not transferred!", 521));
             Blank();
-            // What the writers refuse (no date, all totals 0) is refused again
-            // at the next pass: the entry is finished.
-            if (outcome.IsRefused())
-                e.Pending = 0;
+            // The entry stays pending as it is: tried again at the next pass,
+            // and listed as lost after the last.
         }();
         BytesDone += float(e.FileSize);
         UpDateMainProgress(0);
@@ -329,10 +311,12 @@ void LumexSerialUnload::TakeDated(LumexRecordKind kind)
                 failedRead();
                 return;
             }
-            auto decoded = time ? DecodeLumexTimeSignal(block, e.MeasDate, m_transferDate)
-                                : DecodeLumexEnvelope(block, e.MeasDate, m_transferDate);
+            LumexBlockFault fault = LumexBlockFault::None;
+            auto decoded = time ? DecodeLumexTimeSignal(block, e.MeasDate, m_transferDate, &fault)
+                                : DecodeLumexEnvelope(block, e.MeasDate, m_transferDate, &fault);
             if (decoded.IsRefused() || decoded.Records.isEmpty()) {
-                failedRead();
+                if (fault != LumexBlockFault::Header)
+                    failedRead();
                 return;
             }
             MeasurementRecord record = decoded.Records.first();
@@ -351,8 +335,6 @@ void LumexSerialUnload::TakeDated(LumexRecordKind kind)
                  + (time ? LumexUnloadMsg("time signal not transferred!", 10049)
                          : LumexUnloadMsg("envelope not transferred!", 8027)));
             Blank();
-            if (outcome.IsRefused())
-                e.Pending = 0;
         }();
         BytesDone += float(e.FileSize);
         UpDateMainProgress(0);
@@ -419,9 +401,8 @@ bool LumexSerialUnload::FinishedByDatabase(LumexMeasurementEntry &e, LumexUnload
                                       ? FindTimeSignalByDate(m_db, e.DirectionID, e.MeasDate)
                                       : FindEnvelopeByDate(m_db, e.DirectionID, e.MeasDate);
     if (!stored) {
-        // The database could not be asked: tried again at the next pass.
-        ++e.Pending;
-        TotalBytes += float(e.FileSize);
+        // The database could not be asked: the entry waits for the next pass
+        // as it is.
         return true;
     }
     if (!*stored)

@@ -29,8 +29,7 @@ WriteOutcome StoreLumexRecord(DbConnection &db, LumexRecordKind kind, qint32 dir
 
 // Appends the inspection codes of a spectrum that came without one (a
 // codes-only file) to the note of the direction's machine for the day of
-// `date`, unless that day's note holds them already (a second unload of the
-// same route adds nothing). True when they were added.
+// `date`, at every unload that meets them. True when they were added.
 bool AppendLumexCodesOnly(DbConnection &db, qint32 directionId, double date, const QString &codes);
 
 // Report lines shared by the unloads: a direction that is gone (its line, the

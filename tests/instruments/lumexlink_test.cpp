@@ -6,7 +6,6 @@
 #include "simulatedlumex.h"
 
 #include <QLabel>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -168,7 +167,7 @@ TEST_F(LumexLinkTest, FailedReadsHandBackNothing)
     }
 }
 
-TEST_F(LumexLinkTest, RouteDefinitionsAreSentWholeAndNeedTheirPrompt)
+TEST_F(LumexLinkTest, RouteDefinitionsAreSentWholeAndOnlyARefusalFails)
 {
     const QString definition = QStringLiteral("P Line_1_weekly\r\n[1 1 \"F1 Mill\" \"F1M1P1D1 101\"]");
     ASSERT_TRUE(link.PutRouteDefinition2LX(definition));
@@ -188,9 +187,29 @@ TEST_F(LumexLinkTest, RouteDefinitionsAreSentWholeAndNeedTheirPrompt)
     EXPECT_FALSE(link.PutRouteDefinition2LX(definition));
     EXPECT_FALSE(link.FailureText().isEmpty());
 
-    // Silence is not acceptance (the stop ends the wait early here).
+    // Only "?>" refuses: a collector silent until the wait ends (here by a
+    // stop once the text has arrived) has the route. The overall bar runs
+    // from a tenth with "Sending route..." and is left empty.
     lumex.SetDefinitionAnswer(SimulatedLumex::DefinitionAnswer::Silent);
-    QTimer::singleShot(500, [this] { port.StopRequested = true; });
+    QList<float> bar;
+    QStringList texts;
+    link.SendProgress = [&](float fraction, const QString &text) {
+        bar << fraction;
+        texts << text;
+        if (lumex.Definitions().size() == 4)
+            port.StopRequested = true;
+    };
+    EXPECT_TRUE(link.PutRouteDefinition2LX(definition));
+    EXPECT_EQ(lumex.Definitions().size(), 4);
+    ASSERT_GE(bar.size(), 3);
+    EXPECT_FLOAT_EQ(bar.first(), 0.1f);
+    EXPECT_EQ(texts.first(), QStringLiteral("Sending route..."));
+    EXPECT_EQ(texts.last(), QStringLiteral("*"));
+    EXPECT_FLOAT_EQ(bar.last(), 0.0f);
+    EXPECT_TRUE(link.FailureText().isEmpty());
+
+    // A stop before the text is sent whole is no load.
+    port.StopRequested = true;
     EXPECT_FALSE(link.PutRouteDefinition2LX(definition));
     EXPECT_EQ(lumex.Definitions().size(), 4);
 }
@@ -205,7 +224,12 @@ TEST_F(LumexLinkTest, RoutesAreErasedByNameAfterTheRouteType)
     QString list;
     ASSERT_TRUE(link.SetPXMode(QStringLiteral("MT")));
     ASSERT_TRUE(link.SetPXType(QStringLiteral("TL")));
+    QList<double> seconds;
+    link.DirectoryProgress = [&seconds](double elapsed) { seconds << elapsed; };
     ASSERT_TRUE(link.GetPXDirectory(list));
+    // The reply whole, its prompt included.
+    EXPECT_EQ(list, QStringLiteral("Line_1_weekly 7 12 3\r\nOther 2 5 5\r\n>"));
+    EXPECT_FALSE(seconds.isEmpty());
     int malformed = -1;
     const QList<InstrumentRouteEntry> routes = ParseLumexRouteDirectory(list, &malformed);
     ASSERT_EQ(routes.size(), 2);

@@ -96,23 +96,28 @@ TEST(LumexRecords, DamagedSpectraAreRefused)
     {
         const char *what;
         QByteArray file;
+        LumexBlockFault fault;
     };
     QByteArray shortLines = SimulatedLumex::SpectrumFile(20261218, 0, 2, 1000, 1, 0, 0, {}, lines);
     shortLines.chop(4);
     QByteArray badUnit = SimulatedLumex::SpectrumFile(20261218, 0, 70000, 1000, 1, 0, 0, {}, lines);
     const Case cases[] = {
-        {"shorter than its header", QByteArray(60, '\0')},
-        {"short of its lines", shortLines},
-        {"a codes-only file", SimulatedLumex::SpectrumFile(0, 0, 2, 1000, 1, 0, 0, "5", {})},
-        {"a unit out of range", badUnit},
+        {"shorter than its header", QByteArray(60, '\0'), LumexBlockFault::Header},
+        {"short of its lines", shortLines, LumexBlockFault::Data},
+        {"a codes-only file", SimulatedLumex::SpectrumFile(0, 0, 2, 1000, 1, 0, 0, "5", {}), LumexBlockFault::Header},
+        {"a unit out of range", badUnit, LumexBlockFault::Header},
+        {"a unit beyond 255", SimulatedLumex::SpectrumFile(20261218, 0, 256, 1000, 1, 0, 0, {}, lines),
+         LumexBlockFault::Header},
         {"a named-list count of lines beyond the file",
-         SimulatedLumex::SpectrumFile(20261218, 0, 2, 100, 1, 7000, 0, {}, lines)},
+         SimulatedLumex::SpectrumFile(20261218, 0, 2, 100, 1, 7000, 0, {}, lines), LumexBlockFault::Data},
     };
     for (const Case &c : cases) {
-        const auto result = DecodeLumexSpectrum(c.file, 0, true, {});
+        LumexBlockFault fault = LumexBlockFault::None;
+        const auto result = DecodeLumexSpectrum(c.file, 0, true, {}, &fault);
         EXPECT_TRUE(result.IsRefused()) << c.what;
         EXPECT_TRUE(result.Records.isEmpty()) << c.what;
         EXPECT_FALSE(result.RefusedReason.isEmpty()) << c.what;
+        EXPECT_EQ(fault, c.fault) << c.what;
     }
     EXPECT_EQ(LumexInspectionCodesText(SimulatedLumex::SpectrumFile(0, 0, 2, 1000, 1, 0, 0, " 5 12", {})),
               QStringLiteral("5 12"));

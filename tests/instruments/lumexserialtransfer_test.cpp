@@ -94,16 +94,34 @@ TEST_F(LumexSerialTransfer, TheRouteDefinitionIsSentByteForByteAndLogged)
     EXPECT_EQ(log.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
 }
 
-TEST_F(LumexSerialTransfer, ARefusalOrSilenceIsNoLoad)
+// A refusal is no load; a collector that stays silent once the text has
+// arrived (here until a stop ends the wait) has the route.
+TEST_F(LumexSerialTransfer, ARefusalIsNoLoadASilenceIsOne)
 {
-    for (const auto answer : {SimulatedLumex::DefinitionAnswer::Refuse, SimulatedLumex::DefinitionAnswer::Silent}) {
-        lumex.SetDefinitionAnswer(answer);
-        if (answer == SimulatedLumex::DefinitionAnswer::Silent)
-            QTimer::singleShot(500, [this] { port.StopRequested = true; });
+    struct Case
+    {
+        SimulatedLumex::DefinitionAnswer answer;
+        LumexRouteLoadResult::End outcome;
+        const char *report;
+    };
+    const Case cases[] = {
+        {SimulatedLumex::DefinitionAnswer::Refuse, LumexRouteLoadResult::End::NotAccepted,
+         "Communication error with Lumex!"},
+        {SimulatedLumex::DefinitionAnswer::Silent, LumexRouteLoadResult::End::Sent, "Route successfully loaded!"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.report);
+        lumex.SetDefinitionAnswer(c.answer);
+        const qsizetype sent = lumex.Definitions().size();
+        link.SendProgress = [&](float, const QString &) {
+            if (c.answer == SimulatedLumex::DefinitionAnswer::Silent && lumex.Definitions().size() > sent)
+                port.StopRequested = true;
+        };
         const LumexRouteLoadResult result = Load();
         port.StopRequested = false;
-        EXPECT_EQ(result.Outcome, LumexRouteLoadResult::End::NotAccepted);
-        EXPECT_TRUE(result.Report.startsWith(QStringLiteral("Communication error with Lumex!")));
+        EXPECT_EQ(result.Outcome, c.outcome);
+        EXPECT_TRUE(result.Report.startsWith(QString::fromLatin1(c.report))) << result.Report.toStdString();
+        EXPECT_EQ(lumex.Definitions().size(), sent + 1);
     }
 }
 
@@ -234,11 +252,12 @@ TEST_F(LumexSerialTransfer, AnUnloadStoresEachKindOnceAndASecondRunReadsOnlyHead
     EXPECT_EQ(CountGets() - gets, 3);
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM TimeSignalData")), 1);
 
-    // The codes reach today's note once, not at every unload.
+    // The codes reach today's note at each unload that meets them.
     double day = NoteDay(DateTimeToSerial(QDateTime::currentDateTime()));
     const auto note = ReadMachineNotes(db, machine, day);
     ASSERT_TRUE(note);
-    EXPECT_EQ(RtfToPlainText(*note).count(QStringLiteral("Loose bolts 3 5")), 1);
+    EXPECT_EQ(RtfToPlainText(*note).count(QStringLiteral("Loose bolts 3 5")), 2);
+    EXPECT_TRUE(second.contains(QStringLiteral("1 inspection code(s) without spectra transfered")));
 
     QFile log(ProgramFile(QStringLiteral("Load_LX2PC.log")));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
@@ -337,7 +356,7 @@ TEST_F(LumexSerialTransfer, EscapeDuringAFileEndsTheUnloadWithItsReport)
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM TimeSignalData")), 0);
 }
 
-TEST_F(LumexSerialTransfer, ASpectrumWithoutValuesIsReportedNotStored)
+TEST_F(LumexSerialTransfer, ASpectrumWithoutValuesIsReportedAtEveryPassNotStored)
 {
     const QByteArray zero =
         SimulatedLumex::SpectrumFile(20261217, 101500, 2, 16000, 24.5f, 6400, 0, "", Lines(6400, 0.0f));
@@ -346,9 +365,57 @@ TEST_F(LumexSerialTransfer, ASpectrumWithoutValuesIsReportedNotStored)
     const QString report = Unload();
     EXPECT_TRUE(report.contains(QStringLiteral("Can't save the spectrum to this destination Mill\\Pump 3\\Motor DE\\Vertical: ")))
         << report.toStdString();
-    EXPECT_EQ(report.count(QStringLiteral("Can't save the spectrum")), 1) << "refused once, not retried";
+    EXPECT_EQ(report.count(QStringLiteral("Can't save the spectrum")), 3) << "tried again at each pass";
+    EXPECT_TRUE(report.contains(QStringLiteral("1  spectra measurements not transferred!")));
     EXPECT_TRUE(report.contains(QStringLiteral("0 spectra measurements transfered")));
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Data WHERE DirectionID = 102")), 0);
+}
+
+// A spectrum short of its lines is a failed read: it counts as more work and
+// its entry as one more failure. One whose header cannot be taken (a value
+// beyond 16 bits, a unit beyond 255) waits for the next pass as it is. Both
+// are read at every pass and listed as lost after the last.
+TEST_F(LumexSerialTransfer, ASpectrumShortOfItsLinesOrWithAHeaderOutOfRangeIsLostAfterThreePasses)
+{
+    struct Case
+    {
+        const char *what;
+        QByteArray file;
+        qint16 pending; // after the three passes (3 when listed)
+        int sizesOfWork; // TotalBytes in file sizes
+    };
+    const Case cases[] = {
+        {"short of its lines", SimulatedLumex::SpectrumFile(20261217, 101500, 2, 3200, 24.5f, 6400, 1, "", Lines(100, 0.5f)),
+         6, 4},
+        {"a unit beyond 16 bits", SimulatedLumex::SpectrumFile(20261217, 101500, 70000, 3200, 24.5f, 6400, 1, "", Lines(6400, 0.5f)),
+         3, 1},
+        {"a unit beyond 255", SimulatedLumex::SpectrumFile(20261217, 101500, 300, 3200, 24.5f, 6400, 1, "", Lines(6400, 0.5f)),
+         3, 1},
+        {"a line count beyond 16 bits", SimulatedLumex::SpectrumFile(20261217, 101500, 2, 3200, 24.5f, 40000, 1, "", Lines(6400, 0.5f)),
+         3, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        lumex.AddFile("TR", "Line_1_weekly 102", c.file);
+        lumex.SetDirectory("TR", "Line_1_weekly 102 " + QByteArray::number(c.file.size()) + "\r\n");
+        const qint64 gets = CountGets();
+        LumexSerialUnload unload(link, db, 46373.25);
+        unload.MeasuredTotal = 1;
+        const QString report = unload.TransferLX2Route(QStringLiteral("Line_1_weekly"));
+        ASSERT_EQ(unload.SpectrumList.Entries.size(), 1);
+        const LumexMeasurementEntry &e = unload.SpectrumList.Entries.first();
+        EXPECT_EQ(e.Attempts, 3);
+        EXPECT_EQ(e.Pending, c.pending);
+        EXPECT_FLOAT_EQ(unload.TotalBytes, float(c.sizesOfWork) * float(c.file.size()));
+        EXPECT_FLOAT_EQ(unload.BytesDone, 3.0f * float(c.file.size()));
+        EXPECT_EQ(CountGets() - gets, 6) << "the header and the whole file at each pass";
+        EXPECT_TRUE(report.contains(
+            QStringLiteral("Communication error when transferring spectra to the following destination: \r\n"
+                           "Mill\\Pump 3\\Motor DE\\Vertical\r\n\r\n1  spectra measurements not transferred!")))
+            << report.toStdString();
+        EXPECT_FALSE(report.contains(QStringLiteral("Can't save the spectrum")));
+        EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Data WHERE DirectionID = 102")), 0);
+    }
 }
 
 TEST_F(LumexSerialTransfer, ASpectrumDatedZeroHasItsHeaderAskedForAtEachPassAndIsListedAsLost)
@@ -412,7 +479,7 @@ TEST_F(LumexRouteDb, ARouteTransferFileUnloadsOnlyItsRouteOfItsRegister)
     EXPECT_DOUBLE_EQ(row->Value(0, QStringLiteral("TransDate")).toDouble(), 46373.25);
     EXPECT_EQ(row->Value(0, QStringLiteral("Unit")).toString(), QStringLiteral("mm/s")) << "not the route's name";
 
-    // Again: everything is there already, and the codes are not added twice.
+    // Again: everything is there already; the codes are added once more.
     const LumexRouteFileResult again =
         UnloadLumexRouteFile(db, file, QStringLiteral("Line_1_weekly"), 1, 46373.25, {}, LumexCodes);
     EXPECT_EQ(again.StoredTotal(), 0);
@@ -421,7 +488,8 @@ TEST_F(LumexRouteDb, ARouteTransferFileUnloadsOnlyItsRouteOfItsRegister)
     double day = 0;
     const auto note = ReadMachineNotes(db, machine, day);
     ASSERT_TRUE(note);
-    EXPECT_EQ(RtfToPlainText(*note).count(QStringLiteral("Loose bolts 3 5")), 1);
+    EXPECT_EQ(RtfToPlainText(*note).count(QStringLiteral("Loose bolts 3 5")), 2);
+    EXPECT_EQ(again.CodesOnly, 1);
 
     // A file that is no transfer file is refused, naming it.
     const QString foreign = TestScratchFolder(QStringLiteral("tr4")) + QStringLiteral("/foreign.tr4");

@@ -331,9 +331,30 @@ TEST_F(LumexTransferWindow, ABalancerOrASilentPortIsNoConnection)
     EXPECT_TRUE(closing.steps.isEmpty());
 }
 
-TEST_F(LumexTransferWindow, ASilentPortIsGivenUpWithAMessageAndAnotherPortCanBeChosen)
+namespace {
+
+// Runs `act` once, from inside whatever wait the window runs, as soon as
+// `ready` holds (the test's own checks cannot run while the window waits).
+void WhenReady(QObject *context, std::function<bool()> ready, std::function<void()> act)
+{
+    auto *poll = new QTimer(context);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, ready = std::move(ready), act = std::move(act)] {
+        if (!ready())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        act();
+    });
+    poll->start(20);
+}
+
+} // namespace
+
+TEST_F(LumexTransferWindow, ASilentCollectorIsAwaitedUntilItAnswers)
 {
     // Opened by its command on the stored port, with the collector switched off.
+    ShippedMessagesInEnglish shipped;
+    ASSERT_TRUE(shipped.Loaded());
     lumex.SetSilent(true);
     RegisterLumexSerialCommands();
     ASSERT_TRUE(RunCommand(QStringLiteral("ShowLumexRouteTransfer")));
@@ -343,44 +364,164 @@ TEST_F(LumexTransferWindow, ASilentPortIsGivenUpWithAMessageAndAnotherPortCanBeC
             w = transfer;
     }
     ASSERT_NE(w, nullptr);
-    // The connection starts once the window is shown and ends by itself
-    // after its attentions, saying so.
-    QElapsedTimer clock;
-    clock.start();
-    while (messages.isEmpty() && clock.elapsed() < 60000)
-        QTest::qWait(100);
+    // More attention than three bursts of 4 s can carry: the window still
+    // waits, says so, ignores Escape and keeps the port list open; then the
+    // collector is switched on.
+    QString status;
+    bool stopped = true;
+    bool portsOpen = false;
+    WhenReady(
+        w, [this] { return lumex.ReceivedBytes().count('@') > 3 * 8 * 42; },
+        [&] {
+            status = w->StatusText->text();
+            portsOpen = w->Combo1->isEnabled();
+            QTest::keyClick(w->lvListLX, Qt::Key_Escape);
+            stopped = w->StopRequested;
+            lumex.SetSilent(false);
+        });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w != nullptr && w->Connected; }, 60000));
     ASSERT_NE(w, nullptr);
-    EXPECT_TRUE(w->isVisible());
-    EXPECT_FALSE(w->Connected);
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages.first().startsWith(frmRouteTransfer::NoAnswerText(lumex.DevicePath())));
-    EXPECT_TRUE(messages.first().contains(SerialPortBox::OtherDeviceText()));
-    EXPECT_EQ(w->StatusText->text(), frmRouteTransfer::NoAnswerText(lumex.DevicePath())
-                                         + QStringLiteral(" Choose another port."));
-    EXPECT_TRUE(w->Combo1->isEnabled());
-    EXPECT_FALSE(w->cmdUnLoad->isEnabled());
-    EXPECT_FALSE(w->cmdDeleteRoute->isEnabled());
-    EXPECT_FALSE(w->cmdInfo->isEnabled());
-    EXPECT_FALSE(w->TransferBusy);
-    EXPECT_TRUE(lumex.Commands().contains("@"));
-
-    // The collector switched on and its port typed in through "Other
-    // device…": the connection is made and nothing more is said.
-    UserSettings::Instance().Set(UserKey::SerialDevices, QString());
-    UserSettings::Instance().Set(UserKey::PXSerialPort, QString());
-    lumex.SetSilent(false);
-    w->Combo1->AskDevicePath = [this](const QString &) { return lumex.DevicePath(); };
-    emit w->Combo1->activated(w->Combo1->OtherDeviceIndex());
-    EXPECT_TRUE(w->Connected);
-    EXPECT_EQ(UserSettings::Instance().Get(UserKey::PXSerialPort), lumex.DevicePath());
+    EXPECT_EQ(status, QStringLiteral("Awaiting connection with Lumex"));
+    EXPECT_FALSE(stopped) << "Escape does nothing while the first connection is awaited";
+    EXPECT_TRUE(portsOpen);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    EXPECT_EQ(w->StatusText->text(), QStringLiteral("Ready to transfer"));
     EXPECT_EQ(w->lvListLX->topLevelItemCount(), 2);
-    EXPECT_EQ(messages.size(), 1);
+    EXPECT_FALSE(w->Combo1->isEnabled());
 
-    // And the window closes as ever.
     w->close();
     QTest::qWait(50);
     EXPECT_EQ(w, nullptr);
     ResetCommandRegistry();
+}
+
+TEST_F(LumexTransferWindow, ChoosingAnotherPortWhileAwaitingConnectsThere)
+{
+    // The stored port is silent; the collector answers on a device the user
+    // types in through "Other device…".
+    lumex.SetSilent(true);
+    SimulatedLumex other;
+    other.SetInformation(SimulatedLumex::InformationOfNow());
+    other.SetDirectory("TL", "Other_route 1 4 0\r\n");
+    other.Start();
+    frmRouteTransfer &w = Open();
+    w.Combo1->AskDevicePath = [&other](const QString &) { return other.DevicePath(); };
+    WhenReady(
+        &w, [this] { return lumex.ReceivedBytes().contains('@'); },
+        [&w] { emit w.Combo1->activated(w.Combo1->OtherDeviceIndex()); });
+    w.ConectPX();
+    EXPECT_TRUE(w.Connected);
+    EXPECT_EQ(UserSettings::Instance().Get(UserKey::PXSerialPort), other.DevicePath());
+    ASSERT_EQ(w.lvListLX->topLevelItemCount(), 1);
+    EXPECT_EQ(w.lvListLX->topLevelItem(0)->text(0), QStringLiteral("Other_route"));
+    EXPECT_TRUE(messages.isEmpty());
+    window.reset();
+    other.Stop();
+}
+
+// The stored port has gone (its adapter unplugged): the status says so in
+// the message's own words, the port list's entry says why.
+TEST_F(LumexTransferWindow, APortThatCannotBeOpenedIsAWrongSerialPort)
+{
+    ShippedMessagesInEnglish shipped;
+    ASSERT_TRUE(shipped.Loaded());
+    const QString gone = QStringLiteral("/dev/orvanta-lumex-unplugged");
+    UserSettings::Instance().Set(UserKey::SerialDevices, gone);
+    UserSettings::Instance().Set(UserKey::PXSerialPort, gone);
+    frmRouteTransfer &w = Open();
+    const SerialPortChoice *chosen = w.Combo1->ChosenPort();
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_EQ(chosen->Location, gone);
+    w.ConectPX();
+    EXPECT_FALSE(w.Connected);
+    EXPECT_EQ(w.StatusText->text(), QStringLiteral("Wrong serial port"));
+    EXPECT_TRUE(w.Combo1->isEnabled());
+    EXPECT_FALSE(w.cmdDeleteRoute->isEnabled());
+    EXPECT_EQ(w.lvListLX->topLevelItemCount(), 0);
+    EXPECT_NE(w.Combo1->currentText(), chosen->Name) << "the entry carries the reason after the name";
+    EXPECT_TRUE(w.Combo1->currentText().startsWith(chosen->Name));
+}
+
+// The directory is taken whole once a ">" came: a route whose name holds
+// one is listed with the routes after it.
+TEST_F(LumexTransferWindow, TheDirectoryIsReadWholePastAPromptInARouteName)
+{
+    lumex.SetDirectory("TL", "Pump>Fan 1 4 0\r\nLine_1_weekly 1 2 1\r\n");
+    frmRouteTransfer &w = Connected();
+    ASSERT_EQ(w.lvListLX->topLevelItemCount(), 2);
+    EXPECT_EQ(w.lvListLX->topLevelItem(0)->text(0), QStringLiteral("Pump>Fan"));
+    EXPECT_EQ(w.lvListLX->topLevelItem(1)->text(0), QStringLiteral("Line_1_weekly"));
+    EXPECT_EQ(w.MeasuredTotal, 1);
+    EXPECT_EQ(frmRouteTransfer::RowTag(w.lvListRoute->topLevelItem(0)), QStringLiteral("X"));
+}
+
+// The route definition sent whole and no "?>" back is a load, also when the
+// user stops the wait for the answer with Escape; "?>" is none.
+TEST_F(LumexTransferWindow, ARouteDefinitionIsLoadedUnlessTheCollectorRefusesIt)
+{
+    ShippedMessagesInEnglish shipped;
+    ASSERT_TRUE(shipped.Loaded());
+    struct Case
+    {
+        SimulatedLumex::DefinitionAnswer answer;
+        bool escape;
+        const char *report;
+    };
+    const Case cases[] = {
+        {SimulatedLumex::DefinitionAnswer::Silent, true, "Route successfully loaded!"},
+        {SimulatedLumex::DefinitionAnswer::Refuse, false, "Communication error with Lumex!"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.report);
+        lumex.SetDirectory("TL", "Old_route 7 3 0\r\n");
+        lumex.SetDefinitionAnswer(c.answer);
+        reports.clear();
+        frmRouteTransfer &w = Connected();
+        const qsizetype sent = lumex.Definitions().size();
+        w.lvListRoute->setCurrentItem(w.lvListRoute->topLevelItem(0));
+        w.ActivateROUTE2LX_Transfer();
+        ASSERT_TRUE(w.CmdLoad->isEnabled());
+        if (c.escape)
+            WhenReady(
+                &w, [&] { return lumex.Definitions().size() > sent; },
+                [&w] { QTest::keyClick(w.lvListRoute, Qt::Key_Escape); });
+        lumex.SetDirectory("TL", "Old_route 7 3 0\r\nLine_1_weekly 1 2 0\r\n");
+        w.CmdLoad->click();
+        EXPECT_EQ(lumex.Definitions().size(), sent + 1);
+        ASSERT_FALSE(reports.isEmpty());
+        EXPECT_TRUE(reports.first().startsWith(QString::fromLatin1(c.report))) << reports.first().toStdString();
+        EXPECT_TRUE(w.Connected);
+        EXPECT_FALSE(w.TransferBusy);
+        window.reset();
+    }
+}
+
+// A spectrum the database refuses for its values is tried at every pass and
+// then listed as lost; nothing of it is stored.
+TEST_F(LumexTransferWindow, ASpectrumTheDatabaseRefusesIsTriedAtEveryPassAndListedAsLost)
+{
+    ShippedMessagesInEnglish shipped;
+    ASSERT_TRUE(shipped.Loaded());
+    const QByteArray zero =
+        SimulatedLumex::SpectrumFile(20261217, 101500, 2, 16000, 24.5f, 6400, 0, "", Lines(6400, 0.0f));
+    lumex.AddFile("TR", "Line_1_weekly 102", zero);
+    lumex.SetDirectory("TR", "Line_1_weekly 102 " + QByteArray::number(zero.size()) + "\r\n");
+    frmRouteTransfer &w = Connected();
+    w.lvListLX->setCurrentItem(w.lvListLX->topLevelItem(0));
+    w.cmdUnLoad->click();
+    ASSERT_EQ(reports.size(), 1);
+    const QString &report = reports.first();
+    EXPECT_EQ(report.count(QStringLiteral("Can't save the spectrum to this destination Mill\\Pump 3\\Motor DE\\Vertical")),
+              3)
+        << report.toStdString();
+    EXPECT_EQ(report.count(QStringLiteral("(one) spectrum not transferred!")), 3);
+    EXPECT_TRUE(report.contains(
+        QStringLiteral("Communication error when transferring spectra to the following destination: \r\n"
+                       "Mill\\Pump 3\\Motor DE\\Vertical\r\n\r\n1  spectra measurements not transferred!")));
+    EXPECT_TRUE(report.contains(QStringLiteral("0 spectra measurements transfered")));
+    EXPECT_EQ(lumex.Commands().count("GLine_1_weekly 102"), 6) << "the header and the whole file at each pass";
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Data WHERE DirectionID = 102")), 0);
+    EXPECT_EQ(w.StoredCount, 0);
 }
 
 TEST_F(LumexTransferWindow, ABalancerOnThePortIsNamedAndChangesNothingStored)

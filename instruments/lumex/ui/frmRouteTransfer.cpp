@@ -10,7 +10,6 @@
 #include "common/types.h"
 #include "common/ui/keypreview.h"
 #include "common/ui/picturebox.h"
-#include "common/ui/warning.h"
 #include "common/usersettings.h"
 #include "common/windowopener.h"
 #include "database/currentdatabase.h"
@@ -45,6 +44,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -261,6 +261,14 @@ frmRouteTransfer::frmRouteTransfer(QWidget *parent)
             reports->PrintTransferReport(alarmKind, transDate, rows);
     };
     Closing = DefaultAlarmClosingProtocol([]() -> DbConnection & { return *CurrentDatabase.Connection; });
+    // While the directory comes both bars sweep from empty to full every ten
+    // seconds, the step bar naming the seconds elapsed.
+    m_link.DirectoryProgress = [this](double seconds) {
+        const float fraction = float(qint64(std::nearbyint(seconds)) % 10) / 9.0f;
+        DrawBar(picProg1, fraction, LumexWindowMsg("Reading route list", 484) + QStringLiteral("..."));
+        DrawBar(picProg2, fraction, QString::number(seconds, 'f', 1));
+    };
+    m_link.SendProgress = [this](float fraction, const QString &text) { DrawBar(picProg1, fraction, text, true); };
 
     connect(Combo1, &SerialPortBox::PortChosen, this, &frmRouteTransfer::OnPortChosen);
     connect(cmdDeleteRoute, &QPushButton::clicked, this, &frmRouteTransfer::cmdDeleteRoute_Click);
@@ -379,9 +387,7 @@ void frmRouteTransfer::ConectPX()
         return;
     }
     m_connecting = true;
-    QString silentPort;
     do {
-        silentPort.clear();
         m_reconnect = false;
         cmdDeleteRoute->setEnabled(false);
         cmdUnLoad->setEnabled(false);
@@ -390,38 +396,27 @@ void frmRouteTransfer::ConectPX()
         m_port.Close();
         const SerialPortChoice *chosen = Combo1->ChosenPort();
         if (chosen == nullptr || !m_port.Open(chosen->Location, ProgramSettings.SerialSettings)) {
-            const QString reason = m_port.ErrorText();
-            SetStatus(LumexWindowMsg("Wrong serial port", 490)
-                          + (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason),
-                      3);
+            // Why it failed shows in the port list's entry.
+            SetStatus(LumexWindowMsg("Wrong serial port", 490), 3);
             cmdDeleteRoute->setEnabled(false);
             lvListLX->clear();
             Combo1->setEnabled(true);
             Connected = false;
             break;
         }
-        // Kept by value: choosing "Other device…" meanwhile lists the ports anew.
-        const QString portName = chosen->Name;
         lvListLX->clear();
         SetStatus(LumexWindowMsg("Awaiting connection with Lumex", 485), 2);
         StopRequested = false;
         bool answered = false;
-        // The collector answers once switched on and in its transfer menu; a
-        // port with nothing on it is given up after a few attentions.
-        int attempts = 0;
-        while (!StopRequested && !m_closed && m_port.IsOpen() && attempts < AttentionAttempts) {
-            ++attempts;
+        // The collector answers once switched on and in its transfer menu:
+        // the attention goes on until then, a port choice or a close.
+        while (!StopRequested && !m_closed && m_port.IsOpen()) {
             if (m_link.PXAttn(8)) {
                 answered = true;
                 break;
             }
         }
         if (!answered) {
-            if (!StopRequested && !m_closed && m_port.IsOpen()) {
-                silentPort = portName;
-                NoAnswer(silentPort);
-                break;
-            }
             if (!m_port.IsOpen() && !StopRequested) {
                 SetStatus(LumexWindowMsg("Wrong serial port", 490), 3);
                 Connected = false;
@@ -473,35 +468,7 @@ void frmRouteTransfer::ConectPX()
     TransferBusy = false;
     StopRequested = true;
     m_connecting = false;
-    if (!silentPort.isEmpty() && !m_closePending && !m_closed) {
-        const QPointer<frmRouteTransfer> self(this);
-        ShowWarning(this, SerialPortBox::SilentPortMessage(
-                              NoAnswerText(silentPort),
-                              QStringLiteral("Check that the collector is switched on, shows its transfer menu "
-                                             "and its cable is plugged in")));
-        if (self == nullptr)
-            return; // closed, and gone, while the warning was shown
-        Combo1->setFocus();
-    }
     EndOfWait();
-}
-
-QString frmRouteTransfer::NoAnswerText(const QString &port)
-{
-    return QStringLiteral("No Lumex collector answers on %1.").arg(port);
-}
-
-void frmRouteTransfer::NoAnswer(const QString &port)
-{
-    StopRequested = true;
-    m_port.Close();
-    SetStatus(NoAnswerText(port) + QStringLiteral(" Choose another port."), 3);
-    cmdInfo->setEnabled(false);
-    Image2->setEnabled(false);
-    cmdDeleteRoute->setEnabled(false);
-    lvListLX->clear();
-    Connected = false;
-    Combo1->setEnabled(true);
 }
 
 bool frmRouteTransfer::ListInstrumentRoutes()

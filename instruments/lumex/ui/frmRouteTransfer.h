@@ -28,10 +28,11 @@ class QTreeWidgetItem;
 // erases one in the collector; the information button shows the collector's
 // transducers.
 //
-// The window owns the serial link. Every wait lets the window run: Escape
-// stops the running exchange (once connected), a port choice ends a
-// connection wait and connects on the new port, closing ends a wait first and
-// is refused while a transfer runs. Closing prints the transfer report when
+// The window owns the serial link. A connection waits for the collector's
+// answer for as long as it takes: until it answers, another port is chosen
+// (which connects there) or the window is closed. Every wait lets the window
+// run: Escape stops the running exchange once connected, closing ends a wait
+// first and is refused while a transfer runs. Closing prints the transfer report when
 // asked and, after anything was stored, runs the alarm-status step.
 class frmRouteTransfer : public QDialog
 {
@@ -46,11 +47,6 @@ public:
     // Connects once the window is shown (the opening's last step); tests
     // turn it off and call ConectPX themselves.
     bool ConnectWhenShown = true;
-    // Attentions (about 4 s each) a connection sends before it gives a
-    // silent port up, says so and offers the port list again.
-    int AttentionAttempts = 3;
-    // The status text of a port on which no collector answers.
-    static QString NoAnswerText(const QString &port);
     // What the window asks and tells; tests replace them.
     std::function<bool(const QString &text)> AskYesNo;
     std::function<void(const QString &text)> ShowMessage;
@@ -142,7 +138,6 @@ protected:
 
 private:
     void SetStatus(const QString &text, int picture, const QString &hint = QString());
-    void NoAnswer(const QString &port);
     void SetReady();
     void SetBusy(const QString &text);
     void DrawBar(PictureBox *box, float fraction, const QString &text, bool fromRight = false);
