@@ -69,6 +69,11 @@ WriteOutcome SaveTimeSignalData(DbConnection &db, qint32 directionId, Measuremen
 WriteOutcome SaveEnvelopeData(DbConnection &db, qint32 directionId, MeasurementRecord &record,
                               KnownBeforeWrite known = {});
 
+// Whether a Failed outcome of SaveSpectrumData or SaveEnvelopeData stored the
+// row and failed only in its note step (no transaction of the caller's was
+// open, so the row stays stored).
+bool StoredWithoutNote(const WriteOutcome &outcome);
+
 // The unit text stored with every envelope spectrum.
 QString StoredEnvelopeUnit();
 
