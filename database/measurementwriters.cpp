@@ -298,6 +298,11 @@ WriteOutcome AppendNoteOfRecord(DbConnection &db, qint32 directionId, Measuremen
     return AppendMachineNote(db, *machine, record.MeasDate, record.Destination);
 }
 
+QString StoredWithoutNoteText()
+{
+    return QStringLiteral("The measurement was stored but its note was not: ");
+}
+
 // The outcome of a writer with a note step: the measurement's own outcome,
 // unless it was stored and the note failed, which makes the whole save
 // Failed (said to have stored the measurement only when no transaction of
@@ -315,13 +320,18 @@ WriteOutcome WithNoteStep(DbConnection &db, qint32 directionId, MeasurementRecor
         // back too: the message may not say it was stored.
         if (db.InTransaction())
             return WriteOutcome::Failed(QStringLiteral("Its note could not be stored: %1").arg(note.Reason));
-        return WriteOutcome::Failed(QStringLiteral("The measurement was stored but its note was not: %1").arg(note.Reason));
+        return WriteOutcome::Failed(StoredWithoutNoteText() + note.Reason);
     }
     return stored;
 }
 
 
 } // namespace
+
+bool StoredWithoutNote(const WriteOutcome &outcome)
+{
+    return outcome.IsFailed() && outcome.Reason.startsWith(StoredWithoutNoteText());
+}
 
 QString StoredEnvelopeUnit()
 {

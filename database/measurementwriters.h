@@ -74,6 +74,11 @@ WriteOutcome SaveEnvelopeData(DbConnection &db, qint32 directionId, MeasurementR
 // direction or its point or machine is missing, nullopt when the read failed.
 std::optional<qint32> MachineOfDirection(DbConnection &db, qint32 directionId);
 
+// Whether a Failed outcome of SaveSpectrumData or SaveEnvelopeData stored the
+// row and failed only in its note step (no transaction of the caller's was
+// open, so the row stays stored).
+bool StoredWithoutNote(const WriteOutcome &outcome);
+
 // The unit text stored with every envelope spectrum.
 QString StoredEnvelopeUnit();
 

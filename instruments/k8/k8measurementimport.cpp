@@ -2,7 +2,6 @@
 
 #include "common/bytereaders.h"
 #include "database/connection.h"
-#include "database/hierarchytransaction.h"
 #include "database/machinenotes.h"
 #include "database/measurementcommon.h"
 #include "database/measurementfiles.h"
@@ -11,6 +10,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
 #include <cmath>
 
@@ -20,6 +20,8 @@ namespace {
 constexpr double kPi = 3.14159265358;
 constexpr double kSqrt2 = 1.4142135623730951;
 constexpr double kOneSecond = 1.0 / 86400.0;
+// The collector counts the points of a record in 16 bits.
+constexpr qint32 kMostCoastDownPoints = 32767;
 
 QString K8measurementimportNamed(const QString &fileName, const QString &sentence)
 {
@@ -62,23 +64,20 @@ Block SignalBlock(const MeasurementFileHeader &h, int channel)
     }
 }
 
-// The `count` singles of a block, once the block is known to hold exactly
-// `count` values inside the file's data (before its check value). Nothing is
-// allocated for a block that does not.
-bool ReadBlock(QByteArrayView file, const Block &block, qint32 count, std::vector<float> &values, QString &why,
+// The values of a block: its size / 4 (rounded to the nearest, halves to
+// even) singles from its offset. False, nothing read, when the block does not
+// lie inside the file's data (before its check value).
+bool ReadBlock(QByteArrayView file, const Block &block, std::vector<float> &values, QString &why,
                const QString &what)
 {
-    if (block.Size < 0 || block.Size / 4 != count || count < 0) {
-        why = QStringLiteral("%1 holds %2 values where the header gives %3.").arg(what).arg(qMax(0, block.Size / 4)).arg(count);
-        return false;
-    }
-    if (!FieldsInside(file.size() - 4, block.Offset, count, 4)) {
+    const qint64 count = block.Size < 0 ? -1 : qint64(std::nearbyint(double(block.Size) / 4.0));
+    if (count < 0 || !FieldsInside(file.size() - 4, block.Offset, count, 4)) {
         why = QStringLiteral("%1 lies outside the file.").arg(what);
         return false;
     }
     values.resize(static_cast<size_t>(count));
-    for (qint32 i = 0; i < count; ++i)
-        values[static_cast<size_t>(i)] = *ReadSingleAt(file, qint64(block.Offset) + 4 * qint64(i));
+    for (qint64 i = 0; i < count; ++i)
+        values[static_cast<size_t>(i)] = *ReadSingleAt(file, qint64(block.Offset) + 4 * i);
     return true;
 }
 
@@ -113,16 +112,16 @@ K8ImportResult LoadFile(const QString &path, QByteArray &bytes)
     return Outcome(ImportStatus::Stored);
 }
 
-// The channels a choice stores, or none when the file does not hold them.
-QList<int> ChosenChannels(quint8 choice, quint8 channelCount)
+// The channels a choice stores.
+QList<int> ChosenChannels(quint8 choice)
 {
     switch (choice) {
     case 1:
-        return channelCount >= 1 && channelCount <= 3 ? QList<int>{1} : QList<int>{};
+        return {1};
     case 2:
-        return channelCount >= 2 && channelCount <= 3 ? QList<int>{2} : QList<int>{};
+        return {2};
     case 3:
-        return channelCount == 3 ? QList<int>{1, 2, 3} : QList<int>{};
+        return {1, 2, 3};
     default:
         return {};
     }
@@ -139,14 +138,14 @@ double DateOf(quint8 choice, double measDate)
     return choice == 2 ? measDate + kOneSecond : measDate;
 }
 
-// Every direction a choice writes must exist; the three of a triaxial file
-// must belong to one point.
-QString MissingDirection(DbConnection &db, quint8 choice, qint32 directionId, bool &failed)
+// The three directions a triaxial file goes to must be three directions of
+// one point: DirectionID + 1 or + 2 of another point (or of none) would put an
+// axis onto another place's history.
+QString NotOneTriaxialGroup(DbConnection &db, qint32 directionId, bool &failed)
 {
     failed = false;
-    const int count = choice == 3 ? 3 : 1;
     qint32 firstPoint = 0;
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < 3; ++i) {
         const DbResult<qint32> point = GetDirectionPointID(db, directionId + i);
         if (!point) {
             failed = true;
@@ -173,52 +172,6 @@ float ChannelOverall(const MeasurementFileHeader &h, int channel)
 {
     return channel == 1 ? h.Overall1 : channel == 2 ? h.Overall2 : h.Overall3;
 }
-
-// Runs the stores of one file inside one transaction. `store` answers each
-// channel's outcome; Failed rolls everything back.
-class FileTransaction
-{
-public:
-    FileTransaction(DbConnection &db, const QString &fileName) : m_db(db), m_transaction(db), m_name(fileName) {}
-
-    // False once the file has failed (stop storing).
-    bool Take(const WriteOutcome &outcome)
-    {
-        if (outcome.IsFailed()) {
-            m_failure = outcome.Reason.isEmpty() ? m_db.LastError().description : outcome.Reason;
-            m_failed = true;
-            return false;
-        }
-        if (outcome.IsRefused())
-            m_refusals << outcome.Reason;
-        return true;
-    }
-
-    K8ImportResult Finish()
-    {
-        if (m_failed) {
-            m_transaction.Rollback();
-            return Outcome(ImportStatus::DatabaseFailure,
-                           K8measurementimportNamed(m_name, QStringLiteral("the database failed; nothing of the file is stored (%1)")
-                                             .arg(m_failure)));
-        }
-        if (!m_transaction.Commit())
-            return Outcome(ImportStatus::DatabaseFailure,
-                           K8measurementimportNamed(m_name, QStringLiteral("the database failed; nothing of the file is stored (%1)")
-                                             .arg(m_db.LastError().description)));
-        if (!m_refusals.isEmpty())
-            return Outcome(ImportStatus::NotStored, K8measurementimportNamed(m_name, m_refusals.join(QLatin1Char(' '))));
-        return Outcome(ImportStatus::Stored);
-    }
-
-private:
-    DbConnection &m_db;
-    HierarchyTransaction m_transaction;
-    QString m_name;
-    QStringList m_refusals;
-    QString m_failure;
-    bool m_failed = false;
-};
 
 void AppendZeroByte(QByteArray &blob)
 {
@@ -256,7 +209,6 @@ quint8 K8ImportResult::Code() const
 {
     switch (Status) {
     case ImportStatus::Stored:
-    case ImportStatus::NotStored:
         return 0;
     case ImportStatus::BadCheckValue:
         return 1;
@@ -271,24 +223,17 @@ quint8 K8ImportResult::Code() const
 QString ImportResultMessage(const K8ImportResult &result)
 {
     QString words;
-    switch (result.Status) {
-    case ImportStatus::Stored:
+    switch (result.Code()) {
+    case 0:
         return QString();
-    case ImportStatus::NotStored:
-        words = QStringLiteral("Not stored!");
-        break;
-    case ImportStatus::BadCheckValue:
+    case 1:
         words = QStringLiteral("Bad file or corrupted. Not transferred!");
         break;
-    case ImportStatus::Missing:
-    case ImportStatus::SizesDisagree:
+    case 4:
         words = QStringLiteral("Errors during transfer. Not transferred!");
         break;
-    case ImportStatus::WrongFile:
+    default:
         words = QStringLiteral("Wrong file. Not transferred!");
-        break;
-    case ImportStatus::DatabaseFailure:
-        words = QStringLiteral("Database error. Not transferred!");
         break;
     }
     return result.Reason.isEmpty() ? words : words + QLatin1Char('\n') + result.Reason;
@@ -541,7 +486,7 @@ bool CoastDownRecordOfFile(const std::vector<float> &amplitudes, const std::vect
                            MeasurementRecord &record)
 {
     const qint32 n = h.NoLines;
-    if (n < 0 || n > 32767 || amplitudes.size() != static_cast<size_t>(n) || phases.size() < amplitudes.size()
+    if (n < 0 || n > kMostCoastDownPoints || amplitudes.size() != static_cast<size_t>(n) || phases.size() < amplitudes.size()
         || speeds.size() < amplitudes.size())
         return false;
     std::vector<float> converted(static_cast<size_t>(n));
@@ -623,8 +568,10 @@ std::optional<WriteOutcome> NameDirectionPoint(DbConnection &db, qint32 directio
 
 WriteOutcome StoreFileSpectrum(DbConnection &db, const std::vector<float> &lines, qint32 directionId,
                                double transDate, double measDate, float bc, float overall,
-                               MeasurementFileCollector collector)
+                               MeasurementFileCollector collector, bool *skipped)
 {
+    if (skipped != nullptr)
+        *skipped = false;
     MeasurementRecord record;
     if (!SpectrumRecordOfFile(lines, CurrentFileHeader, bc, overall, record, collector))
         return CountRefused();
@@ -632,9 +579,18 @@ WriteOutcome StoreFileSpectrum(DbConnection &db, const std::vector<float> &lines
     record.TransDate = transDate;
     if (const auto failed = NameDirectionPoint(db, directionId, record))
         return *failed;
-    const WriteOutcome outcome = SaveSpectrumData(db, directionId, record);
+    // The writer leaves out a spectrum whose totals are 0 (and still gives
+    // the machine its day note).
+    const bool zero = record.TotalRMSD == 0.0f || record.TotalRMSV == 0.0f || record.TotalRMSA == 0.0f;
+    WriteOutcome outcome = SaveSpectrumData(db, directionId, record);
+    // The spectrum is what the file holds; a day note that could not be
+    // added does not undo it.
+    if (StoredWithoutNote(outcome))
+        outcome = WriteOutcome::Written();
     if (outcome.IsWritten())
         SaveComment(db, StoredFileTable::Spectra, directionId, measDate);
+    else if (outcome.IsRefused() && zero && skipped != nullptr)
+        *skipped = true;
     return outcome;
 }
 
@@ -661,8 +617,10 @@ WriteOutcome StoreFileEnvelope(DbConnection &db, const std::vector<float> &lines
     record.TransDate = transDate;
     if (const auto failed = NameDirectionPoint(db, directionId, record))
         return *failed;
+    // An envelope whose day note failed is stored all the same (with its
+    // comment) and answers the note's failure.
     const WriteOutcome outcome = SaveEnvelopeData(db, directionId, record);
-    if (outcome.IsWritten())
+    if (outcome.IsWritten() || StoredWithoutNote(outcome))
         SaveComment(db, StoredFileTable::Envelope, directionId, measDate);
     return outcome;
 }
@@ -671,6 +629,9 @@ WriteOutcome StoreFileCoastDown(DbConnection &db, const std::vector<float> &ampl
                                 const std::vector<float> &phases, const std::vector<float> &speeds,
                                 qint32 directionId, double transDate, double measDate)
 {
+    if (CurrentFileHeader.NoLines > kMostCoastDownPoints)
+        return WriteOutcome::Refused(
+            QStringLiteral("A record of more than %1 points cannot be stored.").arg(kMostCoastDownPoints));
     MeasurementRecord record;
     if (!CoastDownRecordOfFile(amplitudes, phases, speeds, CurrentFileHeader, record))
         return CountRefused();
@@ -678,7 +639,10 @@ WriteOutcome StoreFileCoastDown(DbConnection &db, const std::vector<float> &ampl
     record.TransDate = transDate;
     if (const auto failed = NameDirectionPoint(db, directionId, record))
         return *failed;
-    const WriteOutcome outcome = SaveSpectrumData(db, directionId, record);
+    WriteOutcome outcome = SaveSpectrumData(db, directionId, record);
+    // Once the record is stored, a day note that could not be added is let be.
+    if (StoredWithoutNote(outcome))
+        outcome = WriteOutcome::Written();
     if (outcome.IsWritten())
         SaveComment(db, StoredFileTable::CoastDown, directionId, measDate);
     return outcome;
@@ -692,10 +656,48 @@ enum class FileKind { Spectra, Envelope, CoastDown };
 
 struct ChannelSeries
 {
-    int Channel = 0;
+    bool Read = false;
     std::vector<float> Data;   // spectrum lines, envelope lines, or amplitudes
     std::vector<float> Signal; // time-signal samples, or phases
 };
+
+// What an import has stored so far, and the result of a store that failed.
+class StoredChannels
+{
+public:
+    explicit StoredChannels(const QString &fileName) : m_name(fileName) {}
+
+    void Add(const QString &what) { m_stored << what; }
+
+    K8ImportResult Failed(const QString &what, const WriteOutcome &outcome) const
+    {
+        QString why = outcome.Reason;
+        if (outcome.IsFailed())
+            why = QStringLiteral("the database failed: ") + why;
+        QString reason = QStringLiteral("%1 was not stored (%2).").arg(what, why);
+        reason += m_stored.isEmpty() ? QStringLiteral(" Nothing of the file is stored.")
+                                     : QStringLiteral(" Stored before it: %1.").arg(m_stored.join(QStringLiteral(", ")));
+        return Outcome(ImportStatus::StoreFailed, K8measurementimportNamed(m_name, reason));
+    }
+
+private:
+    QString m_name;
+    QStringList m_stored;
+};
+
+QString SeriesName(FileKind kind, int channel, bool timeSignal = false)
+{
+    if (timeSignal)
+        return QStringLiteral("the time signal of channel %1").arg(channel);
+    switch (kind) {
+    case FileKind::Spectra:
+        return QStringLiteral("the spectrum of channel %1").arg(channel);
+    case FileKind::Envelope:
+        return QStringLiteral("the envelope spectrum of channel %1").arg(channel);
+    default:
+        return QStringLiteral("the record of channel %1").arg(channel);
+    }
+}
 
 K8ImportResult Import(DbConnection &db, const QString &path, quint8 choice, qint32 directionId, double transDate,
                       FileKind kind, MeasurementFileCollector collector = MeasurementFileCollector::K8)
@@ -711,76 +713,87 @@ K8ImportResult Import(DbConnection &db, const QString &path, quint8 choice, qint
             || h.SignalSize3 != h.DataSize3))
         return Outcome(ImportStatus::SizesDisagree,
                        K8measurementimportNamed(name, QStringLiteral("the sizes of its speed, amplitude and phase series disagree.")));
-    const QList<int> channels = ChosenChannels(choice, h.ChannelCount);
-    if (channels.isEmpty())
-        return Outcome(ImportStatus::WrongFile,
-                       K8measurementimportNamed(name, QStringLiteral("the file holds no channel %1 (it has %2).")
-                                       .arg(choice == 3 ? QStringLiteral("1 to 3") : QString::number(choice))
-                                       .arg(h.ChannelCount)));
 
-    // Every block is checked, and read, before anything is stored.
-    QList<ChannelSeries> series;
+    // The blocks of every channel the file holds are read, whichever are
+    // stored: a file with a block outside it is refused before anything is
+    // stored.
+    const int held = h.ChannelCount >= 1 && h.ChannelCount <= 3 ? h.ChannelCount : 0;
+    std::array<ChannelSeries, 3> series;
     std::vector<float> speeds;
     QString why;
-    for (const int channel : channels) {
-        ChannelSeries s;
-        s.Channel = channel;
-        const QString what = QStringLiteral("the data of channel %1").arg(channel);
-        if (!ReadBlock(bytes, DataBlock(h, channel), h.NoLines, s.Data, why, what))
+    for (int channel = 1; channel <= held; ++channel) {
+        ChannelSeries &s = series[static_cast<size_t>(channel - 1)];
+        if (!ReadBlock(bytes, DataBlock(h, channel), s.Data, why, QStringLiteral("the data of channel %1").arg(channel)))
             return Outcome(ImportStatus::WrongFile, K8measurementimportNamed(name, why));
         if (kind == FileKind::Spectra && h.SampleCount != 0
-            && !ReadBlock(bytes, SignalBlock(h, channel), h.SampleCount, s.Signal, why,
+            && !ReadBlock(bytes, SignalBlock(h, channel), s.Signal, why,
                           QStringLiteral("the time signal of channel %1").arg(channel)))
             return Outcome(ImportStatus::WrongFile, K8measurementimportNamed(name, why));
         if (kind == FileKind::CoastDown
-            && !ReadBlock(bytes, SignalBlock(h, channel), h.NoLines, s.Signal, why,
+            && !ReadBlock(bytes, SignalBlock(h, channel), s.Signal, why,
                           QStringLiteral("the phases of channel %1").arg(channel)))
             return Outcome(ImportStatus::WrongFile, K8measurementimportNamed(name, why));
-        series << s;
+        if (kind == FileKind::CoastDown && channel == 1
+            && !ReadBlock(bytes, Block{h.SpeedOffset, h.DataSize1}, speeds, why, QStringLiteral("the speeds")))
+            return Outcome(ImportStatus::WrongFile, K8measurementimportNamed(name, why));
+        s.Read = true;
     }
-    if (kind == FileKind::CoastDown
-        && !ReadBlock(bytes, Block{h.SpeedOffset, h.DataSize1}, h.NoLines, speeds, why, QStringLiteral("the speeds")))
-        return Outcome(ImportStatus::WrongFile, K8measurementimportNamed(name, why));
 
-    FileTransaction transaction(db, name);
-    bool failed = false;
-    const QString missing = MissingDirection(db, choice, directionId, failed);
-    if (failed) {
-        transaction.Take(WriteOutcome::Failed(missing));
-        return transaction.Finish();
+    if (choice == 3) {
+        bool failed = false;
+        const QString wrong = NotOneTriaxialGroup(db, directionId, failed);
+        if (failed)
+            return Outcome(ImportStatus::StoreFailed,
+                           K8measurementimportNamed(name, QStringLiteral("the database failed: %1").arg(wrong)));
+        if (!wrong.isEmpty())
+            return Outcome(ImportStatus::StoreFailed,
+                           K8measurementimportNamed(name, wrong + QStringLiteral(" Nothing of the file is stored.")));
     }
-    if (!missing.isEmpty())
-        return Outcome(ImportStatus::NotStored, K8measurementimportNamed(name, missing));
 
-    for (const ChannelSeries &s : series) {
-        const qint32 direction = DirectionOf(choice, s.Channel, directionId);
+    // Stored channel by channel; the first failure ends the import and
+    // leaves the channels before it stored.
+    StoredChannels stored(name);
+    const QList<int> channels = ChosenChannels(choice);
+    for (const int channel : channels) {
+        const QString what = SeriesName(kind, channel);
+        const ChannelSeries *s = channel <= held ? &series[static_cast<size_t>(channel - 1)] : nullptr;
+        if (s == nullptr || !s->Read)
+            return stored.Failed(what, WriteOutcome::Refused(
+                                           QStringLiteral("the file holds %1 channel(s)").arg(h.ChannelCount)));
+        const qint32 direction = DirectionOf(choice, channel, directionId);
         const double date = DateOf(choice, h.MeasDate);
         WriteOutcome outcome;
+        bool skipped = false;
         switch (kind) {
         case FileKind::Spectra:
-            outcome = StoreFileSpectrum(db, s.Data, direction, transDate, date, ChannelBC(h, s.Channel),
-                                        ChannelOverall(h, s.Channel), collector);
+            outcome = StoreFileSpectrum(db, s->Data, direction, transDate, date, ChannelBC(h, channel),
+                                        ChannelOverall(h, channel), collector, &skipped);
             break;
         case FileKind::Envelope:
-            outcome = StoreFileEnvelope(db, s.Data, direction, transDate, date, collector);
+            outcome = StoreFileEnvelope(db, s->Data, direction, transDate, date, collector);
             break;
         case FileKind::CoastDown:
-            outcome = StoreFileCoastDown(db, s.Data, s.Signal, speeds, direction, transDate, date);
+            outcome = StoreFileCoastDown(db, s->Data, s->Signal, speeds, direction, transDate, date);
             break;
         }
-        if (!transaction.Take(outcome))
-            return transaction.Finish();
+        if (!outcome.IsWritten() && !skipped)
+            return stored.Failed(what, outcome);
+        if (outcome.IsWritten())
+            stored.Add(what);
     }
     if (kind == FileKind::Spectra && h.SampleCount != 0) {
-        for (const ChannelSeries &s : series) {
+        for (const int channel : channels) {
             const WriteOutcome outcome =
-                StoreFileTimeSignal(db, s.Signal, DirectionOf(choice, s.Channel, directionId), transDate,
-                                    DateOf(choice, h.MeasDate), ChannelBC(h, s.Channel));
-            if (!transaction.Take(outcome))
-                return transaction.Finish();
+                StoreFileTimeSignal(db, series[static_cast<size_t>(channel - 1)].Signal,
+                                    DirectionOf(choice, channel, directionId), transDate, DateOf(choice, h.MeasDate),
+                                    ChannelBC(h, channel));
+            const QString what = SeriesName(kind, channel, true);
+            if (!outcome.IsWritten())
+                return stored.Failed(what, outcome);
+            stored.Add(what);
         }
     }
-    return transaction.Finish();
+    return Outcome(ImportStatus::Stored);
 }
 
 } // namespace
@@ -803,6 +816,25 @@ K8ImportResult ImportCoastDownFile(DbConnection &db, const QString &path, quint8
     return Import(db, path, channel, directionId, transDate, FileKind::CoastDown);
 }
 
+namespace {
+
+// Why the balancing report or CheckBalancingFile would refuse these bytes as
+// a record; empty when both take them. CurrentFileHeader stays as it was.
+QString BalancingRecordRefusal(const QByteArray &bytes, const QString &fileName)
+{
+    const MeasurementFileHeader kept = CurrentFileHeader;
+    const MeasurementFileRead check = DecodeBalancingFile(bytes, fileName);
+    CurrentFileHeader = kept;
+    if (check.Code != FileCheckCode::Sound)
+        return check.RefusedReason;
+    QByteArray stored = bytes;
+    stored.append('\0');
+    const QString report = CheckBalancingRecord(stored, true);
+    return report.isEmpty() ? QString() : K8measurementimportNamed(fileName, report);
+}
+
+} // namespace
+
 WriteOutcome ImportBalancingFile(DbConnection &db, const QString &path, qint32 machineId, double day)
 {
     const QString name = QFileInfo(path).fileName();
@@ -817,15 +849,16 @@ WriteOutcome ImportBalancingFile(DbConnection &db, const QString &path, qint32 m
             return WriteOutcome::Refused(K8measurementimportNamed(name, QStringLiteral("the file cannot be read.")));
         bytes = file.readAll();
     }
-    const MeasurementFileRead check = DecodeBalancingFile(bytes, name);
-    if (check.Code != FileCheckCode::Sound)
-        return WriteOutcome::Refused(check.RefusedReason);
-    // The balancing report reads the stored bytes back: a record it would
-    // refuse is not stored.
-    QByteArray stored = bytes;
-    stored.append('\0');
-    const QString report = CheckBalancingRecord(stored, true);
-    if (!report.isEmpty())
-        return WriteOutcome::Refused(K8measurementimportNamed(name, report));
+    // The file goes in as it is; only a record of that day that the report
+    // accepts is not replaced by one it would refuse.
+    const QString refusal = BalancingRecordRefusal(bytes, name);
+    if (!refusal.isEmpty()) {
+        bool found = false;
+        const DbResult<QByteArray> stored = ReadBalancingData(db, machineId, day, found);
+        if (!stored)
+            return WriteOutcomeOfDbError(stored.Error());
+        if (found && CheckBalancingRecord(*stored, true).isEmpty())
+            return WriteOutcome::Refused(refusal + QStringLiteral(" The balancing record stored for that day is kept."));
+    }
     return StoreBalancingFile(db, path, machineId, day);
 }

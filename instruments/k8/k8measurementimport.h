@@ -21,11 +21,13 @@ class DbConnection;
 // 2, 3 on DirectionID, DirectionID + 1, DirectionID + 2 (a triaxial group,
 // its first direction passed).
 //
-// Each import call is all or nothing for the file: every block is checked to
-// lie inside the file and to hold the header's count before anything is
-// read or stored, and the rows are written in one transaction that a failed
-// store rolls back. A stored measurement of the same direction, kind and time
-// is replaced. The file is only read.
+// Each import first checks the file (mark, check value, header) and reads
+// the blocks of every channel the file holds; a block that does not lie
+// inside the file stores nothing. The chosen channels are then stored one by
+// one (spectra before time signals); the first store that fails ends the
+// import, and the channels stored before it stay stored, each row whole. A
+// stored measurement of the same direction, kind and time is replaced. The
+// file is only read.
 
 // Whose measurement file it is. The two collectors' files are alike; where
 // their stored forms differ the K9's follow their own rules: a spectrum
@@ -41,15 +43,14 @@ enum class MeasurementFileCollector : quint8
 
 enum class ImportStatus : quint8
 {
-    Stored,          // every chosen channel is stored
-    NotStored,       // read and sound, but a channel was refused (a spectrum whose overall value is 0); the
-                     // others are stored
-    BadCheckValue,   // 1: the check value is wrong; nothing stored
-    Missing,         // 4: no file at the path; nothing stored
-    SizesDisagree,   // 4: a coast-down file whose series sizes disagree; nothing stored
-    WrongFile,       // 5: wrong mark, a field or block outside the file, a count that is not the header's,
-                     // a channel the file does not hold; nothing stored
-    DatabaseFailure, // the database failed; the file's rows were rolled back
+    Stored,        // 0: every chosen channel is stored (a spectrum whose overall values are 0 is skipped)
+    BadCheckValue, // 1: the check value is wrong; nothing stored
+    Missing,       // 4: no file at the path; nothing stored
+    SizesDisagree, // 4: a coast-down file whose series sizes disagree; nothing stored
+    WrongFile,     // 5: wrong mark, a field or block outside the file; nothing stored
+    StoreFailed,   // 5: a channel could not be stored (a count that is not the header's, a channel the
+                   // file does not hold, a direction that is not there, the database failed); the
+                   // channels before it stay stored
 };
 
 struct K8ImportResult
@@ -57,18 +58,16 @@ struct K8ImportResult
     ImportStatus Status = ImportStatus::Stored;
     QString Reason; // names the file; empty when Stored
 
-    // The result byte the windows have always known: 0 stored (or refused),
-    // 1 bad check value, 4 missing or disagreeing sizes, 5 wrong file or a
-    // failed store.
+    // The result byte of the import: 0 stored, 1 bad check value, 4 missing
+    // or disagreeing sizes, 5 wrong file or a failed store.
     quint8 Code() const;
     bool IsStored() const { return Status == ImportStatus::Stored; }
 };
 
 // The message a transfer window shows for a result: the fixed words of its
-// code ("Bad file or corrupted. Not transferred!", "Errors during transfer.
-// Not transferred!", "Wrong file. Not transferred!"), or for a refused or
-// failed store "Not stored" / "Database error", followed by the reason on a
-// line of its own; empty for Stored.
+// code (1 "Bad file or corrupted. Not transferred!", 4 "Errors during
+// transfer. Not transferred!", 5 "Wrong file. Not transferred!") followed by
+// the reason on a line of its own; empty for Stored.
 QString ImportResultMessage(const K8ImportResult &result);
 
 K8ImportResult ImportSpectraFile(DbConnection &db, const QString &path, quint8 channel, qint32 directionId,
@@ -80,11 +79,13 @@ K8ImportResult ImportEnvelopeFile(DbConnection &db, const QString &path, quint8 
 K8ImportResult ImportCoastDownFile(DbConnection &db, const QString &path, quint8 channel, qint32 directionId,
                                    double transDate);
 
-// Stores the ".QM4" file at `path` in the machine's note of the day of `day`
-// (BalancingData := the bytes and one 0 byte, IsBalancing := 1; the note's
-// text stays). Refused, nothing stored, for machine 0, a missing file, a file
-// CheckBalancingFile refuses, or one the balancing report would refuse (its
-// version is not 100 or 110); Failed when the database refused the write.
+// Stores the ".QM4" file at `path` whole in the machine's note of the day of
+// `day` (BalancingData := the bytes and one 0 byte, IsBalancing := 1; the
+// note's text stays), without looking into it. Refused, nothing stored, for
+// machine 0, a missing or empty file, and for a file CheckBalancingFile or the
+// balancing report would refuse when the day already holds a record the
+// report accepts (that record stays); Failed when the database refused the
+// write. The caller shows the busy pointer meanwhile.
 WriteOutcome ImportBalancingFile(DbConnection &db, const QString &path, qint32 machineId, double day);
 
 // ---------------------------------------------------------------- the stores
@@ -95,10 +96,13 @@ WriteOutcome ImportBalancingFile(DbConnection &db, const QString &path, qint32 m
 
 // `lines`: the file's NoLines values (line k at k x Resolution Hz). Stored as
 // velocity in mm/s RMS without the 0 Hz line. Refused when the count is not
-// NoLines or the overall values are 0.
+// NoLines. A spectrum whose overall values are 0 is not written (Refused,
+// `skipped` set; the machine still gets its day note). The spectrum and
+// coast-down stores answer Written when only the day note failed.
 WriteOutcome StoreFileSpectrum(DbConnection &db, const std::vector<float> &lines, qint32 directionId,
                                double transDate, double measDate, float bc, float overall,
-                               MeasurementFileCollector collector = MeasurementFileCollector::K8);
+                               MeasurementFileCollector collector = MeasurementFileCollector::K8,
+                               bool *skipped = nullptr);
 WriteOutcome StoreFileTimeSignal(DbConnection &db, const std::vector<float> &samples, qint32 directionId,
                                  double transDate, double measDate, float bc);
 WriteOutcome StoreFileEnvelope(DbConnection &db, const std::vector<float> &lines, qint32 directionId,

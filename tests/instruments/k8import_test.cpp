@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -137,9 +138,8 @@ TEST_F(K8Import, ChannelChoicesGoToTheirDirectionsAndDates)
     EXPECT_EQ(Rows("TimeSignalData"), 4);
     EXPECT_EQ(Rows("Data"), 4);
 
-    // Channels the file does not hold: nothing is stored.
+    // A channel the one-channel file does not hold: nothing is stored.
     const qint64 before = AllRows();
-    EXPECT_EQ(ImportSpectraFile(db, two, 3, direction, kTransDate).Code(), 5);
     const QString one = Write(QStringLiteral("one.QM1"), BuildMeasurementFile(SpectraFile(CollectorFamily::K8, 1)));
     EXPECT_EQ(ImportSpectraFile(db, one, 2, direction, kTransDate).Code(), 5);
     EXPECT_EQ(AllRows(), before);
@@ -187,9 +187,113 @@ INSTANTIATE_TEST_SUITE_P(Cases, K8ImportDamage,
                                            DamageCase{"truncated", FileDamage::Truncated, 1, 1},
                                            DamageCase{"block_past_end", FileDamage::BlockPastEnd, 5, 5},
                                            DamageCase{"negative_offset", FileDamage::NegativeOffset, 5, 5},
-                                           DamageCase{"huge_lines", FileDamage::HugeNoLines, 5, 4},
-                                           DamageCase{"last_channel_short", FileDamage::LastBlockShort, 5, 4}),
+                                           DamageCase{"huge_lines", FileDamage::HugeNoLines, 5, 4}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// A file that fails part of the way: the channels stored before the failure
+// stay, each row whole; the import gives 5 and the window's words.
+struct PartwayCase
+{
+    const char *name;
+    int kind; // 1 spectra, 2 envelope, 3 coast-down
+    std::function<QByteArray()> file;
+    quint8 choice;
+    qint32 target; // 0: the first direction of the group
+    qint64 spectra, timeSignals, envelopes, coastDowns;
+};
+
+class K8ImportPartway : public K8Import, public ::testing::WithParamInterface<PartwayCase>
+{
+};
+
+TEST_P(K8ImportPartway, KeepsTheChannelsStoredBeforeTheFailure)
+{
+    const PartwayCase &c = GetParam();
+    const QByteArray bytes = c.file();
+    const QString path = Write(QStringLiteral("p.QM%1").arg(c.kind), bytes);
+    const qint32 target = c.target == 0 ? direction : c.target;
+    const K8ImportResult result = c.kind == 1   ? ImportSpectraFile(db, path, c.choice, target, kTransDate)
+                                  : c.kind == 2 ? ImportEnvelopeFile(db, path, c.choice, target, kTransDate)
+                                                : ImportCoastDownFile(db, path, c.choice, target, kTransDate);
+    EXPECT_EQ(result.Code(), 5);
+    EXPECT_TRUE(result.Reason.startsWith(QStringLiteral("p.QM%1: ").arg(c.kind))) << result.Reason.toStdString();
+    EXPECT_TRUE(ImportResultMessage(result).startsWith(QStringLiteral("Wrong file. Not transferred!\n")));
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Data WHERE FlagByte = 0")), c.spectra);
+    EXPECT_EQ(Rows("TimeSignalData"), c.timeSignals);
+    EXPECT_EQ(Rows("EnvelopeData"), c.envelopes);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Data WHERE FlagByte = 1")), c.coastDowns);
+    // Stored rows lie on the first directions of the group and are whole.
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Data WHERE DirectionID NOT IN (?, ?, ?) OR LENGTH(SpecData) <> "
+                                   "(CASE FlagByte WHEN 1 THEN 12 ELSE 4 END) * NoLines + 1"),
+                    {direction, other, third}),
+              0);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM EnvelopeData WHERE LENGTH(EnvelopeData) <> 4 * NoLines + 1")),
+              0);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), bytes);
+}
+
+QByteArray WithInt32(QByteArray bytes, qint32 offset, qint32 value)
+{
+    PatchInt32(bytes, offset, value);
+    return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, K8ImportPartway,
+    ::testing::Values(
+        // Channel 3's block (size at header offset 316) one value short of NoLines.
+        PartwayCase{"spectra_third_channel_short", 1,
+                    [] { return Damaged(BuildMeasurementFile(SpectraFile(CollectorFamily::K8, 3, 64, 32)),
+                                        FileDamage::LastBlockShort); },
+                    3, 0, 2, 0, 0, 0},
+        PartwayCase{"envelope_third_channel_short", 2,
+                    [] { return Damaged(BuildMeasurementFile(EnvelopeFile(CollectorFamily::K8, 3)),
+                                        FileDamage::LastBlockShort); },
+                    3, 0, 0, 0, 2, 0},
+        // Channel 2's time signal (size at 336) one sample short: every spectrum and channel 1's signal stay.
+        PartwayCase{"spectra_second_signal_short", 1,
+                    [] {
+                        const QByteArray b = BuildMeasurementFile(SpectraFile(CollectorFamily::K8, 3, 64, 32));
+                        return WithInt32(b, 336, 4 * 31);
+                    },
+                    3, 0, 3, 1, 0, 0},
+        PartwayCase{"spectra_two_channels_as_three", 1,
+                    [] { return BuildMeasurementFile(SpectraFile(CollectorFamily::K8, 2, 64, 0)); }, 3, 0, 2, 0,
+                    0, 0},
+        PartwayCase{"coast_two_channels_as_three", 3,
+                    [] { return BuildMeasurementFile(CoastDownFile(CollectorFamily::K8, 2)); }, 3, 0, 0, 0, 0, 2},
+        // Channel 2's data offset (304) past the end: every held channel is read, so nothing is stored.
+        PartwayCase{"unchosen_channel_outside_the_file", 1,
+                    [] {
+                        const QByteArray b = BuildMeasurementFile(SpectraFile(CollectorFamily::K8, 2, 64, 0));
+                        return WithInt32(b, 304, static_cast<qint32>(b.size()));
+                    },
+                    1, 0, 0, 0, 0, 0},
+        PartwayCase{"direction_not_there", 2,
+                    [] { return BuildMeasurementFile(EnvelopeFile(CollectorFamily::K8, 1)); }, 1, 9999, 0, 0, 0,
+                    0}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(K8Import, ACoastDownRecordOfMoreThan32767PointsIsNotStored)
+{
+    for (const qint32 points : {32767, 32768}) {
+        SCOPED_TRACE(points);
+        const QString path = Write(QStringLiteral("long%1.QM3").arg(points),
+                                   BuildMeasurementFile(CoastDownFile(CollectorFamily::K8, 1, points)));
+        const K8ImportResult result = ImportCoastDownFile(db, path, 1, direction, kTransDate);
+        if (points == 32767) {
+            EXPECT_TRUE(result.IsStored()) << result.Reason.toStdString();
+            EXPECT_EQ(Value(QStringLiteral("SELECT LENGTH(SpecData) FROM Data")).toInt(), 12 * 32767 + 1);
+            ASSERT_TRUE(db.Execute(QStringLiteral("DELETE FROM Data")));
+        } else {
+            EXPECT_EQ(result.Code(), 5);
+            EXPECT_TRUE(result.Reason.contains(QStringLiteral("32767"))) << result.Reason.toStdString();
+            EXPECT_EQ(Rows("Data"), 0);
+        }
+    }
+}
 
 TEST_F(K8Import, AMissingFileIsFour)
 {
@@ -199,16 +303,16 @@ TEST_F(K8Import, AMissingFileIsFour)
     EXPECT_TRUE(ImportResultMessage(result).startsWith(QStringLiteral("Errors during transfer. Not transferred!")));
 }
 
-TEST_F(K8Import, AZeroTotalSpectrumIsNotStoredButItsDayNoteIs)
+TEST_F(K8Import, AZeroTotalSpectrumIsSkippedWithoutAMessageButItsDayNoteIsStored)
 {
     GeneratedFile generated = SpectraFile(CollectorFamily::K8, 2, 16, 0);
     generated.Data[0].fill(0);
     generated.Overall[0] = 0;
     const QString path = Write(QStringLiteral("z.QM1"), BuildMeasurementFile(generated));
     const K8ImportResult first = ImportSpectraFile(db, path, 1, direction, kTransDate);
-    EXPECT_EQ(first.Status, ImportStatus::NotStored);
-    EXPECT_TRUE(ImportResultMessage(first).startsWith(QStringLiteral("Not stored!")));
-    EXPECT_TRUE(first.Reason.startsWith(QStringLiteral("z.QM1: ")));
+    EXPECT_TRUE(first.IsStored()) << first.Reason.toStdString();
+    EXPECT_EQ(first.Code(), 0);
+    EXPECT_TRUE(ImportResultMessage(first).isEmpty());
     EXPECT_EQ(Rows("Data"), 0);
     EXPECT_EQ(Rows("NotePad"), 1);
     // The other channel of the same file is sound and stored.
@@ -216,7 +320,9 @@ TEST_F(K8Import, AZeroTotalSpectrumIsNotStoredButItsDayNoteIs)
     EXPECT_EQ(Rows("Data"), 1);
 }
 
-TEST_F(K8Import, AFailedDayNoteRollsTheWholeFileBack)
+// The machine's day note fails: a spectrum or coast-down record is stored
+// all the same (0); an envelope is stored but its import answers 5.
+TEST_F(K8Import, AFailedDayNoteKeepsTheStoredRows)
 {
     SetMachineNoteAppender([](DbConnection &, qint32, double, QString &) {
         return WriteOutcome::Failed(QStringLiteral("disk full"));
@@ -224,14 +330,23 @@ TEST_F(K8Import, AFailedDayNoteRollsTheWholeFileBack)
     const QString envelope = Write(QStringLiteral("e.QM2"), BuildMeasurementFile(EnvelopeFile(CollectorFamily::K8, 3)));
     const QString spectra = Write(QStringLiteral("s.QM1"), BuildMeasurementFile(SpectraFile(CollectorFamily::K8, 3)));
     const QString coast = Write(QStringLiteral("c.QM3"), BuildMeasurementFile(CoastDownFile(CollectorFamily::K8, 3)));
-    for (const K8ImportResult &result : {ImportEnvelopeFile(db, envelope, 3, direction, kTransDate),
-                                         ImportSpectraFile(db, spectra, 3, direction, kTransDate),
-                                         ImportCoastDownFile(db, coast, 3, direction, kTransDate)}) {
-        EXPECT_EQ(result.Status, ImportStatus::DatabaseFailure);
-        EXPECT_TRUE(result.Reason.contains(QStringLiteral("disk full"))) << result.Reason.toStdString();
-        EXPECT_TRUE(ImportResultMessage(result).startsWith(QStringLiteral("Database error. Not transferred!")));
-    }
-    EXPECT_EQ(AllRows(), 0);
+
+    const K8ImportResult spectraResult = ImportSpectraFile(db, spectra, 3, direction, kTransDate);
+    EXPECT_TRUE(spectraResult.IsStored()) << spectraResult.Reason.toStdString();
+    const K8ImportResult coastResult = ImportCoastDownFile(db, coast, 3, direction, kTransDate);
+    EXPECT_TRUE(coastResult.IsStored()) << coastResult.Reason.toStdString();
+    EXPECT_EQ(Rows("Data"), 6);
+    EXPECT_EQ(Rows("TimeSignalData"), 3);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Data WHERE UserComments IS NULL OR UserComments = ''")), 0);
+
+    const K8ImportResult envelopeResult = ImportEnvelopeFile(db, envelope, 3, direction, kTransDate);
+    EXPECT_EQ(envelopeResult.Code(), 5);
+    EXPECT_TRUE(envelopeResult.Reason.contains(QStringLiteral("disk full"))) << envelopeResult.Reason.toStdString();
+    EXPECT_TRUE(ImportResultMessage(envelopeResult).startsWith(QStringLiteral("Wrong file. Not transferred!")));
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM EnvelopeData WHERE DirectionID = ? AND UserComments = ?"),
+                    {direction, QStringLiteral("Pump bearing")}),
+              1);
+    EXPECT_EQ(Rows("EnvelopeData"), 1);
 }
 
 // The measurement database lies on a disk that fills during an import.
@@ -245,27 +360,59 @@ protected:
     }
 };
 
-// A file that meets a full disk, at its first row or part of the way (after
-// its spectra, before its time signal or day note), stores nothing: not its
-// rows, not its machine's day note.
-TEST_F(K8ImportOnAFullDisk, AFileThatMeetsAFullDiskStoresNothing)
+// A file that meets a full disk, at its first row or part of the way, keeps
+// the rows stored before the disk filled, each whole, and says so with the
+// words of 5; what the database held before is untouched. Once there is room
+// again the same files store every channel, replacing rather than adding.
+TEST_F(K8ImportOnAFullDisk, AFileThatMeetsAFullDiskKeepsWholeRowsAndWhatWasThere)
 {
+    MeasurementRecord earlier = Spectrum(45000.5, {1, 2, 3}); // after the files' 2011 dates
+    ASSERT_TRUE(IsWritten(SaveSpectrumData(db, direction, earlier)));
+    const auto earlierRow = [this] {
+        return db.Select(QStringLiteral("SELECT * FROM Data WHERE MeasDate > 45000"))->rows;
+    };
+    const auto before = earlierRow();
     const QString envelope = Write(QStringLiteral("e.QM2"), BuildMeasurementFile(EnvelopeFile(CollectorFamily::K8, 3)));
     const QString spectra = Write(QStringLiteral("s.QM1"), BuildMeasurementFile(SpectraFile(CollectorFamily::K8, 3)));
     const QString coast = Write(QStringLiteral("c.QM3"), BuildMeasurementFile(CoastDownFile(CollectorFamily::K8, 3)));
-    const QString before = DatabaseContent(db);
+    const auto importAll = [&] {
+        return QList<K8ImportResult>{ImportEnvelopeFile(db, envelope, 3, direction, kTransDate),
+                                     ImportSpectraFile(db, spectra, 3, direction, kTransDate),
+                                     ImportCoastDownFile(db, coast, 3, direction, kTransDate)};
+    };
     for (qint64 freeBytes : {qint64(0), qint64(4096), qint64(8192), qint64(16384)}) {
         SCOPED_TRACE(freeBytes);
-        DiskFull disk(freeBytes);
-        for (const K8ImportResult &result : {ImportEnvelopeFile(db, envelope, 3, direction, kTransDate),
-                                             ImportSpectraFile(db, spectra, 3, direction, kTransDate),
-                                             ImportCoastDownFile(db, coast, 3, direction, kTransDate)}) {
-            EXPECT_EQ(result.Status, ImportStatus::DatabaseFailure);
-            EXPECT_TRUE(result.Reason.contains(QStringLiteral("full"))) << result.Reason.toStdString();
+        int failed = 0;
+        {
+            DiskFull disk(freeBytes);
+            for (const K8ImportResult &result : importAll()) {
+                if (result.IsStored())
+                    continue;
+                ++failed;
+                EXPECT_EQ(result.Status, ImportStatus::StoreFailed);
+                EXPECT_TRUE(result.Reason.contains(QStringLiteral("full"))) << result.Reason.toStdString();
+                EXPECT_TRUE(ImportResultMessage(result).startsWith(QStringLiteral("Wrong file. Not transferred!")));
+            }
+            if (freeBytes == 0) {
+                EXPECT_EQ(failed, 3);
+                EXPECT_EQ(AllRows(), 1);
+            }
         }
-        EXPECT_GT(disk.Refused(), 0);
-        EXPECT_EQ(DatabaseContent(db), before);
+        EXPECT_EQ(earlierRow(), before);
+        EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Data WHERE MeasDate < 45000 AND LENGTH(SpecData) <> "
+                                       "(CASE FlagByte WHEN 1 THEN 12 ELSE 4 END) * NoLines + 1")),
+                  0);
+        EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM EnvelopeData WHERE LENGTH(EnvelopeData) <> 4 * NoLines + 1")),
+                  0);
+        EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM TimeSignalData WHERE LENGTH(TimeSignalData) <> 4 * NoLines + 1")),
+                  0);
     }
+    for (const K8ImportResult &result : importAll())
+        EXPECT_TRUE(result.IsStored()) << result.Reason.toStdString();
+    EXPECT_EQ(Rows("Data"), 1 + 3 + 3);
+    EXPECT_EQ(Rows("TimeSignalData"), 3);
+    EXPECT_EQ(Rows("EnvelopeData"), 3);
+    EXPECT_EQ(earlierRow(), before);
 }
 
 TEST_F(K8Import, EnvelopeFilesStoreLinesPeakPositionAndFilterBand)
@@ -425,7 +572,7 @@ TEST_F(K8Import, CoastDownSeriesThatDisagreeAreRefusedWithFour)
     EXPECT_EQ(AllRows(), 0);
 }
 
-TEST_F(K8Import, BalancingFilesAreStoredWholeOnceTheyPassTheChecks)
+TEST_F(K8Import, BalancingFilesAreStoredWholeAndReplaceTheDaysRecord)
 {
     const QByteArray bytes = BuildMeasurementFile(BalancingFile(CollectorFamily::K8));
     ASSERT_EQ(bytes.size(), 2000);
@@ -450,9 +597,7 @@ TEST_F(K8Import, BalancingFilesAreStoredWholeOnceTheyPassTheChecks)
     EXPECT_EQ(ReadBalancingData(db, machine, day, found)->left(second.size()), second);
     EXPECT_TRUE(ReadMachineNotes(db, machine, noteDay)->contains("kept"));
 
-    // Refused: machine 0, no file, damaged, not a balancing file, a version the report refuses.
-    GeneratedFile v102 = BalancingFile(CollectorFamily::K8);
-    v102.Version = 102;
+    // Refused, nothing stored: machine 0, no file, an empty file.
     const struct
     {
         QString path;
@@ -460,14 +605,49 @@ TEST_F(K8Import, BalancingFilesAreStoredWholeOnceTheyPassTheChecks)
     } refused[] = {
         {path, 0},
         {folder + QStringLiteral("/none.QM4"), machine},
-        {Write(QStringLiteral("d.QM4"), Damaged(bytes, FileDamage::WrongCheckValue)), machine},
-        {Write(QStringLiteral("s.QM4"), BuildMeasurementFile(SpectraFile(CollectorFamily::K8, 1))), machine},
-        {Write(QStringLiteral("v.QM4"), BuildMeasurementFile(v102)), machine},
+        {Write(QStringLiteral("empty.QM4"), QByteArray()), machine},
     };
     for (const auto &r : refused) {
         SCOPED_TRACE(r.path.toStdString());
         EXPECT_TRUE(ImportBalancingFile(db, r.path, r.machineId, day + 5).IsRefused());
         EXPECT_FALSE(*HasBalancingRecord(db, machine, day + 5));
+    }
+}
+
+// A file the balancing report or the check would refuse is stored as it is
+// on a day without a record, but never over a record the report accepts:
+// that one stays byte for byte and the refusal names the file.
+TEST_F(K8Import, ABalancingFileIsStoredAsItIsButNeverOverASoundRecord)
+{
+    const QByteArray sound = BuildMeasurementFile(BalancingFile(CollectorFamily::K8));
+    GeneratedFile v102 = BalancingFile(CollectorFamily::K8);
+    v102.Version = 102; // header offset 8
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {
+        {"version 102", BuildMeasurementFile(v102)},
+        {"wrong check value", Damaged(sound, FileDamage::WrongCheckValue)},
+        {"length one too many", Damaged(sound, FileDamage::WrongLength)},
+        {"a spectra file", BuildMeasurementFile(SpectraFile(CollectorFamily::K8, 1))},
+    };
+    double day = SecondsToDay(BalancingFile(CollectorFamily::K8).Seconds);
+    bool found = false;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        day += 1;
+        const QString path = Write(QStringLiteral("x.QM4"), c.bytes);
+        ASSERT_TRUE(ImportBalancingFile(db, path, machine, day).IsWritten());
+        EXPECT_EQ(*ReadBalancingData(db, machine, day, found), c.bytes + QByteArray(1, '\0'));
+        EXPECT_TRUE(*HasBalancingRecord(db, machine, day));
+
+        // A sound record replaces it; the damaged file then does not replace the sound one.
+        ASSERT_TRUE(ImportBalancingFile(db, Write(QStringLiteral("g.QM4"), sound), machine, day).IsWritten());
+        const WriteOutcome again = ImportBalancingFile(db, path, machine, day);
+        EXPECT_TRUE(again.IsRefused());
+        EXPECT_TRUE(again.Reason.startsWith(QStringLiteral("x.QM4: "))) << again.Reason.toStdString();
+        EXPECT_EQ(*ReadBalancingData(db, machine, day, found), sound + QByteArray(1, '\0'));
     }
 }
 

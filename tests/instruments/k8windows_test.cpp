@@ -9,6 +9,8 @@
 #include "instruments/k8/ui/frmVADIZO8_OFF_ROUTE_FROM_QM.h"
 #include "instruments/k8/ui/frmVADIZO8measFromFile.h"
 #include "measurementfilegenerator.h"
+#include "messageboxes.h"
+#include "statementtrace.h"
 #include "tests/database/measurement_fixture.h"
 #include "windowfakes.h"
 
@@ -19,6 +21,7 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -75,6 +78,8 @@ protected:
         w.Alarms.MarkAlarmStatusStale = [this] { protocol << QStringLiteral("stale"); };
         w.Alarms.RefreshAlarmStatusBand = [this] { protocol << QStringLiteral("band"); };
         w.Reports = &reports;
+        if (ownMessageBoxes)
+            return;
         w.AskYesNo = [this](const QString &q) {
             questions << q;
             return answer;
@@ -89,6 +94,16 @@ protected:
         Prepare(*w);
         w->Load();
         return w;
+    }
+
+    // The directions of the fixture as one triaxial group (axes 0, 1, 2).
+    void MakeTriaxialGroup()
+    {
+        third = AddDirection(QStringLiteral("A"));
+        ASSERT_EQ(third, direction + 2);
+        for (int n = 0; n < 3; ++n)
+            ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Direction SET Triaxial = 1, TriaxialNo = ? WHERE DirectionID = ?"),
+                                   {n, direction + n}));
     }
 
     QTreeWidgetItem *Select(K8FileTransferWindow &w, const QString &key)
@@ -122,6 +137,8 @@ protected:
     FakeReports reports;
     QStringList protocol, questions, messages;
     bool answer = true;
+    bool ownMessageBoxes = false; // the windows' own message boxes, answered by AnsweredMessageBoxes
+    qint32 third = 0;
 };
 
 TEST_F(K8Windows, TheCardIsFoundByLabelAndItsFilesListedWithTheirMarks)
@@ -263,7 +280,10 @@ TEST_F(K8Windows, AutoDeleteWaitsForBothChannelsOfATwoChannelFile)
     EXPECT_EQ(w->MeasurementTransferCount, 2);
 }
 
-TEST_F(K8Windows, AFileThatIsNotStoredStaysOnTheCardWithItsMessage)
+// A spectrum whose totals are 0 is taken as transferred without a message
+// (Flag "1"), but with "Auto delete" ticked its file stays on the card: no
+// measurement of it is in the database.
+TEST_F(K8Windows, AZeroSpectrumIsTakenWithoutAMessageButStaysOnTheCard)
 {
     AddCard(QStringLiteral("VADIZO8"));
     GeneratedFile zero = SpectraFile(CollectorFamily::K8, 1, 16, 0);
@@ -274,12 +294,49 @@ TEST_F(K8Windows, AFileThatIsNotStoredStaysOnTheCardWithItsMessage)
     w->ckAutoDelete->setChecked(true);
     Row(*w, 0);
     Select(*w, QStringLiteral("D%1").arg(direction));
+    ASSERT_TRUE(w->cmdTransfer->isEnabled());
     w->cmdTransfer->click();
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Not stored!")));
-    EXPECT_TRUE(messages[0].contains(QStringLiteral("z.QM1")));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(QFile::exists(file));
-    EXPECT_EQ(w->ListView1->topLevelItem(0)->data(0, K8FileTransferWindow::IconRole).toInt(), 2);
+    ASSERT_EQ(w->ListView1->topLevelItemCount(), 1);
+    EXPECT_EQ(w->ListView1->topLevelItem(0)->text(K8FileTransferWindow::ColFlag), QStringLiteral("1"));
+    EXPECT_EQ(w->ListView1->topLevelItem(0)->data(0, K8FileTransferWindow::IconRole).toInt(), 3);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Data")), 0);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM NotePad WHERE MachineID = ?"), {machine}), 1);
+}
+
+// A triaxial file whose third channel is cut short: its first two axes are
+// stored, the window's own message box says "Wrong file. Not transferred!"
+// with the critical icon, and the file stays on the card.
+TEST_F(K8Windows, ATriaxialFileCutShortKeepsItsFirstAxesAndStaysOnTheCard)
+{
+    MakeTriaxialGroup();
+    AddCard(QStringLiteral("VADIZO8"));
+    const QString file =
+        CardFile(QStringLiteral("Spectra"), QStringLiteral("tri.QM1"),
+                 Damaged(BuildMeasurementFile(SpectraFile(CollectorFamily::K8, 3)), FileDamage::LastBlockShort));
+    ownMessageBoxes = true;
+    auto w = OpenCard();
+    w->ckAutoDelete->setChecked(true);
+    Row(*w, 0);
+    ASSERT_EQ(w->ItemOf(w->ListView1->topLevelItem(0)).KindCode, QStringLiteral("M3"));
+    Select(*w, QStringLiteral("D%1").arg(other));
+    ASSERT_TRUE(w->cmdTransfer->isEnabled());
+    AnsweredMessageBoxes boxes;
+    w->cmdTransfer->click();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].Icon, QMessageBox::Critical);
+    EXPECT_TRUE(boxes.shown[0].Text.startsWith(QStringLiteral("Wrong file. Not transferred!\n")))
+        << boxes.shown[0].Text.toStdString();
+    EXPECT_TRUE(boxes.shown[0].Text.contains(QStringLiteral("tri.QM1")));
+    EXPECT_TRUE(QFile::exists(file));
+    // The stored first axis is then found for the item: its direction and the stored icon.
+    EXPECT_EQ(w->ItemOf(w->ListView1->topLevelItem(0)).Tag, QString::number(direction));
+    EXPECT_EQ(w->ListView1->topLevelItem(0)->data(0, K8FileTransferWindow::IconRole).toInt(), 10);
+    EXPECT_EQ(w->ListView1->topLevelItem(0)->text(K8FileTransferWindow::ColFlag), QStringLiteral("0"));
+    for (const qint32 d : {direction, other})
+        EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Data WHERE DirectionID = ?"), {d}), 1) << d;
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Data WHERE DirectionID = ?"), {third}), 0);
 }
 
 TEST_F(K8Windows, BalancingRecordsAskBeforeTheyAreOverwritten)
@@ -318,6 +375,64 @@ TEST_F(K8Windows, BalancingRecordsAskBeforeTheyAreOverwritten)
     w->tvTreeView->setCurrentItem(FindTreeNode(w->tvTreeView, QStringLiteral("R")));
     w->NodeAction();
     EXPECT_EQ(w->ItemOf(w->ListView1->topLevelItem(0)).SmallIcon, 19);
+}
+
+// Balancing files through the card window, with its own message boxes: the
+// store runs under the busy pointer; a file the balancing report would refuse
+// is stored silently on a day without a record, a sound one replaces it after
+// the overwrite question, and the refused file then leaves the sound record
+// in place with a message that names it.
+TEST_F(K8Windows, BalancingFilesAreStoredUnderTheBusyPointerAndNeverOverASoundRecord)
+{
+    AddCard(QStringLiteral("VADIZO8"));
+    const GeneratedFile good = BalancingFile(CollectorFamily::K8);
+    GeneratedFile v102 = good;
+    v102.Version = 102; // header offset 8: not a version the balancing report reads
+    v102.Seconds += 60;
+    const QByteArray sound = BuildMeasurementFile(good);
+    CardFile(QStringLiteral("Balance"), QStringLiteral("a.QM4"), BuildMeasurementFile(v102));
+    CardFile(QStringLiteral("Balance"), QStringLiteral("b.QM4"), sound);
+    ownMessageBoxes = true;
+    auto w = OpenCard();
+    ChooseKind(*w, 3);
+    ASSERT_EQ(w->ListView1->topLevelItemCount(), 2);
+    const double day = w->ItemOf(w->ListView1->topLevelItem(1)).Date;
+    ASSERT_EQ(w->ItemOf(w->ListView1->topLevelItem(0)).Date, day);
+    AnsweredMessageBoxes boxes(QMessageBox::Yes);
+    StatementTrace windowTrace(*CurrentDatabase.Connection);
+    ASSERT_TRUE(windowTrace.Installed());
+    QList<int> cursors; // the pointer's shape while NotePad rows are written
+    windowTrace.OnStatement = [&cursors](const QString &sql) {
+        if (sql.contains(QStringLiteral("NotePad")) && !sql.trimmed().startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive))
+            cursors << (QApplication::overrideCursor() ? int(QApplication::overrideCursor()->shape()) : -1);
+    };
+    const auto transfer = [&](int row) {
+        Row(*w, row);
+        w->tvTreeView->setCurrentItem(FindTreeNode(w->tvTreeView, QStringLiteral("M%1").arg(machine)));
+        w->CheckButtonTransfer();
+        ASSERT_TRUE(w->cmdTransfer->isEnabled());
+        w->cmdTransfer->click();
+    };
+    bool found = false;
+
+    transfer(0);
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(*ReadBalancingData(db, machine, day, found), BuildMeasurementFile(v102) + QByteArray(1, '\0'));
+    EXPECT_FALSE(cursors.isEmpty());
+    EXPECT_EQ(cursors, QList<int>(cursors.size(), int(Qt::WaitCursor)));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    transfer(1);
+    ASSERT_EQ(boxes.shown.size(), 1u); // the overwrite question
+    EXPECT_EQ(boxes.shown[0].Icon, QMessageBox::Warning);
+    EXPECT_EQ(*ReadBalancingData(db, machine, day, found), sound + QByteArray(1, '\0'));
+
+    transfer(0);
+    ASSERT_EQ(boxes.shown.size(), 3u); // the question, then why the file was not stored
+    EXPECT_EQ(boxes.shown[2].Icon, QMessageBox::Critical);
+    EXPECT_TRUE(boxes.shown[2].Text.contains(QStringLiteral("a.QM4"))) << boxes.shown[2].Text.toStdString();
+    EXPECT_EQ(*ReadBalancingData(db, machine, day, found), sound + QByteArray(1, '\0'));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(K8Windows, DeleteAsksAndRemovesBothRowsOfAFile)

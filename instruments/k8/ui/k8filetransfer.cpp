@@ -452,7 +452,9 @@ K8FileTransferWindow::TransferOutcome K8FileTransferWindow::K8TransferFile(QTree
             import = AskYesNo && AskYesNo(K8filetransferMsg("A balancing file exist", 9385) + QStringLiteral("!\n")
                                           + K8filetransferMsg("Overwrite it", 9344) + QLatin1Char('?'));
         if (import) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
             const WriteOutcome written = ImportBalancingFile(Db(), item.Path, machine, item.Date);
+            QApplication::restoreOverrideCursor();
             ++BalancingTransferCount;
             outcome.Started = true;
             outcome.Stored = written.IsWritten();
