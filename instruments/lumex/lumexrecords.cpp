@@ -1,6 +1,7 @@
 #include "instruments/lumex/lumexrecords.h"
 
 #include "common/bytecodec.h"
+#include "common/rtf.h"
 #include "common/spectrumblock.h"
 
 #include <QDate>
@@ -117,7 +118,9 @@ QString LumexInspectionCodesText(QByteArrayView block)
         return {};
     QByteArray codes(block.data() + 60, 40);
     codes.replace('\0', ' ');
-    return QString::fromLocal8Bit(codes).trimmed();
+    // The collector's characters are those of the Windows code page, not of
+    // this system's locale.
+    return DecodeText8Bit(codes).trimmed();
 }
 
 DecodeResult<MeasurementRecord> DecodeLumexSpectrum(QByteArrayView block, double transDate, bool namedList,

@@ -121,6 +121,9 @@ TEST(LumexRecords, DamagedSpectraAreRefused)
     }
     EXPECT_EQ(LumexInspectionCodesText(SimulatedLumex::SpectrumFile(0, 0, 2, 1000, 1, 0, 0, " 5 12", {})),
               QStringLiteral("5 12"));
+    // The collector writes its own code page: 0xE9 is an e with an acute accent.
+    EXPECT_EQ(LumexInspectionCodesText(SimulatedLumex::SpectrumFile(0, 0, 2, 1000, 1, 0, 0, "Lag\xE9r 3", {})),
+              QString::fromUtf8("Lag\u00E9r 3"));
 }
 
 TEST(LumexRecords, TimeSignalsAndEnvelopesTakeSpeedAndBCFromTheirOwnHeader)
