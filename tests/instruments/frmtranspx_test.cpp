@@ -467,7 +467,7 @@ TEST_F(TransferWindow, TheVersionIsTheReplyRunningToItsPromptOnceTwoDotsAreIn)
     }
 }
 
-TEST_F(TransferWindow, EscapeDuringAFetchFailsItAndTheWindowConnectsAgain)
+TEST_F(TransferWindow, EscapeDuringAFetchFailsItKeepsTheStoredSpectrumAndConnectsAgain)
 {
     const QString ttLine = QStringLiteral("FAN   2009-12-01 08:00:00");
     pendix.AddFile('T', ttLine, SimulatedPendix::TimeSignalFile(25, 2, 2, 1, 2, [](int i) { return float(i % 7); }));
@@ -476,17 +476,20 @@ TEST_F(TransferWindow, EscapeDuringAFetchFailsItAndTheWindowConnectsAgain)
         const char *what;
         char cut;    // the type of the file that stops coming
         QString get; // its get command
+        int spectra; // spectra in the database when it is asked for, and after
     };
     const Case cases[] = {
-        {"spectrum", 'F', QStringLiteral("G") + kFan},
-        {"time signal", 'T', QStringLiteral("G") + ttLine},
+        {"spectrum", 'F', QStringLiteral("G") + kFan, 0},
+        {"time signal", 'T', QStringLiteral("G") + ttLine, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         window.reset(); // the earlier window lets the port go
+        ASSERT_TRUE(db.Execute(QStringLiteral("DELETE FROM Data")));
         frmTransPX &w = Connected();
         w.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        w.ckAutoDelete->setChecked(true);
         ASSERT_NE(Select(w, QStringLiteral("D%1").arg(direction)), nullptr);
         w.ListView1->setCurrentItem(w.FindRow(QStringLiteral("MU") + kFan));
         w.CheckButtonTransfer();
@@ -494,12 +497,14 @@ TEST_F(TransferWindow, EscapeDuringAFetchFailsItAndTheWindowConnectsAgain)
         pendix.SetSendLimit(100, c.cut);
         const QByteArray get = c.get.toLatin1();
         const qsizetype before = pendix.FileCommands().count(get);
+        int spectraAtGet = -1;
         QTimer watch;
         watch.setInterval(20);
         QObject::connect(&watch, &QTimer::timeout, &w, [&] {
             if (pendix.FileCommands().count(get) == before)
                 return;
             watch.stop();
+            spectraAtGet = db.SelectValue(QStringLiteral("SELECT count(*) FROM Data"))->toInt();
             // The file has been asked for and does not come whole: the user presses Escape.
             QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : &w,
                             Qt::Key_Escape);
@@ -508,16 +513,21 @@ TEST_F(TransferWindow, EscapeDuringAFetchFailsItAndTheWindowConnectsAgain)
         QTest::mouseClick(w.cmdTransfer, Qt::LeftButton);
         pendix.SetSendLimit(-1);
         EXPECT_FALSE(watch.isActive());
+        EXPECT_EQ(spectraAtGet, c.spectra);
         EXPECT_EQ(w.TransfersFailed, 1);
         EXPECT_EQ(w.TransfersStored, 0);
-        if (c.cut == 'F') {
-            EXPECT_EQ(db.SelectValue(QStringLiteral("SELECT count(*) FROM Data"))->toInt(), 0);
-        }
+        EXPECT_EQ(db.SelectValue(QStringLiteral("SELECT count(*) FROM Data WHERE DirectionID = ?"), {direction})->toInt(),
+                  c.spectra);
+        EXPECT_EQ(w.PXSpectraStored, c.spectra);
         EXPECT_EQ(db.SelectValue(QStringLiteral("SELECT count(*) FROM TimeSignalData"))->toInt(), 0);
-        // Connected again, the list back and the file still on the balancer.
+        EXPECT_TRUE(warnings.isEmpty());
+        // Connected again, the list back and marked, and the file still on
+        // the balancer although it is erased automatically after a transfer.
         EXPECT_TRUE(w.PXConnected);
         EXPECT_EQ(w.ListView1->topLevelItemCount(), 3);
         EXPECT_TRUE(pendix.Lines('F').contains(kFan));
+        EXPECT_EQ(frmTransPX::RowTag(w.FindRow(QStringLiteral("MU") + kFan)),
+                  c.spectra == 1 ? QString::number(direction) : QString());
     }
 }
 
