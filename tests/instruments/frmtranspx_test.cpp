@@ -214,19 +214,47 @@ TEST_F(TransferWindow, AutomaticDeleteErasesOnlyStoredFilesAndFindsThePartnerByK
     EXPECT_EQ(pendix.Lines('F').size(), 1);
 }
 
-TEST_F(TransferWindow, ARefusedSpectrumIsReportedByNameAndStaysOnTheInstrument)
+TEST_F(TransferWindow, ASpectrumNotStoredIsReportedByNameStaysOnTheInstrumentAndCanBeDeleted)
 {
+    // A spectrum the writer refuses (no values), and one whose file ends
+    // before its last line (its word count announces the shorter file).
     pendix.AddFile('F', QStringLiteral("ZERO 2010-01-01 00:00:00"),
                    SimulatedPendix::SpectrumFile(1, 6400, 1000, 2, 2, 0, 0, 25, [](int, int) { return 0.0f; }));
+    QByteArray cut = SimulatedPendix::SpectrumFile(1, 6400, 1000, 2, 2, 1, 2, 25, [](int, int) { return 1.0f; });
+    cut.chop(400);
+    SimulatedPendix::SetWordCount(cut, qint32(cut.size() / 4 - 3));
+    pendix.AddFile('F', QStringLiteral("CUT 2010-01-02 00:00:00"), cut);
+    struct Case
+    {
+        const char *line;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"ZERO 2010-01-01 00:00:00", "ZERO"},
+        {"CUT 2010-01-02 00:00:00", "Wrong data coming from Pendix"},
+    };
     frmTransPX &w = Connected();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     w.ckAutoDelete->setChecked(true);
     ASSERT_NE(Select(w, QStringLiteral("D%1").arg(direction)), nullptr);
-    w.TransferPX(QStringLiteral("MUZERO 2010-01-01 00:00:00"));
-    EXPECT_EQ(w.PXSpectraStored, 0);
-    ASSERT_FALSE(warnings.isEmpty());
-    EXPECT_TRUE(warnings.last().contains(QStringLiteral("ZERO")));
-    EXPECT_EQ(pendix.Lines('F').size(), 3);
-    EXPECT_TRUE(frmTransPX::RowTag(w.FindRow(QStringLiteral("MUZERO 2010-01-01 00:00:00"))).isEmpty());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        warnings.clear();
+        const QString key = QStringLiteral("MU") + QString::fromLatin1(c.line);
+        w.ListView1->setCurrentItem(w.FindRow(key));
+        w.CheckButtonTransfer();
+        ASSERT_TRUE(w.cmdTransfer->isEnabled());
+        QTest::mouseClick(w.cmdTransfer, Qt::LeftButton);
+        EXPECT_EQ(w.PXSpectraStored, 0);
+        ASSERT_EQ(warnings.size(), 1);
+        EXPECT_TRUE(warnings.last().contains(QString::fromLatin1(c.message))) << warnings.last().toStdString();
+        EXPECT_TRUE(pendix.Lines('F').contains(QString::fromLatin1(c.line)));
+        EXPECT_TRUE(frmTransPX::RowTag(w.FindRow(key)).isEmpty());
+        // The file has arrived: Delete is offered for it again.
+        EXPECT_TRUE(w.cmdPXDelete->isEnabled());
+    }
+    EXPECT_EQ(db.SelectValue(QStringLiteral("SELECT count(*) FROM Data"))->toInt(), 0);
 }
 
 TEST_F(TransferWindow, ClosingRunsTheReportAndTheAlarmProtocolAsStored)
