@@ -67,8 +67,9 @@ PXTransferOutcome End(PXTransferEnd end, const QString &message = QString())
     return outcome;
 }
 
-// Writes the records of one entry in one transaction: all or nothing.
-PXTransferOutcome StoreEntry(DbConnection &db, const QString &fileName,
+// Writes one record (with what its writer adds) in one transaction: all or
+// nothing. `what` names the record for the message.
+PXTransferOutcome StoreEntry(DbConnection &db, const QString &what,
                              const std::function<WriteOutcome(DbConnection &)> &write)
 {
     HierarchyTransaction transaction(db);
@@ -76,11 +77,11 @@ PXTransferOutcome StoreEntry(DbConnection &db, const QString &fileName,
     if (!written.IsWritten()) {
         transaction.Rollback();
         return End(PXTransferEnd::NotStored,
-                   QStringLiteral("%1 was not stored: %2").arg(PendixtransferQuoted(fileName), written.Reason));
+                   QStringLiteral("%1 was not stored: %2").arg(what, written.Reason));
     }
     if (!transaction.Commit())
         return End(PXTransferEnd::NotStored, QStringLiteral("%1 was not stored: %2")
-                                                 .arg(PendixtransferQuoted(fileName), DbErrorText(db.LastError())));
+                                                 .arg(what, DbErrorText(db.LastError())));
     return End(PXTransferEnd::Stored);
 }
 
@@ -271,27 +272,33 @@ PXTransferOutcome TransferPXEntry(PendixLink &link, DbConnection &db, const PXTr
         DecodeResult<MeasurementRecord> spectrum = DecodePXSpectrum(file, options, &header);
         if (!spectrum.IsDecoded())
             return End(PXTransferEnd::WrongData, spectrum.RefusedReason);
-        DecodeResult<MeasurementRecord> signal;
-        if (request.HasTimeSignal) {
-            QByteArray tt;
-            // The whole file for every channel, the single one's too, so that
-            // its last sample arrives whole.
-            if (!link.GetPXFileTT(request.TimeSignalLine.isEmpty() ? line : request.TimeSignalLine, tt,
-                                  kPXTimeSignalFileBytes))
-                return End(PXTransferEnd::FetchFailed, link.FailureText());
-            signal = DecodePXTimeSignal(tt, header.LinesSetting, options);
-            if (!signal.IsDecoded())
-                return End(PXTransferEnd::WrongData, signal.RefusedReason);
-        }
-        PXTransferOutcome outcome = StoreEntry(db, line, [&](DbConnection &c) {
-            WriteOutcome w = SaveSpectrumData(c, target, spectrum.Records[0]);
-            if (w.IsWritten() && !signal.Records.isEmpty())
-                w = SaveTimeSignalData(c, target, signal.Records[0]);
-            return w;
-        });
-        if (outcome.End == PXTransferEnd::Stored)
-            outcome.SpectraStored = 1;
-        return outcome;
+        // The spectrum is stored before its time signal is asked for: a time
+        // signal that then does not come leaves the spectrum stored.
+        PXTransferOutcome outcome = StoreEntry(
+            db, PendixtransferQuoted(line), [&](DbConnection &c) { return SaveSpectrumData(c, target, spectrum.Records[0]); });
+        if (outcome.End != PXTransferEnd::Stored)
+            return outcome;
+        outcome.SpectraStored = 1;
+        if (!request.HasTimeSignal)
+            return outcome;
+        auto spectrumKept = [&](PXTransferEnd end, const QString &why) {
+            PXTransferOutcome kept = End(end, why);
+            kept.SpectraStored = 1;
+            return kept;
+        };
+        QByteArray tt;
+        // The whole file for every channel, the single one's too, so that
+        // its last sample arrives whole.
+        if (!link.GetPXFileTT(request.TimeSignalLine.isEmpty() ? line : request.TimeSignalLine, tt,
+                              kPXTimeSignalFileBytes))
+            return spectrumKept(PXTransferEnd::FetchFailed, link.FailureText());
+        DecodeResult<MeasurementRecord> signal = DecodePXTimeSignal(tt, header.LinesSetting, options);
+        if (!signal.IsDecoded())
+            return spectrumKept(PXTransferEnd::WrongData, signal.RefusedReason);
+        const PXTransferOutcome stored =
+            StoreEntry(db, QStringLiteral("The time signal of %1").arg(PendixtransferQuoted(line)),
+                       [&](DbConnection &c) { return SaveTimeSignalData(c, target, signal.Records[0]); });
+        return stored.End == PXTransferEnd::Stored ? outcome : spectrumKept(stored.End, stored.Message);
     }
     case PXCollector::Balancing: {
         if (prefix != QStringLiteral("BA"))
@@ -303,7 +310,7 @@ PXTransferOutcome TransferPXEntry(PendixLink &link, DbConnection &db, const PXTr
         // characters of the note, never rich-text commands.
         QTextDocument document;
         document.setPlainText(text);
-        return StoreEntry(db, line, [&](DbConnection &c) { return AppendMachineNote(c, target, *first, document); });
+        return StoreEntry(db, PendixtransferQuoted(line), [&](DbConnection &c) { return AppendMachineNote(c, target, *first, document); });
     }
     case PXCollector::CoastDown: {
         if (prefix != QStringLiteral("CU") && prefix != QStringLiteral("C1") && prefix != QStringLiteral("C2"))
@@ -318,7 +325,7 @@ PXTransferOutcome TransferPXEntry(PendixLink &link, DbConnection &db, const PXTr
         DecodeResult<MeasurementRecord> record = DecodePXCoastDown(file, options);
         if (!record.IsDecoded())
             return End(PXTransferEnd::WrongData, record.RefusedReason);
-        return StoreEntry(db, line, [&](DbConnection &c) { return SaveSpectrumData(c, target, record.Records[0]); });
+        return StoreEntry(db, PendixtransferQuoted(line), [&](DbConnection &c) { return SaveSpectrumData(c, target, record.Records[0]); });
     }
     case PXCollector::Envelope: {
         if (prefix != QStringLiteral("EU"))
@@ -335,7 +342,7 @@ PXTransferOutcome TransferPXEntry(PendixLink &link, DbConnection &db, const PXTr
         if (!record.IsDecoded())
             return End(PXTransferEnd::WrongData, record.RefusedReason);
         PXTransferOutcome outcome =
-            StoreEntry(db, line, [&](DbConnection &c) { return SaveEnvelopeData(c, target, record.Records[0]); });
+            StoreEntry(db, PendixtransferQuoted(line), [&](DbConnection &c) { return SaveEnvelopeData(c, target, record.Records[0]); });
         if (outcome.End == PXTransferEnd::Stored)
             outcome.EnvelopesStored = 1;
         return outcome;

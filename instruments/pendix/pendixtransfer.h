@@ -61,9 +61,11 @@ enum class PXTransferEnd
     Stored,      // every record of the entry is in the database
     OtherKind,   // not a kind the window transfers: nothing done
     Duplicate,   // the direction holds the measurement already; nothing fetched
-    WrongData,   // the file could not be decoded; nothing stored
-    FetchFailed, // the instrument did not deliver the file; nothing stored
-    NotStored,   // a writer refused or failed; nothing of the entry stored
+    // For the three below: nothing of the file that failed is stored; a
+    // spectrum stored before its time signal failed stays (SpectraStored 1).
+    WrongData,   // the file could not be decoded
+    FetchFailed, // the instrument did not deliver the file
+    NotStored,   // a writer refused or failed
     Error,       // a key, date or database look-up that could not be read
 };
 
@@ -77,8 +79,9 @@ struct PXTransferOutcome
 };
 
 // Fetches the file of `request.Key` over `link`, decodes it and stores it:
-// a spectrum with its time signal, a coast-down record or an envelope
-// spectrum in one transaction per entry (all or nothing), a balancing report
+// a spectrum, then its time signal, each in its own transaction (the spectrum
+// is stored before the time signal is fetched), a coast-down record or an
+// envelope spectrum, a balancing report
 // as plain text appended to the machine's note of the measurement day.
 // `transferring` receives the status text while the file is fetched.
 PXTransferOutcome TransferPXEntry(PendixLink &link, DbConnection &db, const PXTransferRequest &request,

@@ -214,19 +214,47 @@ TEST_F(TransferWindow, AutomaticDeleteErasesOnlyStoredFilesAndFindsThePartnerByK
     EXPECT_EQ(pendix.Lines('F').size(), 1);
 }
 
-TEST_F(TransferWindow, ARefusedSpectrumIsReportedByNameAndStaysOnTheInstrument)
+TEST_F(TransferWindow, ASpectrumNotStoredIsReportedByNameStaysOnTheInstrumentAndCanBeDeleted)
 {
+    // A spectrum the writer refuses (no values), and one whose file ends
+    // before its last line (its word count announces the shorter file).
     pendix.AddFile('F', QStringLiteral("ZERO 2010-01-01 00:00:00"),
                    SimulatedPendix::SpectrumFile(1, 6400, 1000, 2, 2, 0, 0, 25, [](int, int) { return 0.0f; }));
+    QByteArray cut = SimulatedPendix::SpectrumFile(1, 6400, 1000, 2, 2, 1, 2, 25, [](int, int) { return 1.0f; });
+    cut.chop(400);
+    SimulatedPendix::SetWordCount(cut, qint32(cut.size() / 4 - 3));
+    pendix.AddFile('F', QStringLiteral("CUT 2010-01-02 00:00:00"), cut);
+    struct Case
+    {
+        const char *line;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"ZERO 2010-01-01 00:00:00", "ZERO"},
+        {"CUT 2010-01-02 00:00:00", "Wrong data coming from Pendix"},
+    };
     frmTransPX &w = Connected();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     w.ckAutoDelete->setChecked(true);
     ASSERT_NE(Select(w, QStringLiteral("D%1").arg(direction)), nullptr);
-    w.TransferPX(QStringLiteral("MUZERO 2010-01-01 00:00:00"));
-    EXPECT_EQ(w.PXSpectraStored, 0);
-    ASSERT_FALSE(warnings.isEmpty());
-    EXPECT_TRUE(warnings.last().contains(QStringLiteral("ZERO")));
-    EXPECT_EQ(pendix.Lines('F').size(), 3);
-    EXPECT_TRUE(frmTransPX::RowTag(w.FindRow(QStringLiteral("MUZERO 2010-01-01 00:00:00"))).isEmpty());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        warnings.clear();
+        const QString key = QStringLiteral("MU") + QString::fromLatin1(c.line);
+        w.ListView1->setCurrentItem(w.FindRow(key));
+        w.CheckButtonTransfer();
+        ASSERT_TRUE(w.cmdTransfer->isEnabled());
+        QTest::mouseClick(w.cmdTransfer, Qt::LeftButton);
+        EXPECT_EQ(w.PXSpectraStored, 0);
+        ASSERT_EQ(warnings.size(), 1);
+        EXPECT_TRUE(warnings.last().contains(QString::fromLatin1(c.message))) << warnings.last().toStdString();
+        EXPECT_TRUE(pendix.Lines('F').contains(QString::fromLatin1(c.line)));
+        EXPECT_TRUE(frmTransPX::RowTag(w.FindRow(key)).isEmpty());
+        // The file has arrived: Delete is offered for it again.
+        EXPECT_TRUE(w.cmdPXDelete->isEnabled());
+    }
+    EXPECT_EQ(db.SelectValue(QStringLiteral("SELECT count(*) FROM Data"))->toInt(), 0);
 }
 
 TEST_F(TransferWindow, ClosingRunsTheReportAndTheAlarmProtocolAsStored)
@@ -467,7 +495,7 @@ TEST_F(TransferWindow, TheVersionIsTheReplyRunningToItsPromptOnceTwoDotsAreIn)
     }
 }
 
-TEST_F(TransferWindow, EscapeDuringAFetchFailsItAndTheWindowConnectsAgain)
+TEST_F(TransferWindow, EscapeDuringAFetchFailsItKeepsTheStoredSpectrumAndConnectsAgain)
 {
     const QString ttLine = QStringLiteral("FAN   2009-12-01 08:00:00");
     pendix.AddFile('T', ttLine, SimulatedPendix::TimeSignalFile(25, 2, 2, 1, 2, [](int i) { return float(i % 7); }));
@@ -476,17 +504,20 @@ TEST_F(TransferWindow, EscapeDuringAFetchFailsItAndTheWindowConnectsAgain)
         const char *what;
         char cut;    // the type of the file that stops coming
         QString get; // its get command
+        int spectra; // spectra in the database when it is asked for, and after
     };
     const Case cases[] = {
-        {"spectrum", 'F', QStringLiteral("G") + kFan},
-        {"time signal", 'T', QStringLiteral("G") + ttLine},
+        {"spectrum", 'F', QStringLiteral("G") + kFan, 0},
+        {"time signal", 'T', QStringLiteral("G") + ttLine, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         window.reset(); // the earlier window lets the port go
+        ASSERT_TRUE(db.Execute(QStringLiteral("DELETE FROM Data")));
         frmTransPX &w = Connected();
         w.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        w.ckAutoDelete->setChecked(true);
         ASSERT_NE(Select(w, QStringLiteral("D%1").arg(direction)), nullptr);
         w.ListView1->setCurrentItem(w.FindRow(QStringLiteral("MU") + kFan));
         w.CheckButtonTransfer();
@@ -494,12 +525,14 @@ TEST_F(TransferWindow, EscapeDuringAFetchFailsItAndTheWindowConnectsAgain)
         pendix.SetSendLimit(100, c.cut);
         const QByteArray get = c.get.toLatin1();
         const qsizetype before = pendix.FileCommands().count(get);
+        int spectraAtGet = -1;
         QTimer watch;
         watch.setInterval(20);
         QObject::connect(&watch, &QTimer::timeout, &w, [&] {
             if (pendix.FileCommands().count(get) == before)
                 return;
             watch.stop();
+            spectraAtGet = db.SelectValue(QStringLiteral("SELECT count(*) FROM Data"))->toInt();
             // The file has been asked for and does not come whole: the user presses Escape.
             QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : &w,
                             Qt::Key_Escape);
@@ -508,16 +541,21 @@ TEST_F(TransferWindow, EscapeDuringAFetchFailsItAndTheWindowConnectsAgain)
         QTest::mouseClick(w.cmdTransfer, Qt::LeftButton);
         pendix.SetSendLimit(-1);
         EXPECT_FALSE(watch.isActive());
+        EXPECT_EQ(spectraAtGet, c.spectra);
         EXPECT_EQ(w.TransfersFailed, 1);
         EXPECT_EQ(w.TransfersStored, 0);
-        if (c.cut == 'F') {
-            EXPECT_EQ(db.SelectValue(QStringLiteral("SELECT count(*) FROM Data"))->toInt(), 0);
-        }
+        EXPECT_EQ(db.SelectValue(QStringLiteral("SELECT count(*) FROM Data WHERE DirectionID = ?"), {direction})->toInt(),
+                  c.spectra);
+        EXPECT_EQ(w.PXSpectraStored, c.spectra);
         EXPECT_EQ(db.SelectValue(QStringLiteral("SELECT count(*) FROM TimeSignalData"))->toInt(), 0);
-        // Connected again, the list back and the file still on the balancer.
+        EXPECT_TRUE(warnings.isEmpty());
+        // Connected again, the list back and marked, and the file still on
+        // the balancer although it is erased automatically after a transfer.
         EXPECT_TRUE(w.PXConnected);
         EXPECT_EQ(w.ListView1->topLevelItemCount(), 3);
         EXPECT_TRUE(pendix.Lines('F').contains(kFan));
+        EXPECT_EQ(frmTransPX::RowTag(w.FindRow(QStringLiteral("MU") + kFan)),
+                  c.spectra == 1 ? QString::number(direction) : QString());
     }
 }
 

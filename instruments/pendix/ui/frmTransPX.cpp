@@ -707,9 +707,11 @@ void frmTransPX::TransferPX(const QString &PXFileNume)
         request.CollectorKind = CollectorKind();
         request.TargetId = TreeNodeKeyOf(tvTreeView->currentItem()).mid(1).toInt();
         request.TransDate = PXTransDate;
-        const PXTransferOutcome outcome = TransferPXEntry(m_link, Db(), request, [this](const QString &status) {
+        bool fetching = false;
+        const PXTransferOutcome outcome = TransferPXEntry(m_link, Db(), request, [&](const QString &status) {
             SetStatus(status, 2);
             cmdPXDelete->setEnabled(false);
+            fetching = true;
         });
         PXSpectraStored += outcome.SpectraStored;
         PXEnvelopesStored += outcome.EnvelopesStored;
@@ -754,6 +756,11 @@ void frmTransPX::TransferPX(const QString &PXFileNume)
             SetStatus(Text("Ready to transfer data", 421), 1);
             break;
         }
+        // Delete stays off while the link fetches (an erase must not cut into
+        // a fetch); once the file has arrived it is offered again, also for a
+        // file that could not be stored. A failed fetch connects again.
+        if (fetching && !reconnect && ListView1->topLevelItemCount() > 0)
+            cmdPXDelete->setEnabled(true);
     }
     PXBusy = false;
     StopRequested = false;
