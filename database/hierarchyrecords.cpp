@@ -479,7 +479,8 @@ constexpr int kDirectionSettingCount = int(std::size(kDirectionSettingColumns));
 
 } // namespace
 
-bool ReadDirectionSettings(DbConnection &connection, qint32 directionKey, DirectionSettingsRecord &record)
+bool ReadDirectionSettings(DbConnection &connection, qint32 directionKey, DirectionSettingsRecord &record,
+                           DirectionNullColumns *nullColumns)
 {
     // The row's columns by position, through a kept statement on an SQLite file.
     static const QString sql = [] {
@@ -518,8 +519,13 @@ bool ReadDirectionSettings(DbConnection &connection, qint32 directionKey, Direct
         return c < kDirectionSettingCount ? row[c] : QVariant();
     };
     DirectionSettingsRecord r = record;
+    DirectionNullColumns empty;
     bool ok = true;
+    // Set when the last value read was an empty required column that the
+    // caller takes as such: the field keeps its value and the read goes on.
+    bool keepField = false;
     auto value = [&](const char *column, std::optional<double> nullValue) -> std::optional<double> {
+        keepField = false;
         const int c = next < kDirectionSettingCount && qstrcmp(kDirectionSettingColumns[next], column) == 0
                           ? next
                           : columnOf(column);
@@ -529,8 +535,13 @@ bool ReadDirectionSettings(DbConnection &connection, qint32 directionKey, Direct
         }
         const QVariant v = valueOf(column);
         if (v.isNull()) {
-            if (!nullValue)
-                SetMissing(connection, QLatin1String(column));
+            empty.insert(QLatin1String(column));
+            if (!nullValue) {
+                if (nullColumns)
+                    keepField = true;
+                else
+                    SetMissing(connection, QLatin1String(column));
+            }
             return nullValue;
         }
         return v.toDouble();
@@ -540,7 +551,7 @@ bool ReadDirectionSettings(DbConnection &connection, qint32 directionKey, Direct
             return;
         const auto v = value(column, nullValue);
         if (!v) {
-            ok = false;
+            ok = keepField;
             return;
         }
         const double rounded = std::nearbyint(*v);
@@ -557,7 +568,7 @@ bool ReadDirectionSettings(DbConnection &connection, qint32 directionKey, Direct
             return;
         const auto v = value(column, nullValue);
         if (!v) {
-            ok = false;
+            ok = keepField;
             return;
         }
         const double rounded = std::nearbyint(viaFloat ? static_cast<double>(static_cast<float>(*v)) : *v);
@@ -575,7 +586,7 @@ bool ReadDirectionSettings(DbConnection &connection, qint32 directionKey, Direct
             return;
         const auto v = value(column, nullValue);
         if (!v) {
-            ok = false;
+            ok = keepField;
             return;
         }
         out = static_cast<float>(*v);
@@ -585,7 +596,7 @@ bool ReadDirectionSettings(DbConnection &connection, qint32 directionKey, Direct
             return;
         const auto v = value(column, std::nullopt);
         if (!v) {
-            ok = false;
+            ok = keepField;
             return;
         }
         out = *v != 0;
@@ -631,12 +642,16 @@ bool ReadDirectionSettings(DbConnection &connection, qint32 directionKey, Direct
     if (!ok)
         return false;
     const QVariant unitName = valueOf("REVIV_UnitName");
+    if (unitName.isNull())
+        empty.insert(QStringLiteral("REVIV_UnitName"));
     r.REVIV_UnitName = (unitName.isNull() ? QString() : unitName.toString()).leftJustified(32, QLatin1Char(' '), true);
     if (r.RSampleNos == 0)
         r.RSampleNos = 8;
     if (r.RSampleNos < 1)
         r.RSampleNos = 1;
     record = r;
+    if (nullColumns)
+        *nullColumns = empty;
     return true;
 }
 

@@ -6,6 +6,7 @@
 
 class MeasurementRowAt;
 
+#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <QVector>
@@ -210,10 +211,16 @@ inline DirectionSettingsRecord CopiedDirectionSettings = [] {
     return r;
 }();
 
+// The columns of a Direction row that were empty (null), by column name.
+using DirectionNullColumns = QSet<QString>;
+
 // Fills the record from the Direction row. RSampleNos 0 reads as 8, below 1 as
 // 1. False when there is no row, the query fails, a required column is null
 // or a value does not fit its field; the record is then left untouched.
-bool ReadDirectionSettings(DbConnection &connection, qint32 directionKey, DirectionSettingsRecord &record);
+// Given nullColumns, the read lists there every empty column, and an empty
+// required column no longer fails it: its field keeps the record's value.
+bool ReadDirectionSettings(DbConnection &connection, qint32 directionKey, DirectionSettingsRecord &record,
+                           DirectionNullColumns *nullColumns = nullptr);
 
 // Writes the alarm part and/or the collection part. The alarm part of a
 // triaxial member also gives AlarmUnit and AlarmAverage to the other members

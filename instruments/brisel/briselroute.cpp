@@ -111,7 +111,10 @@ bool BuildBriselVibrationItem(DbConnection &db, qint32 directionId, bool metricU
 {
     DirectionPath path;
     DirectionSettingsRecord settings;
-    if (!GetDirectionPath(db, directionId, path) || !ReadDirectionSettings(db, directionId, settings))
+    // An empty column gives the meter its default: 800 Hz, the 500 Hz filter,
+    // no unit for the alarm quantity, bearing condition collected.
+    DirectionNullColumns empty;
+    if (!GetDirectionPath(db, directionId, path) || !ReadDirectionSettings(db, directionId, settings, &empty))
         return false;
     r.PlantID = path.PlantID;
     r.PlantName = path.PlantName;
@@ -141,7 +144,7 @@ bool BuildBriselVibrationItem(DbConnection &db, qint32 directionId, bool metricU
     r.LastEnvelope = envelopeRead == NewestRowResult::Found ? envelope.Value : -1.0f;
 
     quint8 base = 0;
-    switch (settings.AlarmUnit) {
+    switch (empty.contains(QStringLiteral("AlarmUnit")) ? -1 : settings.AlarmUnit) {
     case 3: base = 13; r.LastValue = r.LastAcc; break;
     case 0:
     case 1: base = metricUnits ? 1 : 16; r.LastValue = r.LastVel; break;
@@ -155,7 +158,8 @@ bool BuildBriselVibrationItem(DbConnection &db, qint32 directionId, bool metricU
         detection = 2;
     r.ItemUnitCode = quint8(base + detection);
     const bool envelopeCollected = settings.RCollectEnv_FRange != 255;
-    r.KindFlags = quint8(1 + (settings.RCollectBC ? 2 : 0) + (envelopeCollected ? 4 : 0));
+    const bool bcCollected = settings.RCollectBC || empty.contains(QStringLiteral("RCollectBC"));
+    r.KindFlags = quint8(1 + (bcCollected ? 2 : 0) + (envelopeCollected ? 4 : 0));
     r.ItemUnitText = GetMessageText(QStringLiteral("none"), 10004);
     r.DangerLevel = settings.Levels.OverallD;
     r.DangerLevel2 = settings.Levels.OverallDg;
@@ -163,7 +167,9 @@ bool BuildBriselVibrationItem(DbConnection &db, qint32 directionId, bool metricU
     r.WarningLevel2 = settings.Levels.OverallWg;
     r.EnvelopeLevel1 = settings.Levels.NARROWAL1;
     r.EnvelopeLevel2 = settings.Levels.NARROWAL2;
-    r.RangeCode = quint8(BriselFmaxCode(settings.RFmax) + 8 * BriselBcFilterCode(settings.NarrowAL4));
+    const float fmax = empty.contains(QStringLiteral("RFmax")) ? 0.0f : settings.RFmax;
+    const float bcFilter = empty.contains(QStringLiteral("NarrowAL4")) ? 0.0f : settings.NarrowAL4;
+    r.RangeCode = quint8(BriselFmaxCode(fmax) + 8 * BriselBcFilterCode(bcFilter));
     r.TotalHPF = settings.TotalHPF;
     r.SpectraHPF = settings.SpectraHPF;
     r.TotalLPFIndex = settings.TotalLPF;

@@ -246,6 +246,13 @@ TEST_F(HierarchyRecords, DirectionSettingsRoundTripWithTheirReadRules)
     ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Direction SET RFmax = NULL")));
     EXPECT_FALSE(ReadDirectionSettings(db, d, untouched));
     EXPECT_EQ(untouched.Levels.OverallW, 123.0F);
+    // Asked for the empty columns, the read lists them and keeps the field.
+    DirectionNullColumns empty;
+    untouched.RFmax = 900;
+    ASSERT_TRUE(ReadDirectionSettings(db, d, untouched, &empty));
+    EXPECT_EQ(untouched.RFmax, 900.0F);
+    EXPECT_TRUE(empty.contains(QStringLiteral("RFmax")));
+    EXPECT_FALSE(empty.contains(QStringLiteral("RResolution")));
 
     // An empty alarm column is a level that was never set.
     ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Direction SET RFmax = 100, OverallD = NULL, AlarmUnit = NULL, "
@@ -254,6 +261,11 @@ TEST_F(HierarchyRecords, DirectionSettingsRoundTripWithTheirReadRules)
     EXPECT_EQ(back.Levels.OverallD, 0.0F);
     EXPECT_EQ(back.Levels.NARROWAL2, 0.0F);
     EXPECT_EQ(back.AlarmUnit, 0);
+    ASSERT_TRUE(ReadDirectionSettings(db, d, back, &empty));
+    // The columns emptied above, and RFmax no longer.
+    EXPECT_EQ(empty, (DirectionNullColumns{QStringLiteral("OverallD"), QStringLiteral("AlarmUnit"),
+                                           QStringLiteral("NarrowAL2"), QStringLiteral("NarrowAL3"),
+                                           QStringLiteral("REVIV_TransSensitivity"), QStringLiteral("REVIV_UnitName")}));
 }
 
 TEST_F(HierarchyRecords, AlarmUnitAndDetectionGoToTheWholeTriaxialGroupOnly)

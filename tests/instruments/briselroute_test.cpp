@@ -319,6 +319,53 @@ TEST_F(BriselRoute, LastValuesAreTheNewestRowsWhateverTheirUnitOrEnvelopeKind)
         EXPECT_FLOAT_EQ(GetSingle(item, f.Offset), f.Value) << f.Name;
 }
 
+// A direction of an older database with empty collection or alarm columns is
+// sent with the meter's defaults for them.
+TEST_F(BriselRoute, EmptyDirectionColumnsGoOutAsTheDefaultCodes)
+{
+    ASSERT_TRUE(db.Insert(QStringLiteral("Data"), {{QStringLiteral("DirectionID"), other},
+                                                   {QStringLiteral("MeasDate"), 46000},
+                                                   {QStringLiteral("FlagByte"), 0},
+                                                   {QStringLiteral("TotalRMSV"), 2.5}}))
+        << DbErrorText(db.LastError()).toStdString();
+    struct Case
+    {
+        const char *Empty;
+        QByteArray UnitAndKind; // offsets 82 and 83
+        QByteArray Range;       // offset 149
+        QByteArray TotalLPF;    // offset 236
+        float LastValue;
+    };
+    const Case cases[] = {
+        {"", QByteArray("\x02\x01", 2), QByteArray("\x1a", 1), QByteArray("\x02", 1), 2.5f},
+        {"RFmax", QByteArray("\x02\x01", 2), QByteArray("\x19", 1), QByteArray("\x00", 1), 2.5f},
+        {"NarrowAL4", QByteArray("\x02\x01", 2), QByteArray("\x0a", 1), QByteArray("\x02", 1), 2.5f},
+        {"RCollectBC", QByteArray("\x02\x03", 2), QByteArray("\x1a", 1), QByteArray("\x02", 1), 2.5f},
+        {"AlarmUnit", QByteArray("\x01\x01", 2), QByteArray("\x1a", 1), QByteArray("\x02", 1), 0.0f},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Empty);
+        ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Direction SET RFmax = 1600, NarrowAL4 = 2000, RCollectBC = 0, "
+                                              "AlarmUnit = 1, AlarmAverage = 51, TotalLPF = 2 WHERE DirectionID = ?"),
+                               {other}));
+        if (*c.Empty)
+            ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Direction SET %1 = NULL WHERE DirectionID = ?")
+                                       .arg(QLatin1String(c.Empty)),
+                                   {other}));
+        const BriselDownloadResult result = DownloadBriselRoute(device, 3, [this] { return Build(); }, {}, {});
+        ASSERT_EQ(result.End, BriselDownloadEnd::Loaded);
+        // Records 0 to 3 of this download: the second direction is the one before last.
+        const QList<SimulatedBrisel::Request> sent = Sent(22);
+        ASSERT_GE(sent.size(), 4);
+        const QByteArray item = sent.at(sent.size() - 2).Payload;
+        ASSERT_EQ(GetInt32(item, 62), other);
+        EXPECT_EQ(Field(item, 82, 2).toHex(' '), c.UnitAndKind.toHex(' '));
+        EXPECT_EQ(Field(item, 149, 1).toHex(), c.Range.toHex());
+        EXPECT_EQ(Field(item, 236, 1).toHex(), c.TotalLPF.toHex());
+        EXPECT_FLOAT_EQ(GetSingle(item, 125), c.LastValue);
+    }
+}
+
 // A read the database refuses while a temperature item is built stops the
 // download as a route that cannot be read; a point without its row does not.
 TEST_F(BriselRoute, ARefusedReadOfATemperaturePointEndsTheDownloadUnread)
