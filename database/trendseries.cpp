@@ -117,9 +117,9 @@ void FillEnvelopePoint(const TrendRow &row, bool inDb, float warning, float dang
 std::optional<std::vector<TrendRow>> SelectNewest(DbConnection &db, qint32 directionId, qint32 limit,
                                                   const NewestSql &sql, const TrendColumns &columns)
 {
+    // Grown as rows come: the limit is a setting a user may have typed
+    // (2000000000), never a count of rows to make room for.
     std::vector<TrendRow> rows;
-    if (limit > 0)
-        rows.reserve(size_t(limit));
     QVariantList values;
     const QString &text = sql.Of(db, directionId, limit, values);
     const bool ran = MeasurementEachRow(db, Adapted(db, text), values,

@@ -513,11 +513,8 @@ void frmOption::LoadSettings()
     Option1[m_metric ? 0 : 1]->setChecked(true);
     ChkSmallFont->setChecked(ProgramSettings.SmallFaultFont);
     ChkUnitOnRight->setChecked(ProgramSettings.UnitOnRight);
-    // Never stored: cycles per minute, the choice of a new installation.
-    m_frequency = !user.IsStored(UserKey::FrequencyDisplay)
-                          || user.Stored(UserKey::FrequencyDisplay) == FrequencyUnit::Cpm
-                      ? 1
-                      : 0;
+    // Never stored: Hz, as every window reads the missing setting.
+    m_frequency = user.Get(UserKey::FrequencyDisplay) == FrequencyUnit::Cpm ? 1 : 0;
     (m_frequency == 1 ? Option3 : Option2)->setChecked(true);
 
     // 9: cursor, widths, counts, serial rate.
@@ -720,8 +717,16 @@ void frmOption::Command3_Click()
                                                               + QStringLiteral("!"));
     SetMessageLanguage(static_cast<quint8>(language));
     WriteIniNumber("General", "Language", language);
-    // 2, 3: spectra in trends (as typed) and trend plot.
-    WriteIni(QStringLiteral("Trends"), QStringLiteral("Buffer"), Text3->text().trimmed());
+    // 2, 3: spectra in trends and trend plot. A typed number is kept within
+    // the arrows' 10 to 128: the trends read that many rows.
+    QString buffer = Text3->text().trimmed();
+    bool number = false;
+    const double value = buffer.toDouble(&number);
+    if (const std::optional<qint32> typed = IniWholeNumber32(buffer))
+        buffer = QString::number(std::clamp(*typed, 10, 128));
+    else if (number)
+        buffer = QString::number(value < 0 ? 10 : 128); // beyond the 32-bit range
+    WriteIni(QStringLiteral("Trends"), QStringLiteral("Buffer"), buffer);
     int plot = 1;
     for (int i = 1; i <= 4; ++i) {
         if (optTrendShow[i]->isChecked()) {

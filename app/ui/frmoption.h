@@ -47,8 +47,9 @@ private:
 // interval and the envelope dB box act at once; Cancel drops the rest.
 //
 // Differences from a plain copy of the stores: the frequency unit defaults
-// to Hz (as everywhere else), and OK without a chosen serial rate keeps the
-// stored one.
+// to Hz (as everywhere else), OK stores a typed number of spectra in trends
+// within the arrows' 10 to 128 (another text as typed), and OK without a
+// chosen serial rate keeps the stored one.
 class frmOption : public SizedDialog
 {
     Q_OBJECT

@@ -1,5 +1,6 @@
 // The options dialog headless: each control loaded from its key, stored to
 // it by OK and read back from the files; the controls that act at once.
+#include "demoprogram.h"
 #include "app/modftp.h"
 #include "app/ui/frmoption.h"
 #include "common/inisettings.h"
@@ -15,8 +16,15 @@
 #include "database/machinenotes.h"
 #include "database/messagetablefile.h"
 #include "reports/ui/frmtexteditor.h"
+#include "common/ui/windowregistry.h"
+#include "database/ui/hierarchytreewidget.h"
+#include "trend/ui/frmtrend.h"
+#include "views/ui/frmviewload.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QCheckBox>
 #include <QFile>
 #include <QTest>
@@ -118,7 +126,7 @@ TEST_F(Options, EachControlLoadsFromItsKey)
          [](frmOption &d) { return QString::number(d.Combo1->currentIndex()); }, "4"},
         {"rate 1200", "General", "SettingComPX", "1200", false,
          [](frmOption &d) { return QString::number(d.Combo1->currentIndex()); }, "-1"},
-        {"CPM missing", "Settings", "CPM", nullptr, true, [&](frmOption &d) { return checked(d.Option3); }, "on"},
+        {"CPM missing", "Settings", "CPM", nullptr, true, [&](frmOption &d) { return checked(d.Option2); }, "on"},
         {"CPM 0", "Settings", "CPM", "0", true, [&](frmOption &d) { return checked(d.Option2); }, "on"},
         {"CPM not a number", "Settings", "CPM", "x", true, [&](frmOption &d) { return checked(d.Option2); }, "on"},
         {"CPM 1", "Settings", "CPM", "1", true, [&](frmOption &d) { return checked(d.Option3); }, "on"},
@@ -182,7 +190,7 @@ TEST_F(Options, ProgramSettingsAndRangesShowAsTheySay)
 TEST_F(Options, OkStoresEachControlInItsKeyAndField)
 {
     frmOption dialog;
-    // The spectra count is stored as typed, trimmed, without a range check.
+    // The spectra count is stored within the arrows' 10 to 128.
     dialog.Text3->setText(OptionsText(" 200 "));
     dialog.optTrendShow[3]->setChecked(true);
     dialog.ChkSmallFont->setChecked(true);
@@ -210,7 +218,7 @@ TEST_F(Options, OkStoresEachControlInItsKeyAndField)
         const char *value;
     };
     const Stored ini[] = {
-        {"Trends", "Buffer", "200"},         {"Trends", "Plot", "4"},
+        {"Trends", "Buffer", "128"},         {"Trends", "Plot", "4"},
         {"Spectrum", "FaultFont", "1"},      {"Spectrum", "UnitOnRight", "1"},
         {"General", "Notepad", "1"},         {"Trends", "Alarm", "1"},
         {"Trends", "OverallLineWidth", "7"}, {"Trends", "BCLineWidth", "0"},
@@ -243,11 +251,41 @@ TEST_F(Options, OkStoresEachControlInItsKeyAndField)
     // A second opening shows what was stored.
     frmOption again;
     EXPECT_TRUE(again.optTrendShow[3]->isChecked());
-    EXPECT_EQ(again.Text3->text(), OptionsText("200"));
+    EXPECT_EQ(again.Text3->text(), OptionsText("128"));
     EXPECT_TRUE(again.Option3->isChecked());
     EXPECT_TRUE(again.Option1[1]->isChecked());
     EXPECT_EQ(again.Combo1->currentIndex(), 6);
     QuickRouteTransfer = 0;
+}
+
+// OK keeps a typed number of spectra in trends within 10 to 128, as the
+// arrows do; a text that is no number is stored as typed (the trends then
+// keep their limit). A new user's OK leaves the frequencies in Hz.
+TEST_F(Options, OkKeepsTheSpectraCountWithinTheArrowsAndANewUserInHz)
+{
+    struct Case
+    {
+        const char *typed;
+        const char *stored;
+    };
+    const Case cases[] = {{"40", "40"},    {"10", "10"},     {"128", "128"},          {"129", "128"},
+                          {"3", "10"},     {"-5", "10"},     {"2000000000", "128"},   {"99999999999", "128"},
+                          {"24.4", "24"},  {"abc", "abc"},   {"", ""}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        frmOption dialog;
+        dialog.Text3->setText(OptionsText(c.typed));
+        dialog.Command3->click();
+        EXPECT_EQ(Ini("Trends", "Buffer"), OptionsText(c.stored));
+    }
+
+    QFile::remove(SettingsStoreFile());
+    frmOption dialog;
+    EXPECT_TRUE(dialog.Option2->isChecked());
+    EXPECT_FALSE(dialog.Option3->isChecked());
+    dialog.Command3->click();
+    EXPECT_EQ(User("Settings", "CPM"), OptionsText("0"));
+    EXPECT_EQ(UserSettings::Instance().Get(UserKey::FrequencyDisplay), FrequencyUnit::Hz);
 }
 
 TEST_F(Options, HiddenPlotAndMissingRateAreKept)
@@ -380,4 +418,61 @@ TEST_F(Options, ReportPageOpensTheEditorOnTheChosenTextAndStoresIt)
     }
     dialog.reject();
     CurrentDatabase.SettingsDatabase->Close();
+}
+
+// Settings > Optional Settings with 2000000000 typed as the number of spectra
+// in trends, then View > Selection > Show on a direction: the trend opens on
+// the rows there are. A count written into the INI file by hand reaches the
+// trend too, and the trend reads the rows there are.
+TEST(OptionsAsUsed, AHugeSpectraCountNeitherStaysNorEndsTheTrend)
+{
+    DemoProgram program;
+    frmMain &main = program.Main();
+    ASSERT_TRUE(CurrentDatabase.IsOpen);
+    bool okPressed = false;
+    QTimer::singleShot(0, [&okPressed] {
+        auto *dialog = qobject_cast<frmOption *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->Text3->setText(OptionsText("2000000000"));
+        dialog->Command3->click();
+        okPressed = true;
+    });
+    main.ABar2_ToolClick(QStringLiteral("butSetOptions"));
+    ASSERT_TRUE(okPressed);
+    EXPECT_EQ(Ini("Trends", "Buffer"), OptionsText("128"));
+
+    const auto openTrend = [&main]() -> frmTrend * {
+        main.CloseAllWindows();
+        main.ABar2_ToolClick(QStringLiteral("butVSelection"));
+        frmViewLoad *loader = frmViewLoad::Open();
+        if (loader == nullptr)
+            return nullptr;
+        QTreeWidget *tree = loader->tvTreeView();
+        // Down the first plant, machine and point to the first direction, by clicks.
+        for (QChar level : {QLatin1Char('I'), QLatin1Char('M'), QLatin1Char('S'), QLatin1Char('D')}) {
+            QTreeWidgetItem *found = nullptr;
+            for (QTreeWidgetItemIterator it(tree); *it && !found; ++it)
+                if (TreeNodeKeyOf(*it).startsWith(level))
+                    found = *it;
+            if (found == nullptr)
+                return nullptr;
+            tree->setCurrentItem(found);
+            loader->HandleTreeSelection();
+        }
+        loader->AddTreeNodeToSelection();
+        loader->Command1()->click();
+        QApplication::processEvents();
+        const QList<frmTrend *> trends = OpenWindowsOf<frmTrend>();
+        return trends.size() == 1 ? trends.first() : nullptr;
+    };
+    frmTrend *trend = openTrend();
+    ASSERT_NE(trend, nullptr);
+    EXPECT_GT(trend->State().OverallCount, 0);
+    EXPECT_LE(trend->State().OverallCount, 128);
+
+    ASSERT_TRUE(WriteIni(OptionsText("Trends"), OptionsText("Buffer"), OptionsText("2000000000")));
+    trend = openTrend();
+    ASSERT_NE(trend, nullptr);
+    EXPECT_GT(trend->State().OverallCount, 0);
+    EXPECT_LT(trend->State().OverallCount, 2000000000);
 }
