@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -753,15 +754,60 @@ bool DbConnection::Insert(const QString &table, const DbValues &values, const QS
         SetError(DbErrorNumber::SyntaxError, QStringLiteral("Invalid column name."));
         return false;
     }
+    // Known before anything is stored: whether this row's own key can be had.
+    const bool driverGivesKey = m_sqlite || Database().driver()->hasFeature(QSqlDriver::LastInsertId);
+    if (!driverGivesKey && InsertedKeySql(OdbcDbmsName(Database().driver()->handle()), table).isEmpty()) {
+        SetError(DbErrorNumber::CommandRefused,
+                 GetMessageText(QStringLiteral("The database gives no key of a new row: nothing was stored."), 13300));
+        return false;
+    }
     QVariant key;
     if (!Insert(table, values, &key))
         return false;
     newKey = key.toLongLong();
-    if (newKey == 0) {
-        if (auto largest = SelectValue(QStringLiteral("SELECT MAX(%1) FROM %2").arg(keyColumn, table)))
-            newKey = largest->toLongLong();
+    if (newKey != 0 || driverGivesKey)
+        return true;
+    newKey = InsertedKey(table, keyColumn);
+    if (newKey != 0)
+        return true;
+    if (!LastError().IsSet())
+        SetError(DbErrorNumber::Unspecified,
+                 GetMessageText(QStringLiteral("The database did not give the key of the new row."), 13301));
+    return false;
+}
+
+qint64 DbConnection::InsertedKey(const QString &table, const QString &keyColumn)
+{
+    ClearError();
+    if (!IsPlainIdentifier(table) || !IsPlainIdentifier(keyColumn)) {
+        SetError(DbErrorNumber::SyntaxError, QStringLiteral("Invalid table or column name."));
+        return 0;
     }
-    return true;
+    const QString sql = m_sqlite ? InsertedKeySql(QStringLiteral("SQLite"), table)
+                                 : InsertedKeySql(OdbcDbmsName(Database().driver()->handle()), table);
+    if (sql.isEmpty()) {
+        SetError(DbErrorNumber::CommandRefused,
+                 GetMessageText(QStringLiteral("The database gives no key of a new row: nothing was stored."), 13300));
+        return 0;
+    }
+    const std::optional<QVariant> key = SelectValue(sql);
+    return key ? key->toLongLong() : 0;
+}
+
+QString DbConnection::InsertedKeySql(const QString &dbmsName, const QString &table)
+{
+    if (!IsPlainIdentifier(table))
+        return {};
+    if (dbmsName.contains(QLatin1String("Oracle"), Qt::CaseInsensitive))
+        return QStringLiteral("SELECT SEQ_%1.CURRVAL FROM DUAL").arg(table.toUpper());
+    if (dbmsName.contains(QLatin1String("SQLite"), Qt::CaseInsensitive))
+        return QStringLiteral("SELECT last_insert_rowid()");
+    // A statement of its own runs outside the insert's scope, where
+    // SCOPE_IDENTITY() is NULL; @@IDENTITY is the session's last key, and no
+    // trigger of the schema inserts rows of its own.
+    if (dbmsName.contains(QLatin1String("SQL Server"), Qt::CaseInsensitive))
+        return QStringLiteral("SELECT @@IDENTITY");
+    return {};
 }
 
 bool DbConnection::Update(const QString &table, const DbValues &values, const QString &where,

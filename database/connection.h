@@ -210,10 +210,28 @@ public:
     // `newKey` receives the key the database gave the row.
     bool Insert(const QString &table, const DbValues &values, QVariant *newKey = nullptr);
     // Insert, and `newKey` receives the key of the stored row in `keyColumn`.
-    // A driver that reports no key for an insert (QODBC for Oracle and for
-    // most ODBC sources) leaves it to the table: the largest `keyColumn`
-    // then stands for the new row's key. `newKey` is 0 when neither gives one.
+    // Where the driver reports no key for an insert (QODBC for Oracle and
+    // most ODBC sources), the server is asked for the key it gave this
+    // connection's own row (InsertedKeySql), never the table's largest: on a
+    // shared database another user may insert in between. A server that
+    // offers no such means gets no row: the insert is refused with a message
+    // (message 13300) and nothing is stored. False, `newKey` 0, when the
+    // insert fails, or when the key's read fails or gives none (message
+    // 13301; the row then stays stored).
     bool Insert(const QString &table, const DbValues &values, const QString &keyColumn, qint64 &newKey);
+
+    // The key the server gave the row this connection inserted last into
+    // `table`, read by the server's own per-connection means (InsertedKeySql
+    // for the connection's DBMS); 0 when the server gives none or the read
+    // fails (LastError then says why).
+    qint64 InsertedKey(const QString &table, const QString &keyColumn);
+
+    // The statement that reads the key a server gave the last row that this
+    // connection inserted into `table`, by the DBMS name its ODBC driver
+    // reports: Oracle the CURRVAL of the table's sequence "SEQ_<TABLE>"
+    // (filled by the key trigger), SQLite last_insert_rowid(), SQL Server
+    // @@IDENTITY. Empty for any other DBMS.
+    static QString InsertedKeySql(const QString &dbmsName, const QString &table);
 
     // UPDATE table SET columns = ? WHERE `where` (with its own bound values).
     bool Update(const QString &table, const DbValues &values, const QString &where,

@@ -44,6 +44,21 @@ QList<ProviderError> OdbcStatementDiagnostics(const QVariant &statementHandle)
     return ReadRecords(SQL_HANDLE_STMT, handle);
 }
 
+QString OdbcDbmsName(const QVariant &connectionHandle)
+{
+    if (!connectionHandle.isValid() || qstrcmp(connectionHandle.typeName(), "void*") != 0)
+        return {};
+    const SQLHANDLE handle = *static_cast<const SQLHANDLE *>(connectionHandle.constData());
+    if (!handle)
+        return {};
+    SQLCHAR name[256] = {};
+    SQLSMALLINT length = 0;
+    if (!SQL_SUCCEEDED(SQLGetInfo(handle, SQL_DBMS_NAME, name, static_cast<SQLSMALLINT>(sizeof name - 1), &length)))
+        return {};
+    return QString::fromUtf8(reinterpret_cast<const char *>(name),
+                             qBound<int>(0, length, static_cast<int>(sizeof name - 1)));
+}
+
 QList<ProviderError> OdbcConnectDiagnostics(const QString &connectionString, int loginTimeoutSeconds)
 {
     QList<ProviderError> records;

@@ -18,3 +18,8 @@ QList<ProviderError> OdbcStatementDiagnostics(const QVariant &statementHandle);
 // once more on a handle of its own and returns the records of that attempt
 // (empty when it succeeds). The attempt waits at most `loginTimeoutSeconds`.
 QList<ProviderError> OdbcConnectDiagnostics(const QString &connectionString, int loginTimeoutSeconds = 15);
+
+// The DBMS name the driver of the connection handle that QSqlDriver::handle()
+// gave reports (SQL_DBMS_NAME: "Oracle", "Microsoft SQL Server", "SQLite");
+// empty when the handle is not an ODBC connection or the driver gives none.
+QString OdbcDbmsName(const QVariant &connectionHandle);

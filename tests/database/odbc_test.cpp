@@ -5,12 +5,14 @@
 #include "database/firststart.h"
 #include "database/hierarchyedit.h"
 #include "database/machinecopy.h"
+#include "database/serverschema.h"
 #include "database/serverupgrade.h"
 #include "database/upgradeaccess.h"
 #include "testfolder.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -215,29 +217,62 @@ TEST_F(OdbcTest, AFailedStatementKeepsTheDriversDiagnosticRecords)
     EXPECT_EQ(other.LastError().providerCode, DbErrorNumber::Unspecified);
 }
 
-// The driver reports no key for an insert: new plants, machines, points and
-// directions take the table's largest key, and a machine copied into such a
-// database gets its points and directions under those keys.
-TEST_F(OdbcTest, NewRowsTakeTheLargestKeyWhenTheDriverGivesNone)
+// The driver reports no key for an insert: each new row takes the key the
+// server gave this connection's own row, also when a second user of the
+// shared database inserts into the same table between the insert and the
+// key's read (the table's largest key is then the other user's row); new
+// plants, machines, points and directions, and a machine copied into such a
+// database, hang under their own rows.
+TEST_F(OdbcTest, NewRowsTakeTheirOwnKeyWhenAnotherUserInsertsInBetween)
 {
     ASSERT_TRUE(OpenRegistration(ServerKind::Oracle, QStringLiteral("ORVUSER"), QStringLiteral("OrvantaTest")));
     DbConnection &db = *CurrentDatabase.Connection;
+    const auto keyOf = [&db](const char *column, const char *table, const QString &name) {
+        return db.SelectValue(QStringLiteral("SELECT %1 FROM %2 WHERE Name = ?").arg(QLatin1String(column), QLatin1String(table)),
+                              {name})
+            .value_or(QVariant())
+            .toInt();
+    };
     const auto largest = [&db](const char *column, const char *table) {
         return db.SelectValue(QStringLiteral("SELECT MAX(%1) FROM %2").arg(QLatin1String(column), QLatin1String(table)))
             .value_or(QVariant())
             .toInt();
     };
+    // A second user on the same data source, through a connection of its own.
+    DbConnection second;
+    ASSERT_TRUE(second.OpenOdbc(QStringLiteral("DSN=OrvantaTest;UID=other;PWD=other;")))
+        << second.LastError().description.toStdString();
+    qint32 secondPlant = 0;
+    ASSERT_TRUE(AddPlant(second, QStringLiteral("Second user's plant"), secondPlant));
+    EXPECT_EQ(secondPlant, keyOf("PlantID", "Plant", QStringLiteral("Second user's plant")));
+
+    // The two statements of an insert, the other user's insert between them.
+    ASSERT_TRUE(db.Insert(QStringLiteral("Plant"), {{QStringLiteral("Name"), QStringLiteral("Mine")},
+                                                    {QStringLiteral("TreeOrder"), 2147480000},
+                                                    {QStringLiteral("FlagLogic"), 0},
+                                                    {QStringLiteral("FlagByte"), 0},
+                                                    {QStringLiteral("FlagLong"), 0},
+                                                    {QStringLiteral("FlagKey"), QStringLiteral("0")}}));
+    qint32 between = 0;
+    ASSERT_TRUE(AddPlant(second, QStringLiteral("Inserted in between"), between));
+    const qint64 mine = db.InsertedKey(QStringLiteral("Plant"), QStringLiteral("PlantID"));
+    EXPECT_EQ(mine, keyOf("PlantID", "Plant", QStringLiteral("Mine")));
+    EXPECT_NE(mine, largest("PlantID", "Plant"));
+    EXPECT_EQ(between, largest("PlantID", "Plant"));
+
     qint32 plant = 0, machine = 0, point = 0, direction = 0, group = 0;
     ASSERT_TRUE(AddPlant(db, QStringLiteral("Boiler house"), plant)) << db.LastError().description.toStdString();
-    EXPECT_GT(plant, 0);
-    EXPECT_EQ(plant, largest("PlantID", "Plant"));
+    EXPECT_EQ(plant, keyOf("PlantID", "Plant", QStringLiteral("Boiler house")));
+    qint32 unused = 0;
+    ASSERT_TRUE(AddPlant(second, QStringLiteral("Second user's second plant"), unused));
     ASSERT_TRUE(AddMachine(db, plant, QStringLiteral("Fan"), machine)) << db.LastError().description.toStdString();
-    EXPECT_EQ(machine, largest("MachineID", "Machine"));
+    EXPECT_EQ(machine, keyOf("MachineID", "Machine", QStringLiteral("Fan")));
+    ASSERT_TRUE(AddMachine(second, secondPlant, QStringLiteral("Second user's pump"), unused));
     ASSERT_TRUE(AddPoint(db, machine, QStringLiteral("Bearing 1"), point, 0)) << db.LastError().description.toStdString();
-    EXPECT_EQ(point, largest("PointID", "Point"));
+    EXPECT_EQ(point, keyOf("PointID", "Point", QStringLiteral("Bearing 1")));
     EXPECT_EQ(db.SelectValue(QStringLiteral("SELECT count(*) FROM Point"))->toInt(), 1);
     ASSERT_TRUE(AddDirection(db, point, QStringLiteral("H"), QString(), QString(), 0, direction));
-    EXPECT_EQ(direction, largest("DirectionID", "Direction"));
+    EXPECT_EQ(direction, keyOf("DirectionID", "Direction", QStringLiteral("H")));
     ASSERT_TRUE(AddDirection(db, point, QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z"), 1, group));
     EXPECT_EQ(group, direction + 1);
     const auto names = db.Select(QStringLiteral("SELECT Name FROM Direction WHERE DirectionID >= ? ORDER BY DirectionID"),
@@ -245,6 +280,7 @@ TEST_F(OdbcTest, NewRowsTakeTheLargestKeyWhenTheDriverGivesNone)
     ASSERT_TRUE(names);
     ASSERT_EQ(names->Count(), 3);
     EXPECT_EQ(names->rows[0][0].toString(), QStringLiteral("X"));
+    second.Close();
 
     // The same machine copied back into its own plant through the driver.
     DbConnection source;
@@ -258,4 +294,45 @@ TEST_F(OdbcTest, NewRowsTakeTheLargestKeyWhenTheDriverGivesNone)
                                   {largest("MachineID", "Machine")});
     ASSERT_TRUE(copied);
     EXPECT_EQ(copied->rows[0][0].toInt(), 4);
+}
+
+// The key of a connection's own new row, by the DBMS its driver names. On
+// Oracle it is the CURRVAL of the sequence that the table's key trigger
+// draws from: every table the schema and its upgrades give a key trigger.
+TEST(OdbcKeys, EachServerIsAskedForTheKeyOfItsOwnRow)
+{
+    struct Case
+    {
+        const char *dbms, *table, *sql;
+    };
+    const Case cases[] = {
+        {"Oracle", "Plant", "SELECT SEQ_PLANT.CURRVAL FROM DUAL"},
+        {"Oracle", "MEData", "SELECT SEQ_MEDATA.CURRVAL FROM DUAL"},
+        {"Microsoft SQL Server", "Point", "SELECT @@IDENTITY"},
+        {"SQLite", "Machine", "SELECT last_insert_rowid()"},
+        {"PostgreSQL", "Plant", ""},
+        {"", "Plant", ""},
+        {"Oracle", "Plant; DROP TABLE Plant", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.dbms);
+        EXPECT_EQ(DbConnection::InsertedKeySql(QLatin1String(c.dbms), QLatin1String(c.table)), QLatin1String(c.sql));
+    }
+    QStringList statements;
+    for (const OracleGroup &g : OracleSchemaGroups())
+        statements << g.statements;
+    for (const QStringList &g : OracleUpgradeGroups())
+        statements << g;
+    const QRegularExpression trigger(QStringLiteral("ON (\\w+) FOR EACH ROW[\\s\\S]*SELECT (\\w+)\\.NEXTVAL"));
+    int triggers = 0;
+    for (const QString &statement : statements) {
+        const QRegularExpressionMatch m = trigger.match(statement);
+        if (!m.hasMatch())
+            continue;
+        ++triggers;
+        EXPECT_EQ(DbConnection::InsertedKeySql(QStringLiteral("Oracle"), m.captured(1)),
+                  QStringLiteral("SELECT %1.CURRVAL FROM DUAL").arg(m.captured(2).toUpper()))
+            << m.captured(1).toStdString();
+    }
+    EXPECT_GE(triggers, 13);
 }
