@@ -15,6 +15,8 @@
 
 #include <cmath>
 
+#include <sqlite3.h>
+
 namespace {
 
 // Pictures of the values list beside the manual-entry point's own (53).
@@ -195,11 +197,41 @@ DbResult<int> RaiseManualPointAlarm(DbConnection &db, qint32 pointId, bool write
     return state;
 }
 
+namespace {
+
+// True when the failed write of `db` was refused by the database itself (a
+// full disk, a read-only or damaged file, a lock, a lost connection), false
+// when a rule refused the row's own values (a constraint or a trigger of the
+// table, a value the column cannot hold).
+bool RefusedByTheDatabaseItself(const DbConnection &db)
+{
+    const ProviderError first = db.ProviderErrors().value(0);
+    if (db.LastError().source == QLatin1String("ODBC"))
+        return !first.sqlState.startsWith(QLatin1String("22")) && !first.sqlState.startsWith(QLatin1String("23"));
+    switch (first.nativeError & 0xff) {
+    case SQLITE_CONSTRAINT:
+    case SQLITE_MISMATCH:
+    case SQLITE_TOOBIG:
+    case SQLITE_RANGE:
+        return false;
+    default:
+        return true;
+    }
+}
+
+} // namespace
+
 ManualRouteStore StoreManualRouteValues(DbConnection &db, double measDate, double transDate,
                                         const QList<ManualRouteValue> &values)
 {
     ManualRouteStore result;
-    const auto refused = [&](qint32 record) {
+    // The database's own refusal ends the storing; a refused value is skipped.
+    const auto refused = [&](qint32 record, bool valueRefused) {
+        if (!valueRefused) {
+            result.Stopped = record;
+            result.StopReason = DbFailureText(db);
+            return;
+        }
         result.Failed << record;
         if (result.Error.isEmpty())
             result.Error = DbFailureText(db);
@@ -207,8 +239,8 @@ ManualRouteStore StoreManualRouteValues(DbConnection &db, double measDate, doubl
     for (const ManualRouteValue &v : values) {
         const auto point = db.Select(QStringLiteral("SELECT MachineID, FlagKey FROM Point WHERE PointID = ?"), {v.PointID});
         if (!point) {
-            refused(v.Record);
-            continue;
+            refused(v.Record, false);
+            break;
         }
         // A row under a vibration point or under no point would be shown nowhere.
         if (point->IsEmpty() || PointKindFromFlagKey(point->Value(0, QStringLiteral("FlagKey"))) == PointKind::Vibration) {
@@ -220,8 +252,8 @@ ManualRouteStore StoreManualRouteValues(DbConnection &db, double measDate, doubl
         const auto existing =
             db.Select(QStringLiteral("SELECT DataID FROM MEData WHERE PointID = ? AND") + sameDate, bound);
         if (!existing) {
-            refused(v.Record);
-            continue;
+            refused(v.Record, false);
+            break;
         }
         if (!existing->IsEmpty()) {
             result.Existing << v.Record;
@@ -231,7 +263,10 @@ ManualRouteStore StoreManualRouteValues(DbConnection &db, double measDate, doubl
                                                   {QStringLiteral("MeasDate"), measDate},
                                                   {QStringLiteral("TransDate"), transDate},
                                                   {QStringLiteral("MEValue"), double(v.Value)}})) {
-            refused(v.Record);
+            const bool valueRefused = !RefusedByTheDatabaseItself(db);
+            refused(v.Record, valueRefused);
+            if (!valueRefused)
+                break;
             continue;
         }
         ++result.Stored;

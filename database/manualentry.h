@@ -90,14 +90,19 @@ struct ManualRouteStore
     QList<qint32> NoPoint;    // no manual-entry point has that PointID: nothing stored
     QList<qint32> Failed;     // the database refused the value: not stored
     QList<qint32> NoteFailed; // the value is stored; its comment did not reach the note
-    QString Error;            // the database's reason for the first refusal
+    QString Error;            // the database's reason for the first refused value
+    qint32 Stopped = 0;       // the record at which the database itself refused: none after it tried
+    QString StopReason;       // the database's reason for that refusal
 };
 
 // Stores the values of a filled route file, all at `measDate`, each on its
-// own: a record that cannot be stored is skipped and the values stored before
-// it stay. A value goes only to a manual-entry point (kind 1, 2 or 3) and
-// never overwrites one of its point at that date; the comment of a stored
-// value is appended to its machine's note of that day.
+// own: a record whose value the database refuses (a broken rule of its
+// column) is skipped and the values stored before it stay. The first refusal
+// of the database itself (a full disk, a read-only file, a lost connection:
+// not a rule of the row's columns) ends the storing there, in Stopped, with
+// its reason in StopReason. A value goes only to a manual-entry point (kind 1, 2
+// or 3) and never overwrites one of its point at that date; the comment of a
+// stored value is appended to its machine's note of that day.
 ManualRouteStore StoreManualRouteValues(DbConnection &db, double measDate, double transDate,
                                         const QList<ManualRouteValue> &values);
 

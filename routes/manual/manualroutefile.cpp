@@ -348,12 +348,14 @@ ManualRouteImport ImportManualRouteFile(DbConnection &db, const QString &path, q
         const QString actual = ReadIniValue(file, section, QStringLiteral("ActualValue"), QString());
         if (step)
             step(i, info.Records);
-        // Only the text the file is written with marks a record as not measured.
-        if (actual.isEmpty() || actual == QLatin1String("-99"))
+        // The rule of the identity check's count: any text that reads as -99
+        // (or none) is not measured.
+        bool readable = true;
+        const std::optional<float> value = MeasuredValueOf(actual, &readable);
+        if (!value && readable)
             continue;
         bool idOk = false;
         const qint32 pointId = ReadIniValue(file, section, QStringLiteral("PointID"), QStringLiteral("0")).toInt(&idOk);
-        const auto value = CsngE(actual);
         if (!idOk || !value) {
             result.Unreadable << i;
             continue;
@@ -369,5 +371,7 @@ ManualRouteImport ImportManualRouteFile(DbConnection &db, const QString &path, q
     result.Failed = stored.Failed;
     result.NoteFailed = stored.NoteFailed;
     result.Error = stored.Error;
+    result.Stopped = stored.Stopped;
+    result.StopReason = stored.StopReason;
     return result;
 }

@@ -128,16 +128,20 @@ struct ManualRouteImport
     QList<qint32> NoPoint;    // no manual-entry point has its PointID: skipped
     QList<qint32> Failed;     // the database refused the value: not stored
     QList<qint32> NoteFailed; // stored, but its comment did not reach the machine's note
-    QString Error;            // the database's reason for the first refusal
+    QString Error;            // the database's reason for the first refused value
+    qint32 Stopped = 0;       // the database itself refused this record: nothing after it was tried
+    QString StopReason;       // the database's reason for that refusal
 };
 
 // Imports the measured values of the file at `path` into the database whose
 // register number is `databaseId`: the file must pass the identity check
 // (otherwise nothing is stored and Message names the file). Every record
-// whose ActualValue is neither empty nor exactly "-99" is measured; its value
-// (CsngE) goes to its PointID at the header's date and time through
+// whose ActualValue is measured by the identity check's rule (MeasuredValueOf:
+// neither empty nor any text that reads as -99) is imported; its value goes
+// to its PointID at the header's date and time through
 // StoreManualRouteValues of database/manualentry.h. A record that cannot be
-// read or stored is skipped and named; the others are stored. The file is
-// never changed.
+// read, or whose value the database refuses, is skipped and named; the first
+// refusal of the database itself ends the import (Stopped, StopReason). The file
+// is never changed.
 ManualRouteImport ImportManualRouteFile(DbConnection &db, const QString &path, qint32 databaseId, double transDate,
                                         const std::function<void(qint32, qint32)> &step = {});

@@ -7,6 +7,7 @@
 #include "database/currentdatabase.h"
 #include "database/measurementcommon.h"
 #include "database/ui/hierarchytreewidget.h"
+#include "fulldisk.h"
 #include "pdfpages.h"
 #include "reports/reportdocument.h"
 #include "routefixture.h"
@@ -362,6 +363,75 @@ TEST_F(ExternalParamWindow, FromFileStoresEachRecordOnItsOwn)
                                        "Skipped, the PointID or the value is not a number: Record0001"));
     EXPECT_EQ(Sqlite(QStringLiteral("SELECT count(*) FROM MEData WHERE PointID = %1 AND MEValue = 7").arg(pointQ)),
               QStringLiteral("1"));
+
+    // -99 written with decimals is not measured, to the check and to the import.
+    shown.clear();
+    Edit(QStringLiteral("Header"), QStringLiteral("Time"), QStringLiteral("11:00"));
+    Edit(QStringLiteral("Record0001"), QStringLiteral("ActualValue"), QStringLiteral("-99.00"));
+    Edit(QStringLiteral("Record0002"), QStringLiteral("ActualValue"), QStringLiteral("8"));
+    window->cmdUnLoad_Click();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("File Records:2/1"))) << shown[0].toStdString();
+    EXPECT_EQ(shown[1], QStringLiteral("info: Measurements to transfer: 1\r\nMeasurements transferred: 1"));
+    EXPECT_EQ(Sqlite(QStringLiteral("SELECT count(*) FROM MEData WHERE MEValue = -99")), QStringLiteral("0"));
+}
+
+// The same window on a database that takes no more values: the first
+// refusal of the database itself ends the transfer, said as a failure with
+// the database's reason; nothing is stored and no later record is tried.
+class ExternalParamWindowOnAFullDisk : public ExternalParamWindow
+{
+protected:
+    void SetUp() override
+    {
+        InstallFullDiskVfs();
+        ExternalParamWindow::SetUp();
+    }
+};
+
+TEST_F(ExternalParamWindowOnAFullDisk, TheFirstRefusalOfTheDatabaseEndsTheTransferWithItsReason)
+{
+    WriteWeekly();
+    Edit(QStringLiteral("Header"), QStringLiteral("Date"), QStringLiteral("2024/3/5"));
+    Edit(QStringLiteral("Header"), QStringLiteral("Time"), QStringLiteral("10:30"));
+    Edit(QStringLiteral("Record0001"), QStringLiteral("ActualValue"), QStringLiteral("5"));
+    Edit(QStringLiteral("Record0002"), QStringLiteral("ActualValue"), QStringLiteral("4,5"));
+    const QString before = Sqlite(QStringLiteral("SELECT group_concat(DataID || '=' || MEValue) FROM MEData"));
+    const QString head = QStringLiteral("error: Measurements to transfer: 2\r\nMeasurements transferred: 0\r\n\r\n"
+                                        "The transfer stopped at Record0001: the database refused it\r\n");
+    {
+        DiskFull disk(0);
+        answer = file;
+        window->cmdUnLoad_Click();
+        EXPECT_GT(disk.Refused(), 0);
+        ASSERT_EQ(shown.size(), 2);
+        EXPECT_TRUE(shown[1].startsWith(head)) << shown[1].toStdString();
+        EXPECT_TRUE(shown[1].contains(QStringLiteral("full"))) << shown[1].toStdString();
+    }
+    EXPECT_EQ(Sqlite(QStringLiteral("SELECT group_concat(DataID || '=' || MEValue) FROM MEData")), before);
+
+    // A database opened read-only: the same, with its own reason.
+    window.reset();
+    db.Close();
+    ASSERT_TRUE(db.OpenSqlite(path, DbOpenMode::ReadOnly));
+    window = MakeWindow();
+    shown.clear();
+    answer = file;
+    window->cmdUnLoad_Click();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[1].startsWith(head)) << shown[1].toStdString();
+    EXPECT_TRUE(shown[1].contains(QStringLiteral("readonly"))) << shown[1].toStdString();
+    EXPECT_EQ(Sqlite(QStringLiteral("SELECT group_concat(DataID || '=' || MEValue) FROM MEData")), before);
+
+    // Writable again, the file is taken whole.
+    window.reset();
+    db.Close();
+    ASSERT_TRUE(db.OpenSqlite(path));
+    window = MakeWindow();
+    shown.clear();
+    window->cmdUnLoad_Click();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[1], QStringLiteral("info: Measurements to transfer: 2\r\nMeasurements transferred: 2"));
 }
 
 TEST_F(ExternalParamWindow, PrintLaysOutTheRouteForm)

@@ -297,19 +297,18 @@ TEST_F(ManualRouteFile, FilledValuesAreImportedOnceWithTheirComment)
                                           "ActualValue=-99.00"}));
     const QByteArray filled = ManualrouteReadBytes(file);
 
-    // "-99.00" is no measurement to the check (its number is -99), but only
-    // the text "-99" itself leaves a record unmeasured: the import stores it.
+    // "-99.00" reads as -99: not measured, to the check and to the import alike.
     const ManualRouteFileInfo info = GetRouteFileInfoManual(file, 7);
     EXPECT_EQ(info.Measured, 1);
     ManualRouteImport first = Import();
     ASSERT_TRUE(first.Done) << first.Message.toStdString();
     EXPECT_EQ(first.Measured, 1);
-    EXPECT_EQ(first.Stored, 2);
+    EXPECT_EQ(first.Stored, 1);
     const double measDate = DateTimeToSerial(QDateTime(QDate(2024, 3, 5), QTime(10, 30, 15)));
     EXPECT_EQ(Sqlite(QStringLiteral("SELECT MEValue FROM MEData WHERE PointID = %1 AND MeasDate > 45001").arg(pointP)),
               QStringLiteral("12.75"));
     EXPECT_NEAR(Sqlite(QStringLiteral("SELECT MeasDate FROM MEData WHERE MEValue = 12.75")).toDouble(), measDate, 1e-6);
-    EXPECT_EQ(Sqlite(QStringLiteral("SELECT MEValue FROM MEData WHERE PointID = %1").arg(pointQ)), QStringLiteral("-99.0"));
+    EXPECT_EQ(Sqlite(QStringLiteral("SELECT count(*) FROM MEData WHERE MEValue = -99")), QStringLiteral("0"));
     // The comment goes to its machine's note of the day; a value without one makes no note.
     EXPECT_EQ(Sqlite(QStringLiteral("SELECT count(*) FROM NotePad WHERE MachineID = %1").arg(m1)), QStringLiteral("1"));
     EXPECT_EQ(Sqlite(QStringLiteral("SELECT count(*) FROM NotePad WHERE MachineID = %1").arg(m2)), QStringLiteral("0"));
@@ -318,8 +317,8 @@ TEST_F(ManualRouteFile, FilledValuesAreImportedOnceWithTheirComment)
     const ManualRouteImport second = Import();
     ASSERT_TRUE(second.Done);
     EXPECT_EQ(second.Stored, 0);
-    EXPECT_EQ(second.Existing, (QList<qint32>{1, 2}));
-    EXPECT_EQ(Sqlite(QStringLiteral("SELECT count(*) FROM MEData")), QStringLiteral("3"));
+    EXPECT_EQ(second.Existing, (QList<qint32>{1}));
+    EXPECT_EQ(Sqlite(QStringLiteral("SELECT count(*) FROM MEData")), QStringLiteral("2"));
     EXPECT_EQ(ManualrouteReadBytes(file), filled);
 }
 
@@ -377,7 +376,10 @@ TEST_F(ManualRouteFile, EachRecordIsStoredOrSkippedOnItsOwn)
         {"no PointID", QString(), "5", NoPoint, nullptr, {}},
         {"exactly -99", p, "-99", NotMeasured, nullptr, {}},
         {"empty", p, "", NotMeasured, nullptr, {}},
-        {"-99 written otherwise", p, "-99,0", Stored, "-99.0", {}},
+        {"-99 written otherwise", p, "-99,0", NotMeasured, nullptr, {}},
+        {"-99 with decimals", p, "-99.00", NotMeasured, nullptr, {}},
+        {"-99 with blanks", p, " -99 ", NotMeasured, nullptr, {}},
+        {"near -99", p, "-99.5", Stored, "-99.5", {}},
         {"a temperature point the route does not hold", QString::number(pointT), "41,5", Stored, "41.5", {}},
         {"renamed database, RouteID no number", p, "7", Stored, "7.0",
          {K("Header", "DataBaseName", "Renamed"), K("Header", "RouteID", "x")}},

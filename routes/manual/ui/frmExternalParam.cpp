@@ -362,6 +362,14 @@ bool frmExternalParam::Manual_Route2Database(const QString &path)
     if (!imported.Failed.isEmpty() && !imported.Error.isEmpty())
         summary += kCrLf + imported.Error;
     records(imported.NoteFailed, RouteText("Stored, but the comment did not reach the machine's note", 10153));
+    if (imported.Stopped != 0) {
+        // The database itself took no more: said as the failure it is, with its reason.
+        summary += kCrLf + kCrLf
+            + RouteText("The transfer stopped at %1: the database refused it", 13302).arg(RecordList({imported.Stopped}))
+            + kCrLf + imported.StopReason;
+        ShowError(summary);
+        return false;
+    }
     ShowInformation(summary);
     return true;
 }
