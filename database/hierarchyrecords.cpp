@@ -480,7 +480,7 @@ constexpr int kDirectionSettingCount = int(std::size(kDirectionSettingColumns));
 } // namespace
 
 bool ReadDirectionSettings(DbConnection &connection, qint32 directionKey, DirectionSettingsRecord &record,
-                           DirectionNullColumns *nullColumns)
+                           DirectionNullColumns *nullColumns, bool emptyRequiredFails)
 {
     // The row's columns by position, through a kept statement on an SQLite file.
     static const QString sql = [] {
@@ -537,7 +537,7 @@ bool ReadDirectionSettings(DbConnection &connection, qint32 directionKey, Direct
         if (v.isNull()) {
             empty.insert(QLatin1String(column));
             if (!nullValue) {
-                if (nullColumns)
+                if (nullColumns && !emptyRequiredFails)
                     keepField = true;
                 else
                     SetMissing(connection, QLatin1String(column));

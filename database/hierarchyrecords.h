@@ -217,10 +217,11 @@ using DirectionNullColumns = QSet<QString>;
 // Fills the record from the Direction row. RSampleNos 0 reads as 8, below 1 as
 // 1. False when there is no row, the query fails, a required column is null
 // or a value does not fit its field; the record is then left untouched.
-// Given nullColumns, the read lists there every empty column, and an empty
-// required column no longer fails it: its field keeps the record's value.
+// Given nullColumns, the read lists there every empty column, and (unless
+// `emptyRequiredFails`) an empty required column no longer fails it: its
+// field keeps the record's value.
 bool ReadDirectionSettings(DbConnection &connection, qint32 directionKey, DirectionSettingsRecord &record,
-                           DirectionNullColumns *nullColumns = nullptr);
+                           DirectionNullColumns *nullColumns = nullptr, bool emptyRequiredFails = false);
 
 // Writes the alarm part and/or the collection part. The alarm part of a
 // triaxial member also gives AlarmUnit and AlarmAverage to the other members

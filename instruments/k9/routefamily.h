@@ -18,9 +18,6 @@ struct RouteFileFamily
     qint32 FileVersion = 2;  // of a file written anywhere else
     bool WriteLastTime = true;  // the newest measurement's time at record offset 416
     bool TachoStdAsExt = false; // the tacho choice 1 ("Tacho Std") written as 2
-    // The envelope filter byte (record offset 243) is the stored band choice
-    // whatever its number; otherwise a choice beyond the ten bands goes as 0.
-    bool EnvelopeFilterAsStored = false;
     // Between "File name too long" and "Automatically adjusted" in the
     // report of a route written under a shortened card name.
     QString AdjustedNameJoin = QStringLiteral(". ");

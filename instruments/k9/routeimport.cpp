@@ -291,7 +291,13 @@ RouteFileValidation ValidateRouteFile(const QString &path, const RouteDatabaseId
     v.FileLength = header->Header.FileLength;
     v.Transferred = header->Header.Status != 0;
     v.RecordCount = header->Header.RecordCount;
-    v.Result = header->Header.RegisterID == database.RegisterID ? RouteFileCheck::Valid : RouteFileCheck::OtherDatabase;
+    // The first database of every installation is number 1: a file of another
+    // installation carries this number too, and only its name tells it apart.
+    // A name that differs (also after a rename here) makes it another
+    // database's file, which the user may still take after the question.
+    const bool same = header->Header.RegisterID == database.RegisterID
+        && header->Header.DatabaseName.trimmed().compare(database.Name.trimmed(), Qt::CaseInsensitive) == 0;
+    v.Result = same ? RouteFileCheck::Valid : RouteFileCheck::OtherDatabase;
     return v;
 }
 

@@ -55,11 +55,12 @@ struct RouteFileValidation
     qint32 RecordCount = 0;
 };
 
-// The database a file must belong to: its register number. The name in a
-// file's header is not compared, so renaming the database keeps its files.
+// The database a file must belong to: its register number and its name
+// (the header's offsets 12 and 16; the name without case, trimmed).
 struct RouteDatabaseIdentity
 {
     qint32 RegisterID = 0;
+    QString Name;
 };
 
 RouteFileValidation ValidateRouteFile(const QString &path, const RouteDatabaseIdentity &database,

@@ -93,7 +93,8 @@ std::optional<bool> fillDirection(DbConnection &db, RouteItem &item, const Route
     if (exists->toInt() == 0)
         return false;
     DirectionPath path;
-    if (!ReadDirectionSettings(db, item.DirectionID, s) || !GetDirectionPath(db, item.DirectionID, path))
+    DirectionNullColumns empty;
+    if (!ReadDirectionSettings(db, item.DirectionID, s, &empty, true) || !GetDirectionPath(db, item.DirectionID, path))
         return std::nullopt;
     const auto newest = readNewest(db, item.DirectionID);
     if (!newest)
@@ -116,8 +117,9 @@ std::optional<bool> fillDirection(DbConnection &db, RouteItem &item, const Route
     item.UnitCode = RouteDirectionUnitCode(s.AlarmUnit, options.UnitSetting);
     item.Detection = detectionCode(s.AlarmAverage);
     item.TransducerType = s.REVIV_TransType;
-    // As stored, 0 included (an empty column reads as the column's default, 100).
-    item.Sensitivity = s.REVIV_TransSensitivity;
+    // As stored, 0 included; an empty column goes as the column's default, 100
+    // (the settings read it as 0).
+    item.Sensitivity = empty.contains(QStringLiteral("REVIV_TransSensitivity")) ? 100.0f : s.REVIV_TransSensitivity;
     item.TransducerPower = s.REVIV_Trans_Power;
     item.SpectrumAverages = clampByte(s.RSampleNos);
     item.AverageType = s.REVIV_SP_AverageType;
@@ -130,12 +132,8 @@ std::optional<bool> fillDirection(DbConnection &db, RouteItem &item, const Route
     item.EnvelopeAverages = clampByte(s.NarrowAL3);
     item.SpeedTeeth = s.REVIV_Speed_Teeth;
     item.BcFilter = bcFilterCode(s.NarrowAL4);
-    if (s.NarrowAL6 == 255)
-        item.EnvelopeFilter = 0;
-    else if (options.EnvelopeFilterAsStored)
-        item.EnvelopeFilter = clampByte(s.NarrowAL6);
-    else
-        item.EnvelopeFilter = s.NarrowAL6 >= 0 && s.NarrowAL6 <= 9 ? quint8(s.NarrowAL6) : 0;
+    // The stored band choice whatever its number; 255 (none) goes as 0.
+    item.EnvelopeFilter = s.NarrowAL6 == 255 ? 0 : clampByte(s.NarrowAL6);
     item.SpeedOrEmissivity = newest->MeasSpeed;
     // Levels go as stored (metric), whatever the unit setting.
     item.Danger = s.Levels.OverallD;
@@ -262,7 +260,6 @@ RouteItemOptions ItemOptions(quint8 unitSetting, const RouteFileFamily &family, 
     o.UnitSetting = unitSetting;
     o.WriteLastTime = family.WriteLastTime;
     o.TachoStdAsExt = family.TachoStdAsExt;
-    o.EnvelopeFilterAsStored = family.EnvelopeFilterAsStored;
     o.AdjustedNameJoin = family.AdjustedNameJoin;
     o.TemperatureText = GetMessageText(QStringLiteral("Use IR Sensor"), 9019);
     o.SpeedText = GetMessageText(QStringLiteral("Use speed Sensor"), 9020);

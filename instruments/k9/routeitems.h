@@ -41,7 +41,6 @@ struct RouteItemOptions
     // The family's differences (RouteFileFamily).
     bool WriteLastTime = true;
     bool TachoStdAsExt = false;
-    bool EnvelopeFilterAsStored = false;
     QString AdjustedNameJoin = QStringLiteral(". "); // of the written file's report
 };
 

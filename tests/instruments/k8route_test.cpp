@@ -64,7 +64,7 @@ protected:
         identity.Minor = 2;
         identity.Revision = 17;
         identity.Created = DateToSeconds(46000.5);
-        database = {4711};
+        database = {4711, QStringLiteral("Demo works")};
         // "Tacho Std" on the first direction: the K8 takes it as "Tacho Ext".
         ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Direction SET REVIV_Tacho_Speed = 1, REVIV_Resolution = 0, "
                                               "REVIV_FreqRange = 0, RCollectTime = 1, NarrowAL6 = 2 "
@@ -283,7 +283,8 @@ TEST_F(K8RouteFileTest, ValidationAnswersByExtensionHeaderAndDatabase)
     QByteArray other = good;
     K8routePutInt32(other, 12, 99);
     K8routePutInt32(other, 508, RangeCrc16(other, 0, 508));
-    // The database renamed since the file was written: its number decides.
+    // The same number under another name: another installation's first
+    // database, or this one before a rename; the question decides.
     QByteArray renamed = good;
     HandMadeRouteFile::PutText(renamed, 16, QStringLiteral("Works before the rename\0\0\0\0\0\0\0\0\0"), 32);
     K8routePutInt32(renamed, 508, RangeCrc16(renamed, 0, 508));
@@ -308,7 +309,7 @@ TEST_F(K8RouteFileTest, ValidationAnswersByExtensionHeaderAndDatabase)
         {"HALF.K8R", good.left(200), RouteFileCheck::DamagedHeader, "Error opening file "},
         {"TINY.K8R", good.left(100), RouteFileCheck::NotRouteFile, "is not a VADIZO8 route file!"},
         {"OTHER.K8R", other, RouteFileCheck::OtherDatabase, ""},
-        {"RENAMED.K8R", renamed, RouteFileCheck::Valid, ""},
+        {"RENAMED.K8R", renamed, RouteFileCheck::OtherDatabase, ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -334,7 +335,7 @@ TEST_F(K8RouteFileTest, ValidationAnswersByExtensionHeaderAndDatabase)
     QStringList names;
     for (const CardRouteFile &f : *listed)
         names << QStringLiteral("%1:%2").arg(f.Name).arg(f.Icon());
-    EXPECT_EQ(names.join(u' '), QStringLiteral("BADCRC.K8R:2 GOOD.K8R:1 HALF.K8R:2 lower.k8r:1 OTHER.K8R:6 RENAMED.K8R:1 ROUND.K8R:1 SHORT.K8R:2"));
+    EXPECT_EQ(names.join(u' '), QStringLiteral("BADCRC.K8R:2 GOOD.K8R:1 HALF.K8R:2 lower.k8r:1 OTHER.K8R:6 RENAMED.K8R:6 ROUND.K8R:1 SHORT.K8R:2"));
 }
 
 TEST_F(K8RouteFileTest, AMeasuredCardFileIsStoredOnceWithDamagedRecordsCounted)

@@ -39,6 +39,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -395,9 +396,10 @@ qint32 K8routewindowsRecordOf(const QByteArray &file, qint32 directionId)
 }
 
 // Load writes the direction's stored envelope band into the record (offset
-// 243, with the collect flag at 218), also a band number above 9; the new
-// file's row says at once that none of its records is measured, and the
-// report tells of the shortened name.
+// 243, with the collect flag at 218), also a band number above 9, and its
+// transducer sensitivity at 224 (an empty one as the column's default, 100);
+// the new file's row says at once that none of its records is measured, and
+// the report tells of the shortened name.
 TEST_F(K8RouteWindows, ALoadedRouteIsListedUnmeasuredAndCarriesTheStoredEnvelopeBand)
 {
     auto w = OpenCard();
@@ -405,12 +407,16 @@ TEST_F(K8RouteWindows, ALoadedRouteIsListedUnmeasuredAndCarriesTheStoredEnvelope
     {
         float stored;
         int filter, collect;
+        QVariant sensitivity;
+        float written;
     };
-    const Case cases[] = {{255, 0, 0}, {0, 0, 1}, {4, 4, 1}, {9, 9, 1}, {12, 12, 1}};
+    const Case cases[] = {{255, 0, 0, QVariant(), 100}, {0, 0, 1, 2.5, 2.5f}, {4, 4, 1, QVariant(), 100},
+                          {9, 9, 1, 0.0, 0}, {12, 12, 1, QVariant(), 100}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.stored);
-        ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Direction SET NarrowAL6 = ? WHERE DirectionID = ?"),
-                               {c.stored, direction}));
+        ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Direction SET NarrowAL6 = ?, REVIV_TransSensitivity = ? "
+                                              "WHERE DirectionID = ?"),
+                               {c.stored, c.sensitivity, direction}));
         reports.clear();
         w->CmdLoad_Click(); // the second time on: overwritten after the question
         ASSERT_EQ(reports.size(), 1);
@@ -422,6 +428,9 @@ TEST_F(K8RouteWindows, ALoadedRouteIsListedUnmeasuredAndCarriesTheStoredEnvelope
         ASSERT_GT(r, 0);
         EXPECT_EQ(quint8(file[r * 512 + 243]), c.filter);
         EXPECT_EQ(quint8(file[r * 512 + 218]), c.collect);
+        float sensitivity = 0;
+        std::memcpy(&sensitivity, file.constData() + r * 512 + 224, 4);
+        EXPECT_FLOAT_EQ(sensitivity, c.written);
         ASSERT_EQ(w->lvListVADIZO8->topLevelItemCount(), 1);
         const QTreeWidgetItem *row = w->lvListVADIZO8->topLevelItem(0);
         QStringList columns;

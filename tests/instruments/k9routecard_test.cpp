@@ -33,7 +33,7 @@ protected:
         identity.RegisterID = 5;
         identity.DatabaseName = QStringLiteral("Works");
         identity.RouteName = QStringLiteral("Pump Station North");
-        database = {5};
+        database = {5, QStringLiteral("Works")};
     }
 
     RouteExportResult Write(const QString &name, bool replace = false)
@@ -84,7 +84,7 @@ TEST_F(K9RouteCard, TheWriterListsCheckRenameAndDeleteWorkInsideTheRouteFolder)
     EXPECT_EQ(rows, (QStringList{QStringLiteral("BAD.qmr 2 -1 0"), QStringLiteral("MEASURED.QMR 7 1 1"),
                                  QStringLiteral("PUMPS~TH.QMR 1 0 0")}));
     CardRouteFile other{QStringLiteral("PUMPS~TH.QMR"), ValidateRouteFile(folder + QStringLiteral("/PUMPS~TH.QMR"),
-                                                                          {6})};
+                                                                          {5, QStringLiteral("Elsewhere")})};
     EXPECT_EQ(other.Icon(), 6);
 
     struct Rename

@@ -63,7 +63,7 @@ protected:
                             folder + QStringLiteral("/ROUND.QMR"), true);
         ASSERT_TRUE(exported.IsWritten()) << exported.Report.toStdString();
         route = K9routeimportReadAll(folder + QStringLiteral("/ROUND.QMR"));
-        database = {4711};
+        database = {4711, QStringLiteral("Demo works")};
         options.CodeName = [](qint32 code) { return QStringLiteral("Code %1").arg(code); };
         options.TransferDate = 46011.5;
     }
@@ -246,13 +246,13 @@ TEST_F(K9RouteImport, DamagedFilesAreRefusedAndDamagedBlocksCountAsErrorsOfTheir
         {"wrong mark", badMark, "MARK.QMR", RouteFileCheck::NotRouteFile},
         {"wrong header check value", badHeader, "CRC.QMR", RouteFileCheck::DamagedHeader},
         {"not a qmr name", good, "ROUND.TXT", RouteFileCheck::NotRouteFile},
-        {"same number, the database renamed since", otherName, "RENAMED.QMR", RouteFileCheck::Valid},
+        {"same number, another installation", otherName, "OTHER.QMR", RouteFileCheck::OtherDatabase},
     };
     for (const FileCase &c : files) {
         SCOPED_TRACE(c.name);
         const QString path = Measured(c.bytes, QLatin1String(c.file));
         EXPECT_EQ(ValidateRouteFile(path, database).Result, c.check);
-        if (c.check == RouteFileCheck::Valid || !QString::fromLatin1(c.file).endsWith(QLatin1String(".QMR")))
+        if (c.check == RouteFileCheck::OtherDatabase || !QString::fromLatin1(c.file).endsWith(QLatin1String(".QMR")))
             continue;
         const RouteImportResult r = ImportRouteFile(db, path, 0, options);
         if (c.check == RouteFileCheck::DamagedHeader || c.bytes.size() < 512) {

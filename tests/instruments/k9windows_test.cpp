@@ -234,7 +234,12 @@ TEST_F(K9Windows, FilesOfAnotherDatabaseAskAndDamagedFilesAreNamed)
     EXPECT_TRUE(alarmSteps.isEmpty());
 }
 
-TEST_F(K9Windows, AFileBelongsToTheOpenDatabaseByItsNumberWhateverNameItCarries)
+// A file belongs to the open database by its register number and its name
+// (offsets 12 and 16): the first database of every installation is number 1,
+// so another installation's file carries the same number under another name.
+// A file of another name or number asks the question first, and Yes takes it
+// (a file written before the database was renamed here).
+TEST_F(K9Windows, AFileBelongsToTheOpenDatabaseByItsNumberAndName)
 {
     struct Case
     {
@@ -247,8 +252,9 @@ TEST_F(K9Windows, AFileBelongsToTheOpenDatabaseByItsNumberWhateverNameItCarries)
     // left unmeasured.
     const Case cases[] = {
         {"SAME.QMR", 77, "Test database", false},
-        {"RENAMED.QMR", 77, "Name before the rename", false},
         {"OTHERCASE.QMR", 77, "TEST DATABASE", false},
+        {"INSTALL.QMR", 77, "Another installation's works", true},
+        {"RENAMED.QMR", 77, "Name before the rename", true},
         {"OTHER.QMR", 78, "Test database", true},
     };
     for (const Case &c : cases) {
@@ -877,6 +883,16 @@ TEST_F(K9CardWindow, DoubleClicksOpenTheEditorAndTheViewerAndADamagedFileIsRenam
     w->close();
 }
 
+// The little-endian 32-bit float of a route file at byte `at`.
+static float K9windowsSingleAt(const QByteArray &b, int at)
+{
+    const quint32 bits = quint32(quint8(b[at])) | quint32(quint8(b[at + 1])) << 8 | quint32(quint8(b[at + 2])) << 16
+        | quint32(quint8(b[at + 3])) << 24;
+    float v;
+    std::memcpy(&v, &bits, 4);
+    return v;
+}
+
 TEST_F(K9CardWindow, ManualAndProcessRecordsCarryThePointsRangeOnTheCardAndInAFile)
 {
     ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Point SET CoefFTF2 = 80.5, CoefBSF2 = 2.25 WHERE PointID = ?"), {manual}));
@@ -891,13 +907,6 @@ TEST_F(K9CardWindow, ManualAndProcessRecordsCarryThePointsRangeOnTheCardAndInAFi
     QTest::mouseClick(fileWindow->CmdLoad, Qt::LeftButton);
     const QByteArray inFile = RouteTestReadAll(path);
 
-    const auto single = [](const QByteArray &b, int at) {
-        const quint32 bits = quint32(quint8(b[at])) | quint32(quint8(b[at + 1])) << 8 | quint32(quint8(b[at + 2])) << 16
-            | quint32(quint8(b[at + 3])) << 24;
-        float v;
-        std::memcpy(&v, &bits, 4);
-        return v;
-    };
     const auto text = [](const QByteArray &b, int at, int characters) {
         QString s;
         for (int i = 0; i < characters; ++i)
@@ -913,18 +922,65 @@ TEST_F(K9CardWindow, ManualAndProcessRecordsCarryThePointsRangeOnTheCardAndInAFi
             const int kind = quint8(bytes[p + 216]);
             if (kind == 3) {
                 ++manualRecords;
-                EXPECT_FLOAT_EQ(single(bytes, p + 224), 80.5f);
-                EXPECT_FLOAT_EQ(single(bytes, p + 244), 2.25f);
+                EXPECT_FLOAT_EQ(K9windowsSingleAt(bytes, p + 224), 80.5f);
+                EXPECT_FLOAT_EQ(K9windowsSingleAt(bytes, p + 244), 2.25f);
                 EXPECT_EQ(text(bytes, p + 172, 20), QStringLiteral("Manual Entry point"));
             } else if (kind == 4) {
                 ++processRecords;
-                EXPECT_FLOAT_EQ(single(bytes, p + 224), 120.0f);
-                EXPECT_FLOAT_EQ(single(bytes, p + 244), -5.0f);
+                EXPECT_FLOAT_EQ(K9windowsSingleAt(bytes, p + 224), 120.0f);
+                EXPECT_FLOAT_EQ(K9windowsSingleAt(bytes, p + 244), -5.0f);
                 EXPECT_EQ(text(bytes, p + 172, 20), QStringLiteral("Use Process cable"));
             }
         }
         EXPECT_EQ(manualRecords, 1);
         EXPECT_EQ(processRecords, 1);
+    }
+}
+
+// A direction whose transducer sensitivity is empty goes with the column's
+// default, 100, at record offset 224; its stored envelope band goes as
+// stored at offset 243, also a band above 9 (255: none, 0); on the card by
+// Load and into a file by "To file".
+TEST_F(K9CardWindow, AnEmptySensitivityGoesAsAHundredAndTheEnvelopeBandAsStored)
+{
+    const auto recordOf = [](const QByteArray &b, qint32 key) {
+        for (int n = 1; (n + 1) * 512 <= b.size(); ++n) {
+            const int p = n * 512;
+            const qint32 at168 = qint32(quint32(quint8(b[p + 168])) | quint32(quint8(b[p + 169])) << 8
+                                        | quint32(quint8(b[p + 170])) << 16 | quint32(quint8(b[p + 171])) << 24);
+            if (at168 == key && quint8(b[p + 216]) == RouteRecordKind::Direction)
+                return p;
+        }
+        return 0;
+    };
+    struct Case
+    {
+        bool emptySensitivity;
+        float band;
+        float sensitivity;
+        int filter;
+    };
+    const Case cases[] = {{true, 12, 100, 12}, {false, 4, 2.5f, 4}, {true, 255, 100, 0}, {false, 200, 2.5f, 200}};
+    auto card = OpenCard();
+    std::unique_ptr<frmVOVIZE9TransferFile> fileWindow(Open());
+    const QString path = folder + QStringLiteral("/Morning round.qmr");
+    dialogs.Answer = [&](const FileDialogRequest &) { return path; };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.band);
+        ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Direction SET REVIV_TransSensitivity = ?, NarrowAL6 = ? "
+                                              "WHERE DirectionID = ?"),
+                               {c.emptySensitivity ? QVariant() : QVariant(2.5), c.band, direction}));
+        QTest::mouseClick(card->CmdLoad, Qt::LeftButton); // the second time on: overwritten after the question
+        QTest::mouseClick(fileWindow->CmdLoad, Qt::LeftButton);
+        const QByteArray onCard = RouteTestReadAll(root + QStringLiteral("ROUTE/MORNI~ND.QMR"));
+        const QByteArray inFile = RouteTestReadAll(path);
+        for (const QByteArray &bytes : {onCard, inFile}) {
+            SCOPED_TRACE(&bytes == &onCard ? "card" : "file");
+            const int p = recordOf(bytes, direction);
+            ASSERT_GT(p, 0);
+            EXPECT_FLOAT_EQ(K9windowsSingleAt(bytes, p + 224), c.sensitivity);
+            EXPECT_EQ(quint8(bytes[p + 243]), c.filter);
+        }
     }
 }
 

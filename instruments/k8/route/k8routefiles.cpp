@@ -15,7 +15,6 @@ const RouteFileFamily &K8RouteFiles()
         f.FileVersion = 3;
         f.WriteLastTime = false;
         f.TachoStdAsExt = true;
-        f.EnvelopeFilterAsStored = true;
         f.AdjustedNameJoin = QStringLiteral(".");
         return f;
     }();

@@ -439,7 +439,7 @@ bool frmVOVIZE9TransferRoute::ShowFileList(const QString &folderspec)
     m_files.clear();
     const auto files = folderspec.isEmpty() ? std::nullopt
                                             : ListCardRouteFiles(folderspec,
-                                                                 {CurrentDatabase.RegisterID},
+                                                                 {CurrentDatabase.RegisterID, CurrentDatabase.OrvantaName},
                                                                  Family());
     if (files)
         m_files = *files;

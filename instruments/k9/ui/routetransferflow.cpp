@@ -158,7 +158,7 @@ bool RunRouteUnload(const QString &path, const RouteUnloadPrompts &prompts, cons
 {
     const QString crLf = QStringLiteral("\r\n");
     const RouteFileValidation check =
-        ValidateRouteFile(path, {CurrentDatabase.RegisterID}, family);
+        ValidateRouteFile(path, {CurrentDatabase.RegisterID, CurrentDatabase.OrvantaName}, family);
     if (check.Result == RouteFileCheck::OtherDatabase) {
         if (!prompts.AskYesNo(OtherDatabaseRouteQuestion()))
             return false;
