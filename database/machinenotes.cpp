@@ -1,5 +1,6 @@
 #include "database/machinenotes.h"
 
+#include "common/messages.h"
 #include "common/rtf.h"
 #include "database/connection.h"
 #include "database/currentdatabase.h"
@@ -500,7 +501,8 @@ WriteOutcome SaveReportText(DbConnection &registry, int number, const QByteArray
     if (!rows)
         return Failed(registry, QStringLiteral("The report texts could not be read"));
     if (rows->IsEmpty())
-        return WriteOutcome::Refused(QStringLiteral("The report texts have no row to store report text %1 in.").arg(number));
+        return WriteOutcome::Refused(
+            GetMessageText(QStringLiteral("The report texts have no row to store report text %1 in."), 13701).arg(number));
     // Report texts are memo (text) columns: the RTF is 7-bit text.
     if (!registry.Update(QStringLiteral("Setting"), {{column, rtf.isEmpty() ? QVariant() : QVariant(QString::fromLatin1(rtf))}}, QStringLiteral("rowid = ?"),
                          {rows->rows[0].value(0)}))

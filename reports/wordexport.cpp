@@ -1,5 +1,6 @@
 #include "reports/wordexport.h"
 
+#include "common/atomicfile.h"
 #include "common/desktopopener.h"
 #include "common/exportfolder.h"
 #include "common/rtf.h"
@@ -88,5 +89,8 @@ WordExportResult WordInsertRtfFile(const QString &path)
     const QString kept = UniqueExportPath(QStringLiteral("Orvanta report ") + Stamp());
     if (!QFile::rename(path, kept) && !QFile::copy(path, kept))
         return Open(path); // it stays where it was, and is opened there
+    // A document of the user's: a private report file moved here takes the
+    // permissions of the user's new files.
+    QFile::setPermissions(kept, NewFilePermissions());
     return Open(kept);
 }

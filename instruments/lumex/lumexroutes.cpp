@@ -17,7 +17,7 @@ QString Code(QList<NameTableEntry> &table, QChar letter, const QString &name)
 {
     const QString key = name.toUpper();
     for (const NameTableEntry &entry : table) {
-        if (entry.Name.toUpper() == key && !entry.Code.isEmpty())
+        if (entry.Name.toUpper() == key)
             return entry.Code;
     }
     const QString code = letter + QString::number(table.size());

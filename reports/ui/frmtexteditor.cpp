@@ -447,7 +447,7 @@ void frmTextEditor::SaveContinutHeader()
         return;
     const WriteOutcome saved = SaveReportText(m_nrHeader, WriteRtf(*m_box->document()));
     if (!saved.IsWritten()) {
-        ShowWarning(this, QStringLiteral("Report text %1 was not stored. %2").arg(m_nrHeader).arg(saved.Reason));
+        ShowWarning(this, Text("Report text %1 was not stored.", 13700).arg(m_nrHeader) + QLatin1Char(' ') + saved.Reason);
         return;
     }
     m_contentsChanged = false;

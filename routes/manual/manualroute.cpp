@@ -82,7 +82,7 @@ quint8 CheckManualRouteFile(const QString &path, qint16 &records)
         return 99;
     const auto count = ManualRouteRecords(file);
     if (!count)
-        return 3;
+        return 2;
     records = qint16(*count);
     return 0;
 }
@@ -214,8 +214,6 @@ RouteEntry SaveRouteValue(qint32 n, const QString &typed)
         return RouteEntry::NotANumber;
     if (*rounded == UnmeasuredValue)
         return RouteEntry::Unmeasured;
-    if (record->Measured == 1 && record->ActualValue == *rounded)
-        return RouteEntry::Unchanged;
     const QString text = WithDecimalSign(QLocale::c().toString(double(*rounded), 'g', 7));
     if (!WriteRouteKey(ManualRouteRecordSection(n), QStringLiteral("ActualValue"), text))
         return RouteEntry::NotWritten;

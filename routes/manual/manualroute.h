@@ -68,7 +68,7 @@ ManualRouteState &ModManualRoute();
 
 // The route view's check of a file before it is read: 0 a route file
 // (`records` set to its Records), 99 another file (FileType not "MPR"), 2 no
-// path or a file that cannot be read, 3 a Records value that is no whole
+// path, a file that cannot be read or a Records value that is no whole
 // number from 0 to 32767.
 quint8 CheckManualRouteFile(const QString &path, qint16 &records);
 

@@ -997,6 +997,7 @@ void frmSpectru::Reface_SpectruID()
     ShowButton(4, true);
     ShowButton(5, true);
     R.SpectrumComment = comment;
+    m_storedComment[0] = comment;
     ShowComment(R.SpectrumComment);
     V.CommentChanged = false;
 }
@@ -1095,6 +1096,7 @@ void frmSpectru::LoadEnvelope(qint32 dataId)
     UpDateToolBarSpectru();
     RefreshListe();
     R.EnvelopeComment = comment;
+    m_storedComment[1] = comment;
     ShowComment(R.EnvelopeComment);
     V.CommentChanged = false;
 }

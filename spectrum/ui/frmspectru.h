@@ -618,6 +618,9 @@ private:
         QString Warned;
     };
     std::array<std::optional<PendingComment>, 2> m_pendingComment;
+    // The comments as read or last stored, for telling a changed one from the
+    // stored one; R.SpectrumComment and R.EnvelopeComment follow the box.
+    std::array<QString, 2> m_storedComment;
     QTimer *m_stepTimer = nullptr;
     double m_stepStart = 0;
     float m_stepSize = 0;

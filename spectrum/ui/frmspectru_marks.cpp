@@ -236,6 +236,8 @@ void frmSpectru::txtComment_Change(const QString &text)
     std::optional<PendingComment> &pending = m_pendingComment[size_t(slot)];
     const QString warned = pending && pending->DataID == row ? pending->Warned : QString();
     pending = PendingComment{row, text, warned};
+    // The comment follows the box at once: the exports and the copied picture read it.
+    (slot == 0 ? R.SpectrumComment : R.EnvelopeComment) = text;
     V.CommentChanged = true;
 }
 
@@ -246,7 +248,7 @@ void frmSpectru::SaveComments()
         std::optional<PendingComment> &pending = m_pendingComment[size_t(slot)];
         if (!pending)
             continue;
-        QString &stored = slot == 0 ? R.SpectrumComment : R.EnvelopeComment;
+        QString &stored = m_storedComment[size_t(slot)];
         const QString text = pending->Text.trimmed();
         // A comment the user did not change leaves the row as another window may have written it.
         if (pending->DataID == 0 || text == stored || db == nullptr) {

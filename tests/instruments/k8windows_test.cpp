@@ -24,6 +24,8 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QTextCursor>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -571,6 +573,35 @@ TEST_F(K8Windows, TheInformationWindowShowsAFileSavesItsNoteAndShowsADamagedFile
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), before);
     EXPECT_FALSE(info->cmdSave->isEnabled());
+}
+
+// A note's CR LF is two characters of the note: counted, and saved as both,
+// so the database's reading of the note turns it into one blank.
+TEST_F(K8Windows, TheInformationWindowKeepsTheNotesCarriageReturnAndLineFeed)
+{
+    const QString folder = TestScratchFolder(QStringLiteral("crlf"));
+    GeneratedFile spec = SpectraFile(CollectorFamily::K8, 1, 64);
+    spec.Note = QStringLiteral("ab\r\nc");
+    const QString path = WriteGeneratedFile(folder, QStringLiteral("n.QM1"), BuildMeasurementFile(spec));
+    frmK8MeasurementInfo *info = frmK8MeasurementInfo::Instance();
+    CurrentFileHeader.FileMark = CheckMeasurementFile(path).Code;
+    info->setFilename(path);
+    info->setFileType(1);
+    info->RefreshData();
+    ASSERT_TRUE(info->NoteEditable());
+    EXPECT_EQ(info->Label4->text(), QStringLiteral("Notes: 5"));
+
+    info->Text1->setFocus();
+    info->Text1->moveCursor(QTextCursor::End);
+    QTest::keyClicks(info->Text1, QStringLiteral("x"));
+    EXPECT_EQ(info->Label4->text(), QStringLiteral("Notes: 6"));
+    info->cmdSave->click();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_EQ(bytes.mid(16, 14), QByteArray("a\0b\0\r\0\n\0c\0x\0\0\0", 14));
+    ASSERT_EQ(CheckMeasurementFile(path).Code, 0);
+    EXPECT_EQ(NoteArrayToText(CurrentFileHeader.NoteCodes), QStringLiteral("ab cx"));
 }
 
 } // namespace

@@ -207,6 +207,20 @@ TEST(LumexRouteEntries, SettingsBecomeTheCollectorsFields)
     EXPECT_TRUE(d.Text.startsWith(QStringLiteral("P Compresso~ion_north\r\n[3 2 \"F1 Compresso~ion north\" ")));
     EXPECT_TRUE(d.Text.contains(QStringLiteral("\"D1 Pump 1. drive end\"")));
     EXPECT_FALSE(d.Text.contains(u','));
+
+    // An empty name is the tables' empty entry 0: no code of its level, no entry written.
+    const LumexRouteDirectionRow unnamed;
+    const LumexRouteDefinition e =
+        BuildLumexRouteDefinition(QStringLiteral("Unnamed"), 3, {row, unnamed}, transducers, true);
+    ASSERT_EQ(e.Entries.size(), 2);
+    EXPECT_EQ(e.Entries.at(0).LocationCode, QStringLiteral("F1D1"));
+    EXPECT_EQ(e.Entries.at(1).LocationCode, QString());
+    EXPECT_EQ(e.Tables.MachineNameTable.size(), 1);
+    EXPECT_EQ(e.Tables.PlantNameTable.size(), 2);
+    EXPECT_TRUE(e.Text.startsWith(QStringLiteral("P Unnamed\r\n[3 2 \"F1 Compresso~ion north\" \"D1 Pump 1. drive end\" \"")))
+        << e.Text.toStdString();
+    for (const char *code : {"\"M1", "\"P1", "\"F2", "\"D2"})
+        EXPECT_FALSE(e.Text.contains(QLatin1String(code))) << code;
 }
 
 TEST_F(LumexSerialTransfer, AnUnloadStoresEachKindOnceAndASecondRunReadsOnlyHeaders)

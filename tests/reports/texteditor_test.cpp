@@ -4,8 +4,10 @@
 #include "common/windowopener.h"
 #include "database/machinedescription.h"
 #include "editorfixture.h"
+#include "common/messages.h"
 #include "reports/printersettings.h"
 #include "reports/ui/frmtexteditor.h"
+#include "shippedmessages.h"
 #include "windowfakes.h"
 
 #include <QAction>
@@ -252,6 +254,27 @@ TEST_F(TextEditor, ReportTextsAreStoredOnlyWhenEditedWithoutPrinterIndents)
     window->setTypeContents(3);
     window->RefaceHeader();
     EXPECT_TRUE(On("btnDate"));
+}
+
+// A registry whose Setting table has no row stores no report text: the save
+// says so in the words of the shipped message table and the text stays edited.
+TEST_F(TextEditor, AReportTextWithoutARegistryRowIsSaidNotStored)
+{
+    const ShippedMessagesInEnglish shipped;
+    ASSERT_TRUE(shipped.Loaded());
+    ASSERT_TRUE(registry().Execute(QStringLiteral("DELETE FROM Setting")));
+    window->setTypeContents(8);
+    window->setNrHeader(12);
+    window->RefaceHeader();
+    Type(QStringLiteral(" edited"));
+    window->ToolClick(QStringLiteral("btnSaveContents"));
+    EXPECT_TRUE(window->ContentsChanged());
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_EQ(warnings[0],
+              QStringLiteral("Report text 12 was not stored. The report texts have no row to store report text 12 in."));
+    for (const auto &[number, text] : {std::pair{13700, "Report text %1 was not stored."},
+                                       std::pair{13701, "The report texts have no row to store report text %1 in."}})
+        EXPECT_EQ(GetMessageText(QString(), number), QLatin1String(text)) << number;
 }
 
 TEST_F(TextEditor, HeaderPopupTable)

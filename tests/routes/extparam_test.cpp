@@ -19,12 +19,14 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace {
@@ -576,11 +578,20 @@ TEST_F(ExternalParamWindow, DoubleClickEditsTheRouteAndShowsTheListAfresh)
     EXPECT_EQ(window->tvRoute->topLevelItem(0)->text(0), QStringLiteral("Daily"));
     EXPECT_EQ(window->ProcessPointCount(), 2);
 
-    // Column clicks sort ascending first, then switch.
-    window->lvListRoute_ColumnClick(0);
+    // Clicks on a column header sort ascending first, then switch.
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QHeaderView *header = window->lvListRoute->header();
+    const auto clickHeader = [header](int column) {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
+    };
+    clickHeader(0);
     EXPECT_EQ(window->lvListRoute->topLevelItem(0)->text(0), QStringLiteral("Daily"));
-    window->lvListRoute_ColumnClick(0);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    clickHeader(0);
     EXPECT_EQ(window->lvListRoute->topLevelItem(0)->text(0), QStringLiteral("Imported"));
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
 }
 
 TEST_F(ExternalParamWindow, ClosingRunsTheAlarmProtocolAndKeepsThePlace)

@@ -225,8 +225,8 @@ TEST_F(ManualRouteTest, TheFileCheckReadsTheHeaderWhereverItStands)
         {"lower-case type", QByteArray(kRoute).replace("= MPR", "= mpr"), 0, 4},
         {"another type", QByteArray(kRoute).replace("= MPR", "= ICS"), 99, 0},
         {"no header", QByteArray(kRoute).replace("[Header]", "[Head]"), 99, 0},
-        {"records below 0", QByteArray(kRoute).replace("Records = 4", "Records = -1"), 3, 0},
-        {"records no number", QByteArray(kRoute).replace("Records = 4", "Records = four"), 3, 0},
+        {"records below 0", QByteArray(kRoute).replace("Records = 4", "Records = -1"), 2, 0},
+        {"records no number", QByteArray(kRoute).replace("Records = 4", "Records = four"), 2, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -349,7 +349,7 @@ TEST_F(ManualRouteTest, EnteredValuesTakeEitherSeparatorAndMinus99IsRefused)
         const char *shown;
     } cases[] = {
         {false, "12,5", RouteEntry::Stored, "ActualValue=12.5", "12.50"},
-        {true, "12.5", RouteEntry::Unchanged, "ActualValue=12.5", "12,50"},
+        {true, "12.5", RouteEntry::Stored, "ActualValue=12,5", "12,50"}, // the same value is written again
         {true, "7.25", RouteEntry::Stored, "ActualValue=7,25", "7,25"},
         {false, "3.456", RouteEntry::Stored, "ActualValue=3.46", "3.46"},
         {false, "2.675", RouteEntry::Stored, "ActualValue=2.68", "2.68"}, // rounded as typed, not as its float
@@ -590,6 +590,27 @@ TEST_F(RouteViewTest, TypingRefusesLettersAndLeavingTheBoxStoresTheValue)
     EXPECT_TRUE(messages.isEmpty());
 }
 
+// A value the box shows rounded is written as shown when the box is left, unchanged.
+TEST_F(RouteViewTest, LeavingTheValueBoxWritesTheNumberItHoldsAlsoUnchanged)
+{
+    MainviewrouteWriteBytes(path, QByteArray(kRoute).replace("ActualValue = -99", "ActualValue = 3.456"));
+    Open();
+    EXPECT_EQ(view->txtMeasure->text(), QStringLiteral("3.46"));
+    EXPECT_TRUE(view->txtMeasure->hasFocus());
+    view->cmdNext->setFocus();
+    EXPECT_TRUE(MainviewrouteReadBytes(path).contains("\r\nActualValue=3.46\r\n")) << MainviewrouteReadBytes(path).toStdString();
+    EXPECT_EQ(ModManualRoute().Record(1)->ActualValue, 3.46f);
+    EXPECT_EQ(ModManualRoute().Record(1)->Measured, 1);
+    // An empty box (a record not measured) writes nothing.
+    view->cmdNext->click();
+    view->cmdNext->click();
+    const QByteArray before = MainviewrouteReadBytes(path);
+    ASSERT_TRUE(view->txtMeasure->text().isEmpty());
+    view->cmdPrev->setFocus();
+    EXPECT_EQ(MainviewrouteReadBytes(path), before);
+    EXPECT_TRUE(messages.isEmpty());
+}
+
 TEST_F(RouteViewTest, SavingChangesOnlyTheEditedKeys)
 {
     Open();
@@ -636,14 +657,20 @@ TEST_F(RouteViewTest, AFileThatIsNoRouteOrIsDamagedIsNamedAndLeftAlone)
     } cases[] = {
         {"another file type", "FileType = MPR", "FileType = ICS", "is not a Manual measurements route file!"},
         {"no file type", "FileType = MPR\r\n", "", "is not a Manual measurements route file!"},
-        {"too many records", "Records = 4", "Records = 32768", "32767"},
+        // A count that does not read leaves the view without a file, unsaid.
+        {"records no number", "Records = 4", "Records = four", nullptr},
+        {"too many records", "Records = 4", "Records = 32768", nullptr},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const QByteArray bytes = open(c.from, c.to);
-        ASSERT_EQ(messages.size(), 1);
-        EXPECT_TRUE(messages[0].contains(path));
-        EXPECT_TRUE(messages[0].contains(QLatin1String(c.message))) << messages[0].toStdString();
+        if (c.message) {
+            ASSERT_EQ(messages.size(), 1);
+            EXPECT_TRUE(messages[0].contains(path));
+            EXPECT_TRUE(messages[0].contains(QLatin1String(c.message))) << messages[0].toStdString();
+        } else {
+            EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+        }
         EXPECT_EQ(view->StatusPanel1->text(), QStringLiteral("(no route file selected)"));
         EXPECT_TRUE(view->txtMeasure->isReadOnly());
         EXPECT_FALSE(view->cmdInfo->isEnabled());

@@ -2,12 +2,15 @@
 // the trend report with its exports.
 
 #include "common/capabilities.h"
+#include "common/desktopopener.h"
 #include "common/mainwindowstate.h"
 #include "common/plotcanvas.h"
 #include "common/ui/windowregistry.h"
 #include "database/currentdatabase.h"
 #include "database/manualentry.h"
 #include "reports/reportdocument.h"
+#include "reports/ui/frmprintpreview.h"
+#include "reports/wordexport.h"
 #include "routefixture.h"
 #include "routes/manual/manualtrendplot.h"
 #include "routes/manual/manualtrendreport.h"
@@ -18,9 +21,12 @@
 #include "trend/ui/measurementlistwindows.h"
 #include "database/ui/hierarchytreewidget.h"
 #include "tests/spectrum/recordingbar.h"
+#include "filemode.h"
+#include "testfolder.h"
 #include "trend/ui/trendwindows.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QProcess>
@@ -522,6 +528,37 @@ struct WordPreview : ReportPrinting
         return true;
     }
 };
+
+// Sent to the word processor through the program's own preview, the trend
+// report is a document of the user's documents folder, with the permissions
+// of the user's new files.
+TEST_F(ManualTrend, TheReportSentToTheWordProcessorIsADocumentOfTheUsers)
+{
+    ProvidePrintPreviewService();
+    struct : DesktopOpener
+    {
+        QStringList opened;
+        bool OpenFile(const QString &path) override
+        {
+            opened << path;
+            return true;
+        }
+    } opener;
+    ProvideService<DesktopOpener>(&opener);
+    const QString folder = TestScratchFolder(QStringLiteral("sent"));
+    SetWordExportFolderOverride(folder);
+    const ScopedUmask mask(022);
+    frmMETrend w;
+    Open(w, pointP);
+    w.Send2WordReport();
+    SetWordExportFolderOverride(QString());
+    WithdrawService<DesktopOpener>(&opener);
+    WithdrawPrintPreviewService();
+    ASSERT_EQ(opener.opened.size(), 1);
+    EXPECT_TRUE(opener.opened[0].startsWith(folder)) << opener.opened[0].toStdString();
+    EXPECT_EQ(FileModeBits(opener.opened[0]), mode_t(0644));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 1);
+}
 
 TEST_F(ManualTrend, TheWindowsReportGoesToThePreviewAndTheWordProcessor)
 {

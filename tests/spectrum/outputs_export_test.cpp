@@ -20,6 +20,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QRegularExpression>
+#include <QTest>
 
 using namespace spectrumtest;
 using namespace outputstest;
@@ -240,6 +241,32 @@ TEST_F(SpectrumExports, SpreadsheetHoldsHeaderValuesOfTheShownRangeAndThePlotAtD
     // Every export is a file of its own.
     EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*.xlsx")}, QDir::Files).size(), 3);
     EXPECT_TRUE(warnings.isEmpty());
+}
+
+// The comment cell holds what the box shows, typed and not yet stored.
+TEST_F(SpectrumExports, SpreadsheetCommentIsTheBoxsTextBeforeItIsStored)
+{
+    const qint32 id = fx.AddSpectrum(fx.dirH);
+    const qint32 env = fx.AddEnvelope(fx.dirH);
+    ASSERT_TRUE(fx.Db().Execute(QStringLiteral("UPDATE Data SET UserComments = 'hello' WHERE DataID = ?"), {id}));
+    ASSERT_TRUE(fx.Db().Execute(QStringLiteral("UPDATE EnvelopeData SET UserComments = 'hello' WHERE DataID = ?"), {env}));
+    const struct
+    {
+        const char *name;
+        quint8 kind;
+        qint32 id;
+    } cases[] = {{"spectrum", SpectrumPlotKind::Spectrum, id}, {"envelope", SpectrumPlotKind::Envelope, env}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        frmSpectru *w = ShowWindow(c.kind, c.id);
+        ASSERT_EQ(w->txtComment()->text(), QStringLiteral("hello"));
+        w->txtComment()->selectAll();
+        QTest::keyClicks(w->txtComment(), QStringLiteral("world"));
+        const QString path = w->Send2Excel();
+        ASSERT_FALSE(path.isEmpty());
+        const QString sheet = Unzipped(path, QStringLiteral("xl/worksheets/sheet1.xml"));
+        EXPECT_EQ(SharedStrings(path).value(CellValue(sheet, QStringLiteral("A4")).toInt()), QStringLiteral("world"));
+    }
 }
 
 TEST_F(SpectrumExports, SpreadsheetThatCannotBeWrittenIsNamedAndLeavesNoFile)

@@ -3,6 +3,7 @@
 #include "../spectrum/band_fixture.h"
 
 #include "common/capabilities.h"
+#include "common/desktopopener.h"
 #include "common/inisettings.h"
 #include "common/programfolder.h"
 #include "common/plotcanvas.h"
@@ -10,6 +11,8 @@
 #include "database/ui/hierarchytreewidget.h"
 #include "database/narrowband.h"
 #include "reports/reportdocument.h"
+#include "reports/ui/frmprintpreview.h"
+#include "reports/wordexport.h"
 #include "spectrum/ui/frmspectru.h"
 #include "trend/bandlist.h"
 #include "trend/bandreports.h"
@@ -19,9 +22,11 @@
 #include "trend/ui/frmbandview.h"
 
 #include "documenttables.h"
+#include "filemode.h"
 #include "focuswalk.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QKeyEvent>
@@ -533,6 +538,38 @@ TEST_F(BandWindowTest, ReportAndCopyGoToTheWordProcessor)
     EXPECT_TRUE(preview.sentRtf.contains("\\red255\\green255\\blue128"));
     EXPECT_TRUE(preview.sentRtf.contains("\\red128\\green255\\blue128"));
     EXPECT_EQ(preview.shown, 0);
+}
+
+// Sent to the word processor through the program's own preview, the band
+// report is a document of the user's documents folder, with the permissions
+// of the user's new files.
+TEST_F(BandWindowTest, TheReportSentToTheWordProcessorIsADocumentOfTheUsers)
+{
+    ProvidePrintPreviewService();
+    struct : DesktopOpener
+    {
+        QStringList opened;
+        bool OpenFile(const QString &path) override
+        {
+            opened << path;
+            return true;
+        }
+    } opener;
+    ProvideService<DesktopOpener>(&opener);
+    const QString folder = TestScratchFolder(QStringLiteral("sent"));
+    SetWordExportFolderOverride(folder);
+    const ScopedUmask mask(022);
+    frmBandTrend trend;
+    trend.resize(700, 300);
+    ShowBpfoTrend(trend);
+    trend.Send2WordReport();
+    SetWordExportFolderOverride(QString());
+    WithdrawService<DesktopOpener>(&opener);
+    WithdrawPrintPreviewService();
+    ASSERT_EQ(opener.opened.size(), 1);
+    EXPECT_TRUE(opener.opened[0].startsWith(folder)) << opener.opened[0].toStdString();
+    EXPECT_EQ(FileModeBits(opener.opened[0]), mode_t(0644));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 1);
 }
 
 TEST_F(BandWindowTest, TheReportsPlotHasTheShapeOfTheWindowsInnerArea)

@@ -20,8 +20,10 @@
 #include "focuswalk.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QFileDialog>
 #include <QTemporaryDir>
 #include <QDir>
 #include <QLabel>
@@ -30,6 +32,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+
+#include <functional>
 
 using namespace trendtest;
 
@@ -386,6 +390,47 @@ TEST_F(RunOutWindow, TheExportSaysOnlyWhatDidNotReachTheFile)
     w->ExportDataTo(folder.filePath(QStringLiteral("taken.tr3")));
     ASSERT_EQ(said.size(), 1);
     EXPECT_TRUE(said.front().contains(QStringLiteral("taken.tr3"))) << said.front().toStdString();
+    w->close();
+}
+
+// Through the file dialog as the tool shows it: nothing is in the folder
+// until the dialog is answered, and the first export writes its row.
+TEST_F(RunOutWindow, TheExportWritesNothingBeforeItsDialogIsAnswered)
+{
+    frmRunOut *w = Window();
+    QStringList said;
+    w->ExportMessage = [&said](bool, const QString &text) { said << text; };
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("coast.tr3"));
+    QStringList seenWhileOpen;
+    bool answered = false;
+    std::function<void()> answer = [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (dialog == nullptr || !dialog->isVisible()) {
+            QTimer::singleShot(20, answer);
+            return;
+        }
+        QTest::qWait(100);
+        seenWhileOpen = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        dialog->setDirectory(folder.path());
+        name->setText(folder.filePath(QStringLiteral("coast")));
+        QTest::keyClick(name, Qt::Key_Return);
+        answered = true;
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        answered = false;
+        QTimer::singleShot(0, answer);
+        w->ExportData();
+        EXPECT_TRUE(answered);
+        EXPECT_TRUE(seenWhileOpen.isEmpty() || round == 1) << seenWhileOpen.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('|')).toStdString();
+        const auto decoded = DecodeTransferFile(path, TransferFileOptions());
+        EXPECT_EQ(decoded.Records.size(), size_t(round + 1));
+    }
     w->close();
 }
 

@@ -200,7 +200,7 @@ void frmK8MeasurementInfo::ShowValues(int layout)
         SetNote(NoteArrayToText(h.NoteCodes));
         break;
     }
-    Label4->setText(Caption("Notes", 199, QString::number(Text1->toPlainText().trimmed().size())));
+    Label4->setText(Caption("Notes", 199, QString::number(NoteText().trimmed().size())));
     Text1->setReadOnly(false);
     m_noteEditable = true;
 }
@@ -268,9 +268,16 @@ void frmK8MeasurementInfo::ShowError(int layout, int result)
     lblError->setText(error);
 }
 
+// The box shows a line break where the note holds CR LF; the note it holds,
+// counted and saved, keeps both characters.
+QString frmK8MeasurementInfo::NoteText() const
+{
+    return Text1->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+}
+
 void frmK8MeasurementInfo::SetNote(const QString &text)
 {
-    if (Text1->toPlainText() == text) {
+    if (NoteText() == text) {
         OnNoteChanged(); // a replacement by the same text still counts as a change
         return;
     }
@@ -281,14 +288,14 @@ void frmK8MeasurementInfo::OnNoteChanged()
 {
     if (!m_noteEditable)
         return;
-    Label4->setText(Caption("Notes", 199, QString::number(Text1->toPlainText().trimmed().size())));
+    Label4->setText(Caption("Notes", 199, QString::number(NoteText().trimmed().size())));
     cmdSave->setEnabled(true);
 }
 
 void frmK8MeasurementInfo::cmdSave_Click()
 {
     if (m_noteEditable) {
-        const WriteOutcome outcome = ChangeUserNoteinFile(m_filename, Text1->toPlainText());
+        const WriteOutcome outcome = ChangeUserNoteinFile(m_filename, NoteText());
         if (!outcome.IsWritten())
             ShowWarning(this, outcome.Reason);
     }

@@ -64,6 +64,7 @@ public:
 private:
     void ShowValues(int layout);
     void ShowError(int layout, int result);
+    QString NoteText() const;
     void SetNote(const QString &text);
     void OnNoteChanged();
 

@@ -123,6 +123,7 @@ frmExternalParam::frmExternalParam(QWidget *parent, DbConnection *db)
     connect(lvListRoute, &QTreeWidget::itemClicked, this, [this] { lvListRoute_Click(); });
     connect(lvListRoute, &QTreeWidget::currentItemChanged, this, [this] { lvListRoute_Click(); });
     connect(lvListRoute, &QTreeWidget::itemDoubleClicked, this, [this] { lvListRoute_DblClick(); });
+    lvListRoute->header()->setSectionsClickable(true);
     connect(lvListRoute->header(), &QHeaderView::sectionClicked, this,
             [this](int column) { lvListRoute_ColumnClick(column); });
     connect(CmdLoad, &QPushButton::clicked, this, [this] { CmdLoad_Click(); });

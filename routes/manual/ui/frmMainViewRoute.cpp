@@ -249,10 +249,6 @@ bool frmMainViewRoute::openChecked(const QString &path)
     case 99:
         ShowMessage(QStringLiteral("File ") + path + QStringLiteral("\nis not a Manual measurements route file!"));
         return false;
-    case 3:
-        ShowMessage(QStringLiteral("File ") + path
-                    + QStringLiteral("\nRecords: the number of records is not a whole number from 0 to 32767!"));
-        return false;
     default:
         return false;
     }
@@ -449,10 +445,10 @@ void frmMainViewRoute::refused(const QString &why)
     StatusBar1->showMessage(why, 8000);
 }
 
-void frmMainViewRoute::commitValue()
+void frmMainViewRoute::commitValue(bool evenUnchanged)
 {
     const QString text = txtMeasure->text();
-    if (!FileOpen() || m_shownRecord == 0 || text == m_shownValue)
+    if (!FileOpen() || m_shownRecord == 0 || (!evenUnchanged && text == m_shownValue))
         return;
     const qint32 n = m_shownRecord;
     switch (SaveRouteValue(n, text)) {
@@ -584,12 +580,17 @@ bool frmMainViewRoute::eventFilter(QObject *watched, QEvent *event)
     case QEvent::FocusOut:
         if (!m_committing && (watched == txtMeasure || watched == txtTime || watched == txtComments)) {
             const QScopedValueRollback<bool> guard(m_committing, true);
-            if (watched == txtMeasure)
-                commitValue();
-            else if (watched == txtTime)
+            if (watched == txtMeasure) {
+                // Every leave for another control writes the number the box
+                // holds, changed or not; the window losing the focus to another
+                // window or a pop-up writes only a changed one.
+                const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+                commitValue(reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason);
+            } else if (watched == txtTime) {
                 commitTime();
-            else
+            } else {
                 commitComment();
+            }
         }
         break;
     default:

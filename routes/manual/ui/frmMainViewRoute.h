@@ -100,7 +100,9 @@ private:
     bool openChecked(const QString &path);
     void setEditable(bool editable);
     void measureEdited(const QString &text);
-    void commitValue();
+    // The value box's entry into its record; `evenUnchanged` for the box's
+    // own leave, which writes the number it holds whether or not it changed.
+    void commitValue(bool evenUnchanged = false);
     void commitTime();
     void commitComment();
     void showState(qint32 n);
