@@ -420,6 +420,57 @@ void shapesOf(const std::vector<std::pair<QString, QStringList>> &decls, const Q
     }
 }
 
+// The fields of the struct body opening at t[open], in order, as (name, type
+// words); `close` receives the closing brace. Member functions and nested
+// declarations are left out, or keep an empty place when `placeholders` is
+// set (a table's brace lists count fields by position).
+std::vector<std::pair<QString, QStringList>> structFields(const std::vector<Token> &t, size_t open, size_t &close,
+                                                          bool placeholders)
+{
+    std::vector<std::pair<QString, QStringList>> fields;
+    for (const auto &part : splitGroup(t, open, ';', close, false)) {
+        if (t[part.first].kind == TokenKind::Identifier) {
+            static const QStringList skipped{QStringLiteral("static"), QStringLiteral("using"),
+                                             QStringLiteral("enum"), QStringLiteral("friend"),
+                                             QStringLiteral("struct"), QStringLiteral("class"),
+                                             QStringLiteral("typedef")};
+            if (skipped.contains(t[part.first].text))
+                continue;
+        }
+        if (hasTopLevel(t, part, '(')) {
+            // A member function, or a pointer to one ("void (W::*run)();").
+            if (placeholders)
+                fields.emplace_back(QString(), QStringList());
+            continue;
+        }
+        // "type a, b;" declares two fields.
+        size_t first = part.first;
+        while (first + 1 < part.second && t[first].kind == TokenKind::Identifier && isPunct(t, first + 1, ':')
+               && !isPunct(t, first + 2, ':'))
+            first += 2; // public:, private:, protected:
+        size_t begin = first;
+        QStringList typeWords;
+        for (size_t i = first; i <= part.second; ++i) {
+            if (i == part.second || isPunct(t, i, ',')) {
+                QString name;
+                QStringList words;
+                if (declaration(t, {begin, i}, name, words)) {
+                    typeWords = words;
+                } else if (!typeWords.isEmpty() && i > begin) {
+                    name = t[i - 1].kind == TokenKind::Identifier ? t[i - 1].text : QString();
+                    words = typeWords;
+                }
+                if (!name.isEmpty())
+                    fields.emplace_back(name, words);
+                else if (placeholders)
+                    fields.emplace_back(QString(), QStringList());
+                begin = i + 1;
+            }
+        }
+    }
+    return fields;
+}
+
 // Arrays of literal numbers and of literal texts ("const qint32 tabMessages[5]
 // = {388, 28};"), by name: a call that passes name[i] and other[i] pairs them
 // element by element.
@@ -524,41 +575,7 @@ void scanShapes(const std::vector<Token> &t, std::vector<MessageShape> &shapes, 
             if (!isPunct(t, open, '{'))
                 continue;
             size_t close = 0;
-            std::vector<std::pair<QString, QStringList>> fields;
-            for (const auto &part : splitGroup(t, open, ';', close, false)) {
-                if (t[part.first].kind == TokenKind::Identifier) {
-                    static const QStringList skipped{QStringLiteral("static"), QStringLiteral("using"),
-                                                     QStringLiteral("enum"), QStringLiteral("friend"),
-                                                     QStringLiteral("struct"), QStringLiteral("class"),
-                                                     QStringLiteral("typedef")};
-                    if (skipped.contains(t[part.first].text))
-                        continue;
-                }
-                if (hasTopLevel(t, part, '('))
-                    continue; // a member function
-                // "type a, b;" declares two fields.
-                size_t first = part.first;
-                while (first + 1 < part.second && t[first].kind == TokenKind::Identifier && isPunct(t, first + 1, ':')
-                       && !isPunct(t, first + 2, ':'))
-                    first += 2; // public:, private:, protected:
-                size_t begin = first;
-                QStringList typeWords;
-                for (size_t i = first; i <= part.second; ++i) {
-                    if (i == part.second || isPunct(t, i, ',')) {
-                        QString name;
-                        QStringList words;
-                        if (declaration(t, {begin, i}, name, words)) {
-                            typeWords = words;
-                        } else if (!typeWords.isEmpty() && i > begin) {
-                            name = t[i - 1].kind == TokenKind::Identifier ? t[i - 1].text : QString();
-                            words = typeWords;
-                        }
-                        if (!name.isEmpty())
-                            fields.emplace_back(name, words);
-                        begin = i + 1;
-                    }
-                }
-            }
+            const auto fields = structFields(t, open, close, false);
             shapesOf(fields, t[k + 1].text, true, shapes);
             continue;
         }
@@ -641,6 +658,113 @@ bool elementArgument(const std::vector<Token> &t, std::pair<size_t, size_t> part
     return true;
 }
 
+// The field an argument reads from a table's element: "var.field" or
+// "table[i].field", the whole argument or inside wrapper calls such as
+// QString::fromLatin1(t.english); empty when it reads none. `var` is the
+// name a range-for binds to the element, `table` the table's own name.
+QString elementField(const std::vector<Token> &t, std::pair<size_t, size_t> part, const QString &var,
+                     const QString &table)
+{
+    size_t i = part.first;
+    size_t end = part.second;
+    for (;;) {
+        size_t j = i;
+        if (j >= end || t[j].kind != TokenKind::Identifier)
+            break;
+        ++j;
+        while (isPunct(t, j, ':') && isPunct(t, j + 1, ':') && j + 2 < end && t[j + 2].kind == TokenKind::Identifier)
+            j += 3;
+        if (!isPunct(t, j, '(') || !isPunct(t, end - 1, ')'))
+            break;
+        size_t close = 0;
+        splitGroup(t, j, ',', close);
+        if (close != end - 1)
+            break;
+        i = j + 1;
+        end -= 1;
+    }
+    if (end - i == 3 && !var.isEmpty() && t[i].kind == TokenKind::Identifier && t[i].text == var && isPunct(t, i + 1, '.')
+        && t[i + 2].kind == TokenKind::Identifier)
+        return t[i + 2].text;
+    if (end - i >= 6 && t[i].kind == TokenKind::Identifier && t[i].text == table && isPunct(t, i + 1, '[')) {
+        size_t close = 0;
+        splitGroup(t, i + 1, ',', close);
+        if (close + 3 == end && isPunct(t, close + 1, '.') && t[close + 2].kind == TokenKind::Identifier)
+            return t[close + 2].text;
+    }
+    return QString();
+}
+
+// A table of structs initialised in place: "struct { … } const name[] = {
+// {…}, … };" or "Row name[] = { … };" with Row a struct of the source.
+struct StructTable
+{
+    QString name;
+    std::vector<std::pair<QString, QStringList>> fields;
+    size_t open = 0, close = 0; // the initialiser's braces
+};
+
+// The initialiser "= { … }" or "{ … }" after the declarator "name[…]" at
+// t[at]; {0, 0} when none follows.
+std::pair<size_t, size_t> tableInitialiser(const std::vector<Token> &t, size_t at)
+{
+    if (!isPunct(t, at + 1, '['))
+        return {0, 0};
+    size_t close = 0;
+    splitGroup(t, at + 1, ',', close);
+    size_t open = close + 1;
+    if (isPunct(t, open, '='))
+        ++open;
+    if (!isPunct(t, open, '{'))
+        return {0, 0};
+    size_t end = 0;
+    splitGroup(t, open, ',', end);
+    return end < t.size() ? std::pair<size_t, size_t>(open, end) : std::pair<size_t, size_t>(0, 0);
+}
+
+std::vector<StructTable> structTables(const std::vector<Token> &t)
+{
+    std::map<QString, std::vector<std::pair<QString, QStringList>>> named;
+    std::vector<StructTable> tables;
+    static const QStringList qualifiers{QStringLiteral("const"), QStringLiteral("constexpr"), QStringLiteral("static"),
+                                        QStringLiteral("inline")};
+    for (size_t k = 0; k + 1 < t.size(); ++k) {
+        if (t[k].kind != TokenKind::Identifier)
+            continue;
+        if (t[k].text == QLatin1String("struct") && isPunct(t, k + 1, '{')) {
+            size_t close = 0;
+            auto fields = structFields(t, k + 1, close, true);
+            size_t at = close + 1;
+            while (at < t.size() && t[at].kind == TokenKind::Identifier && qualifiers.contains(t[at].text))
+                ++at;
+            if (at >= t.size() || t[at].kind != TokenKind::Identifier)
+                continue;
+            const auto init = tableInitialiser(t, at);
+            if (init.second != 0)
+                tables.push_back(StructTable{t[at].text, std::move(fields), init.first, init.second});
+            continue;
+        }
+        if ((t[k].text == QLatin1String("struct") || t[k].text == QLatin1String("class"))
+            && t[k + 1].kind == TokenKind::Identifier) {
+            size_t open = k + 2;
+            while (open < t.size() && !isPunct(t, open, '{') && !isPunct(t, open, ';'))
+                ++open;
+            if (isPunct(t, open, '{')) {
+                size_t close = 0;
+                named[t[k + 1].text] = structFields(t, open, close, true);
+            }
+            continue;
+        }
+        const auto type = named.find(t[k].text);
+        if (type != named.end() && t[k + 1].kind == TokenKind::Identifier) {
+            const auto init = tableInitialiser(t, k + 1);
+            if (init.second != 0)
+                tables.push_back(StructTable{t[k + 1].text, type->second, init.first, init.second});
+        }
+    }
+    return tables;
+}
+
 std::vector<ScannedMessage> scan(const std::vector<Token> &t, const std::vector<MessageShape> &shapes,
                                  const std::map<QString, qint32> &constants, const LiteralArrays &arrays)
 {
@@ -698,6 +822,95 @@ std::vector<ScannedMessage> scan(const std::vector<Token> &t, const std::vector<
             }
         }
     }
+    // Tables of structs whose elements a call hands on field by field: the
+    // call's number and text fields pair each element's number with its text.
+    const std::vector<StructTable> tables = structTables(t);
+    std::vector<ScannedMessage> fromTables;
+    auto takeTable = [&](const StructTable &table, const QString &var, size_t from, size_t to) {
+        for (size_t k = from; k + 1 < to; ++k) {
+            if (t[k].kind != TokenKind::Identifier || !isPunct(t, k + 1, '('))
+                continue;
+            std::vector<std::pair<int, int>> places; // number and text argument
+            if (t[k].text == QLatin1String("GetMessageText"))
+                places.emplace_back(1, 0);
+            for (const MessageShape &s : shapes)
+                if (!s.IsStruct && s.Name == t[k].text)
+                    places.emplace_back(s.NumberIndex, s.TextIndex);
+            if (places.empty())
+                continue;
+            size_t close = 0;
+            const auto args = splitGroup(t, k + 1, ',', close);
+            for (const auto &[numberArg, textArg] : places) {
+                if (size_t(std::max(numberArg, textArg)) >= args.size())
+                    continue;
+                const QString numberField = elementField(t, args[size_t(numberArg)], var, table.name);
+                const QString textField = elementField(t, args[size_t(textArg)], var, table.name);
+                int numberIndex = -1, textIndex = -1;
+                for (size_t f = 0; f < table.fields.size(); ++f) {
+                    if (!numberField.isEmpty() && table.fields[f].first == numberField)
+                        numberIndex = int(f);
+                    if (!textField.isEmpty() && table.fields[f].first == textField)
+                        textIndex = int(f);
+                }
+                if (numberIndex < 0 || textIndex < 0)
+                    continue;
+                size_t end = 0;
+                for (const auto &element : splitGroup(t, table.open, ',', end)) {
+                    if (!isPunct(t, element.first, '{'))
+                        continue;
+                    size_t elementClose = 0;
+                    const auto fields = splitGroup(t, element.first, ',', elementClose);
+                    const size_t before = found.size();
+                    take(fields, numberIndex, textIndex, t[element.first].line);
+                    fromTables.insert(fromTables.end(), found.begin() + std::ptrdiff_t(before), found.end());
+                    found.resize(before);
+                }
+            }
+        }
+    };
+    for (size_t n = 0; n < tables.size(); ++n) {
+        const StructTable &table = tables[n];
+        // for (… var : table) statement, and table[i].field, up to the next
+        // table of that name.
+        size_t limit = t.size();
+        for (size_t m = n + 1; m < tables.size() && limit == t.size(); ++m)
+            if (tables[m].name == table.name)
+                limit = tables[m].open;
+        for (size_t k = table.close; k + 1 < limit; ++k) {
+            if (t[k].kind != TokenKind::Identifier || t[k].text != QLatin1String("for") || !isPunct(t, k + 1, '('))
+                continue;
+            size_t close = 0;
+            splitGroup(t, k + 1, ';', close);
+            if (close < 3 || close >= t.size() || t[close - 1].text != table.name || !isPunct(t, close - 2, ':')
+                || isPunct(t, close - 3, ':') || t[close - 3].kind != TokenKind::Identifier)
+                continue;
+            const QString var = t[close - 3].text;
+            size_t end = close + 1;
+            if (isPunct(t, end, '{')) {
+                splitGroup(t, end, ';', end);
+            } else {
+                int depth = 0;
+                while (end < t.size() && !(depth == 0 && isPunct(t, end, ';'))) {
+                    if (isPunct(t, end, '(') || isPunct(t, end, '{') || isPunct(t, end, '['))
+                        ++depth;
+                    else if (isPunct(t, end, ')') || isPunct(t, end, '}') || isPunct(t, end, ']'))
+                        --depth;
+                    ++end;
+                }
+            }
+            takeTable(table, var, close + 1, std::min(end + 1, limit));
+        }
+        takeTable(table, QString(), table.close, limit);
+    }
+    for (const ScannedMessage &m : fromTables) {
+        const bool known = std::any_of(found.begin(), found.end(), [&m](const ScannedMessage &f) {
+            return f.number == m.number && f.text == m.text && f.line == m.line;
+        });
+        if (!known)
+            found.push_back(m);
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [](const ScannedMessage &a, const ScannedMessage &b) { return a.line < b.line; });
     return found;
 }
 

@@ -1,5 +1,6 @@
 #include "spectrum/spectrumexport.h"
 
+#include "common/messages.h"
 #include "database/exportdatabase.h"
 #include "database/transferfile.h"
 
@@ -56,10 +57,10 @@ WriteOutcome ExportSpectrumToTransferFile(const QString &path, const Measurement
         QString why;
         if (!CreateExportDatabase(path, &why))
             return WriteOutcome::Failed(
-                QStringLiteral("The transfer file %1 could not be created: %2").arg(shown, why));
+                GetMessageText(QStringLiteral("The transfer file %1 could not be created: %2"), 13011).arg(shown, why));
     }
     WriteOutcome outcome = ExportMeasurementToFile(path, record);
     if (!outcome.IsWritten())
-        outcome.Reason = QStringLiteral("The spectrum was not written to %1: %2").arg(shown, outcome.Reason);
+        outcome.Reason = GetMessageText(QStringLiteral("The spectrum was not written to %1: %2"), 13012).arg(shown, outcome.Reason);
     return outcome;
 }

@@ -256,7 +256,6 @@ void frmOption::BuildPages()
         auto *serverLayout = new QGridLayout(server);
         txtUpdateHost = new QLineEdit(server);
         txtUpdateHost->setObjectName(QStringLiteral("txtUpdateHost"));
-        txtUpdateHost->setPlaceholderText(QStringLiteral("none set"));
         txtUpdatePort = new QLineEdit(server);
         txtUpdatePort->setObjectName(QStringLiteral("txtUpdatePort"));
         txtUpdatePort->setPlaceholderText(QStringLiteral("21"));
@@ -269,7 +268,6 @@ void frmOption::BuildPages()
         txtUpdatePassword->setEchoMode(QLineEdit::Password);
         chkUpdateTls = new QCheckBox(QStringLiteral("Encrypted connection (TLS) required"), server);
         chkUpdateTls->setObjectName(QStringLiteral("chkUpdateTls"));
-        chkUpdateTls->setToolTip(QStringLiteral("Unchecked, the connection is encrypted when the server offers it"));
         serverLayout->addWidget(new QLabel(QStringLiteral("Host"), server), 0, 0);
         serverLayout->addWidget(txtUpdateHost, 0, 1);
         serverLayout->addWidget(new QLabel(QStringLiteral("Port"), server), 0, 2);

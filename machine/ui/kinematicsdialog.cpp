@@ -89,7 +89,7 @@ bool KinematicsDialog::RequireNumber(QLineEdit *box, const QString &what, double
         value = *v;
         return true;
     }
-    ShowError(msg("Enter a number", 0) + QStringLiteral(": ") + what, windowTitle());
+    ShowError(msg("Enter a number", 13009) + QStringLiteral(": ") + what, windowTitle());
     box->setFocus();
     SelectAllText(box);
     return false;
@@ -97,7 +97,7 @@ bool KinematicsDialog::RequireNumber(QLineEdit *box, const QString &what, double
 
 void KinematicsDialog::SaveFailed(const QString &detail)
 {
-    QString text = msg("The changes could not be saved.", 0);
+    QString text = msg("The changes could not be saved.", 13010);
     if (!detail.isEmpty())
         text += QStringLiteral("\r\n") + detail;
     ShowError(text, windowTitle());

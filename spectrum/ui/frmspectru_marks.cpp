@@ -26,6 +26,9 @@
 
 namespace {
 
+// What the comment column holds on the file databases (and on Oracle).
+constexpr qsizetype kStoredCommentLength = 255;
+
 DbConnection *Connection()
 {
     return CurrentDatabase.Connection ? &*CurrentDatabase.Connection : nullptr;
@@ -107,7 +110,8 @@ void frmSpectru::ChangeMarks(quint8 kind, const std::function<QString(const QStr
             pending.clear();
         } else {
             list = shown;
-            ShowWarning(this, QStringLiteral("The marks of %1 could not be stored:").arg(MeasurementText(kind)) +
+            ShowWarning(this, GetMessageText(QStringLiteral("The marks of %1 could not be stored:"), 13006)
+                                      .arg(MeasurementText(kind)) +
                                   QLatin1Char(' ') + outcome.Reason);
         }
     }
@@ -265,10 +269,14 @@ void frmSpectru::SaveComments()
         // Kept for the next redraw, load or close; said once for each text.
         if (pending->Warned != text) {
             pending->Warned = text;
-            ShowWarning(this, QStringLiteral("The comment of %1 could not be stored:")
+            // A comment the column cannot hold is refused by the database in its own words.
+            const QString reason = saved.IsRefused() && text.size() > kStoredCommentLength
+                ? GetMessageText(QStringLiteral("A comment holds at most 255 characters."), 13007)
+                : saved.Reason;
+            ShowWarning(this, GetMessageText(QStringLiteral("The comment of %1 could not be stored:"), 13005)
                                       .arg(MeasurementText(slot == 0 ? SpectrumPlotKind::Spectrum
                                                                      : SpectrumPlotKind::Envelope)) +
-                                  QLatin1Char(' ') + saved.Reason);
+                                  QLatin1Char(' ') + reason);
         }
     }
     V.CommentChanged = m_pendingComment[0].has_value() || m_pendingComment[1].has_value();

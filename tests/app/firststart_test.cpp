@@ -2,6 +2,8 @@
 // write: the next start recovers without anyone deleting a file, failures are
 // reported with the file's name and the reason, and read-only places show as
 // read-only. Each start runs in a process of its own (tests/app/probe).
+#include "standinopener.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -281,14 +283,13 @@ TEST_F(FirstStart, WindowsThatSetNoFontOfTheirOwnOpenInTahomaEightAndAQuarterPoi
 
 TEST_F(FirstStart, HelpContentsHandsItsPageToXdgOpen)
 {
-    // On a display of its own, with no desktop of its own: xdg-open
-    // (xdg-utils, scripts/packages.txt) hands a page it has no program for to
-    // $BROWSER, here a script that writes down what it got.
+    // On a display of its own, with no desktop of its own, the program hands
+    // the page to xdg-open; the one found first on PATH is the test's
+    // stand-in (support/standinopener.h), which writes down what it got, so
+    // no browser the machine has installed is asked or started.
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     if (xvfb.isEmpty())
         GTEST_SKIP() << "no Xvfb";
-    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
-        << "xdg-open (xdg-utils) is not installed";
     QProcess server;
     server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
                         QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
@@ -301,28 +302,17 @@ TEST_F(FirstStart, HelpContentsHandsItsPageToXdgOpen)
         return display.contains('\n');
     }, 30000));
 
-    const QString opened = m_dir.path() + QStringLiteral("/opened.txt");
-    const QString browser = m_dir.path() + QStringLiteral("/browser.sh");
-    {
-        QFile script(browser);
-        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.part\" && mv \"$0.part\" \"" + opened.toUtf8() + "\"\n");
-        script.close();
-        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
     QProcessEnvironment platform;
     platform.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     platform.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + QString::fromLatin1(display.trimmed()));
-    platform.insert(QStringLiteral("BROWSER"), browser);
     platform.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QString());
     platform.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.path() + QStringLiteral("/data"));
     platform.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.path() + QStringLiteral("/config"));
     const ProbeRun run = RunProbe({QStringLiteral("help"), m_folder, m_store}, {}, 0, platform);
     EXPECT_TRUE(run.Has(QStringLiteral("open"), QStringLiteral("1"))) << run.Text().toStdString();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(opened); }, 30000)) << run.Text().toStdString();
-    QFile got(opened);
-    ASSERT_TRUE(got.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(got.readAll().trimmed().endsWith(QFileInfo(m_folder + QStringLiteral("/Help/Contents.html")).absoluteFilePath().toUtf8()));
+    const QString page = QFileInfo(m_folder + QStringLiteral("/Help/Contents.html")).absoluteFilePath();
+    EXPECT_TRUE(WaitForStandInOpener(page)) << StandInOpenerCalls().join(QLatin1Char('\n')).toStdString() << "\n"
+                                            << run.Text().toStdString();
     server.terminate();
     server.waitForFinished(10000);
 }

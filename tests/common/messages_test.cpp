@@ -5,7 +5,10 @@
 #include "testfolder.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 // The table file is read through the reader the program's start-up installs
 // (the database layer's); without one nothing is loaded and every text is the
@@ -177,6 +180,82 @@ TEST(MessageScan, ReadsParallelArraysAndHelperBodies)
     EXPECT_EQ(got, expected);
 }
 
+// Tables of structs, named or not, whose elements a call hands on field by
+// field, whatever the fields are called: each element's number and text.
+TEST(MessageScan, ReadsTablesOfStructsHandedToACallFieldByField)
+{
+    const QString header = QStringLiteral(R"cpp(
+        inline QString EditMsg(const char *english, qint32 number) { return GetMessageText(QLatin1String(english), number); }
+    )cpp");
+    const QString source = QStringLiteral(R"cpp(
+        #include "editparts.h"
+        void report() {
+            struct
+            {
+                int plot;
+                const char *english;
+                qint32 message;
+                char column;
+            } const trends[] = {{1, "Overall", 81, 'a'}, {2, "BC", 82, 'h'}};
+            for (const auto &t : trends)
+                add(GetMessageText(QString::fromLatin1(t.english), t.message), t.column);
+            auto line = [&](const char *label, qint32 message, float value) {
+                add(GetMessageText(QLatin1String(label), message));
+            };
+            const struct
+            {
+                const char *label;
+                qint32 message;
+                float value;
+            } limits[] = {{"Danger HI", 4008, r.DangerHI},
+                          {"Warning HI", 4009, r.AlertHI}};
+            for (const auto &l : limits)
+                if (l.value != 0)
+                    line(l.label, l.message, l.value);
+        }
+        void menu() {
+            const struct
+            {
+                const char *name, *caption;
+                qint32 number;
+                void (W::*run)();
+            } tools[] = {{"butZoom", "Zoom", 128, &W::zoom}, {"butBrowse", "Browse", 127, &W::browse}};
+            for (const auto &tool : tools) {
+                QAction *action = menu.addAction(EditMsg(tool.caption, tool.number));
+                action->setObjectName(QLatin1String(tool.name));
+            }
+        }
+        struct Column { const char *head; int width; qint32 id; };
+        const Column columns[] = {{"Value", 80, 162}, {"Unit", 40, 0}};
+        void header() {
+            for (int i = 0; i < 2; ++i)
+                add(GetMessageText(QLatin1String(columns[i].head), columns[i].id));
+        }
+        void elsewhere() {
+            // A table of that name here is handed to no message call.
+            const struct { const char *name; qint32 number; } tools[] = {{"Ignored", 901}};
+            for (const auto &tool : tools)
+                use(tool.name, tool.number);
+            const struct { const char *english; int side; } sides[] = {{"Left", 1}};
+            for (const auto &side : sides)
+                add(GetMessageText(QLatin1String(side.english), side.side + 10));
+        }
+    )cpp");
+    std::vector<std::pair<qint32, QString>> got;
+    std::vector<int> lines;
+    for (const ScannedMessage &m : ScanMessageCalls(source, ScanMessageShapes(header))) {
+        got.emplace_back(m.number, m.text);
+        lines.push_back(m.line);
+    }
+    const std::vector<std::pair<qint32, QString>> expected{
+        {81, QStringLiteral("Overall")}, {82, QStringLiteral("BC")},       {4008, QStringLiteral("Danger HI")},
+        {4009, QStringLiteral("Warning HI")}, {128, QStringLiteral("Zoom")}, {127, QStringLiteral("Browse")},
+        {162, QStringLiteral("Value")}};
+    EXPECT_EQ(got, expected);
+    // Each element's own line.
+    EXPECT_EQ(lines, (std::vector<int>{10, 10, 21, 22, 33, 33, 40}));
+}
+
 // Every number the program asks for in its number tables and tool tips is in
 // the table collected from the program's source.
 TEST(MessageScan, TheProgramsOwnNumberTablesAreCollected)
@@ -191,4 +270,68 @@ TEST(MessageScan, TheProgramsOwnNumberTablesAreCollected)
     }
     EXPECT_EQ(messages.at(9073), QStringLiteral("Delete selected rows"));
     EXPECT_EQ(messages.at(388), QStringLiteral("General"));
+}
+
+// The tips, place-holder texts and status tips the windows set are asked
+// through the message table, so that they follow the language; only the tips
+// a window's design gives in English as they stand are set from a literal:
+// the table below names each. A new literal tip in a window fails here.
+TEST(MessageScan, WindowTipsGoThroughTheTableButForTheDesignsOwn)
+{
+    struct Own
+    {
+        const char *file;
+        const char *text;
+    };
+    const Own own[] = {
+        {"trend/ui/frmtrend_waterfall.cpp", "Show/hide grid"},
+        {"views/ui/frmGraphView.cpp", "Back"},
+        {"views/ui/frmGraphView.cpp", "Exit"},
+        {"routes/manual/ui/frmMainViewRoute.cpp", "Only the first 254 chars will be saved."},
+        {"routes/manual/ui/frmMainViewRoute.cpp", "Type here the measurement done."},
+        {"routes/manual/ui/frmMainViewRoute.cpp", "Show Route details"},
+        {"routes/manual/ui/frmMainViewRoute.cpp", "Move to the previous record"},
+        {"routes/manual/ui/frmMainViewRoute.cpp", "Move to the next record"},
+        {"routes/manual/ui/frmMainViewRoute.cpp", "Select the route measurement date"},
+        {"routes/manual/ui/frmMainViewRoute.cpp", "Type the route measurement time"},
+        {"routes/manual/ui/frmMainViewRoute.cpp", "Save and exit"},
+        {"routes/manual/ui/frmInfoManualRoute.cpp", "Close"},
+    };
+    // A literal with a word in it, set as a tip: setToolTip(QStringLiteral("…")).
+    static const QRegularExpression literalTip(
+        QStringLiteral("(setToolTip|setPlaceholderText|setStatusTip|setWhatsThis)\\(\\s*"
+                       "(?:QStringLiteral\\(|QLatin1String\\(|QString::fromLatin1\\(|QString::fromUtf8\\(|tr\\()?"
+                       "u?\"([^\"]*[A-Za-z]{2}[^\"]*)\""));
+    const QString root = SourceRoot();
+    QStringList found;
+    int windows = 0;
+    for (const QString &path : MessageSourceFiles({root})) {
+        const QString relative = path.mid(root.size() + 1);
+        if (!relative.contains(QLatin1String("/ui/")) || relative.startsWith(QLatin1String("tests/"))
+            || !relative.endsWith(QLatin1String(".cpp")))
+            continue;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        ++windows;
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+        for (qsizetype n = 0; n < lines.size(); ++n) {
+            for (auto it = literalTip.globalMatch(lines[n]); it.hasNext();) {
+                const QString text = it.next().captured(2);
+                const bool given = std::any_of(std::begin(own), std::end(own), [&](const Own &o) {
+                    return relative == QLatin1String(o.file) && text == QLatin1String(o.text);
+                });
+                if (!given)
+                    found << QStringLiteral("%1:%2: \"%3\"").arg(relative).arg(n + 1).arg(text);
+            }
+        }
+    }
+    EXPECT_GT(windows, 100);
+    EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
+    // Each design's own tip is still where the table says.
+    for (const Own &o : own) {
+        QFile file(root + QLatin1Char('/') + QLatin1String(o.file));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << o.file;
+        EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains(QLatin1Char('"') + QLatin1String(o.text) + QLatin1Char('"')))
+            << o.file << ": " << o.text;
+    }
 }

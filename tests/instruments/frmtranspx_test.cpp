@@ -620,7 +620,8 @@ TEST_F(TransferWindow, TransfersMarkTheirRowsAndEndWithASummary)
     EXPECT_EQ(fan->data(0, TreePictureRole).toInt(), 11);
     EXPECT_EQ(w.FindRow(QStringLiteral("M1") + kRotor)->data(0, TreePictureRole).toInt(), 12);
     EXPECT_TRUE(frmTransPX::RowTag(w.FindRow(QStringLiteral("M2") + kRotor)).isEmpty());
-    EXPECT_TRUE(w.StatusText->text().contains(QStringLiteral("stored")));
+    // Message 421 alone, as after any transfer.
+    EXPECT_EQ(w.StatusText->text(), QStringLiteral("Ready to transfer data"));
 
     w.TransferPX(QStringLiteral("MU") + kFan);                      // refused: stored already
     w.TransferPX(QStringLiteral("MUZERO 2010-01-01 00:00:00"));     // refused: unreadable

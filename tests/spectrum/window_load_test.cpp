@@ -273,7 +273,8 @@ TEST_F(SpectrumWindowLoad, PropertyRulesOfANewWindow)
 }
 
 // A typed comment is stored when the box loses it; one the database refuses
-// (longer than its column) is said and the stored comment stays in the row.
+// (longer than its column) is said, in a user's words, and the stored comment
+// stays in the row.
 TEST_F(SpectrumWindowLoad, ACommentTheDatabaseRefusesIsSaidAndTheStoredOneStays)
 {
     const qint32 id = fx.AddSpectrum(fx.dirH);
@@ -291,7 +292,11 @@ TEST_F(SpectrumWindowLoad, ACommentTheDatabaseRefusesIsSaidAndTheStoredOneStays)
     type(QString(256, QLatin1Char('x')));
     SetWarningHook({});
     ASSERT_EQ(warnings.size(), 1);
-    EXPECT_FALSE(warnings.front().isEmpty());
+    // In a user's words, not the database's constraint.
+    EXPECT_TRUE(warnings.front().startsWith(QStringLiteral("The comment of Spectrum ")))
+        << warnings.front().toStdString();
+    EXPECT_TRUE(warnings.front().endsWith(QStringLiteral(" could not be stored: A comment holds at most 255 characters.")))
+        << warnings.front().toStdString();
     EXPECT_EQ(w->Record().SpectrumComment, QString(256, QLatin1Char('x')));
     EXPECT_EQ(fx.Db().SelectValue(QStringLiteral("SELECT UserComments FROM Data WHERE DataID = ?"), {id})->toString(),
               QStringLiteral("bearing noise"));

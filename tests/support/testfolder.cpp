@@ -1,5 +1,7 @@
 #include "testfolder.h"
 
+#include "standinopener.h"
+
 #include "common/capabilities.h"
 #include "common/messages.h"
 #include "common/programfolder.h"
@@ -43,6 +45,7 @@ class FolderPerTest : public ::testing::EmptyTestEventListener
         SetSettingsStoreOverride(root + QStringLiteral("/config/Settings.ini"));
         ResetCommandRegistry();
         ResetServices();
+        ClearStandInOpener();
         if (caseProfile().make)
             caseProfile().make();
     }

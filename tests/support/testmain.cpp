@@ -1,4 +1,5 @@
 #include "common/ui/programfonts.h"
+#include "standinopener.h"
 
 #include <QApplication>
 #include <gmock/gmock.h>
@@ -11,6 +12,9 @@ int main(int argc, char **argv)
     // (support/wmrun.sh), which name their platform.
     const QByteArray platform = qgetenv("ORVANTA_TEST_PLATFORM");
     qputenv("QT_QPA_PLATFORM", platform.isEmpty() ? QByteArray("offscreen") : platform);
+    // Before anything could open a file or start a program.
+    InstallStandInOpener();
+    LeaveTheDesktopSessionOut();
     ::testing::InitGoogleMock(&argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvanta"));

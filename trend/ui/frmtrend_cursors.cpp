@@ -506,7 +506,7 @@ bool frmTrend::UpdateAlarm()
         MarkAlarmStatusStale(db);
         RefreshAlarmStatusBand(db);
     } else {
-        QString text = GetMessageText(QStringLiteral("The alarm levels could not be saved."), 0);
+        QString text = GetMessageText(QStringLiteral("The alarm levels could not be saved."), 13008);
         if (!written)
             text += QLatin1Char('\n') + DbErrorText(written.Error());
         Warn(this, text);

@@ -164,7 +164,8 @@ void frmBRISELBalancing::SendToDatabase()
     const WriteOutcome outcome =
         AppendMachineNote(*CurrentDatabase.Connection, machineId, date, *RichTextBox1->document());
     if (!outcome.IsWritten())
-        ShowError(QStringLiteral("The report could not be stored in the machine's note.\n") + outcome.Reason);
+        ShowError(GetMessageText(QStringLiteral("The report could not be stored in the machine's note."), 13002)
+                  + QLatin1Char('\n') + outcome.Reason);
 }
 
 void frmBRISELBalancing::SendToWord()
@@ -174,7 +175,7 @@ void frmBRISELBalancing::SendToWord()
     const QString path = scratch.filePath(QStringLiteral("Temp.rtf"));
     QFile file(path);
     if (!scratch.isValid() || !file.open(QIODevice::WriteOnly) || file.write(WriteRtf(*RichTextBox1->document())) < 0) {
-        ShowError(QStringLiteral("The report could not be written for the word processor."));
+        ShowError(GetMessageText(QStringLiteral("The report could not be written for the word processor."), 13003));
         return;
     }
     file.close();

@@ -62,7 +62,6 @@ frmBRISELTRansfer::frmBRISELTRansfer(QWidget *parent)
     };
 
     cmbPort = new SerialPortBox(this);
-    cmbPort->setToolTip(QStringLiteral("The port of the BRISEL Instrument"));
     auto *lblPort = new QLabel(QStringLiteral("Port:"), this);
     lblPort->setBuddy(cmbPort);
     cmdOpen = new QPushButton(Msg("Connect", 1019), this);

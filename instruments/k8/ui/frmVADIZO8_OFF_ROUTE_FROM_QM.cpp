@@ -72,7 +72,6 @@ frmVADIZO8_OFF_ROUTE_FROM_QM::frmVADIZO8_OFF_ROUTE_FROM_QM(const CardWindowFamil
     Drive1 = new QComboBox(this);
     Drive1->setEditable(true);
     Drive1->setInsertPolicy(QComboBox::NoInsert);
-    Drive1->setToolTip(QStringLiteral("A card, or a folder holding a copy of one"));
     Label1 = new QLabel(family.FamilyName, this);
     QFont big = Label1->font();
     big.setPointSize(big.pointSize() * 2);
@@ -95,7 +94,6 @@ frmVADIZO8_OFF_ROUTE_FROM_QM::frmVADIZO8_OFF_ROUTE_FROM_QM(const CardWindowFamil
     cmdDelete->setIcon(ProgramIcon(QStringLiteral("edit-delete")));
     ckAutoDelete = new QCheckBox(QStringLiteral("Auto delete"), this);
     cmdBrowse = new QPushButton(QStringLiteral("Browse..."), this);
-    cmdBrowse->setToolTip(QStringLiteral("Choose a folder holding a copy of a card"));
     PickFolder = [this](const QString &start) {
         return QFileDialog::getExistingDirectory(this, windowTitle(), start);
     };

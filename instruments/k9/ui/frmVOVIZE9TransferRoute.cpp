@@ -103,7 +103,6 @@ frmVOVIZE9TransferRoute::frmVOVIZE9TransferRoute(QWidget *parent, VolumeQueries 
     Image2->setIconSize(QSize(32, 32));
     Image2->setAutoRaise(true);
     cmdBrowse = new QPushButton(QStringLiteral("Browse..."), this);
-    cmdBrowse->setToolTip(QStringLiteral("Choose a folder holding a copy of a card"));
     auto *frameLayout = new QGridLayout(frame);
     auto *driveRow = new QHBoxLayout;
     driveRow->addWidget(Drive1, 1);

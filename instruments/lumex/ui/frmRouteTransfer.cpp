@@ -101,7 +101,6 @@ frmRouteTransfer::frmRouteTransfer(QWidget *parent)
     Shape1 = new QLabel(Frame1);
     Shape1->setFixedSize(13, 13);
     Shape1->setStyleSheet(QStringLiteral("background: #00a000; border: 1px solid black;"));
-    Shape1->setToolTip(QStringLiteral("Route lists by name"));
     auto *f1 = new QGridLayout(Frame1);
     f1->addWidget(Image2, 0, 0, 2, 1);
     f1->addWidget(lblInfo, 0, 1);

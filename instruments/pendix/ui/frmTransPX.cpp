@@ -701,9 +701,6 @@ void frmTransPX::TransferPX(const QString &PXFileNume)
         request.DataLength = row->text(3).toLongLong();
         request.HasTimeSignal = row->text(8) == QStringLiteral("Yes");
         request.TimeSignalLine = row->data(0, RowTimeSignalRole).toString();
-        // The row itself may leave the list meanwhile (the automatic delete).
-        const QString entry = row->text(0) + QStringLiteral("  ") + row->text(1)
-            + (row->text(2).isEmpty() ? QString() : QStringLiteral(" (") + row->text(2) + QLatin1Char(')'));
         request.CollectorKind = CollectorKind();
         request.TargetId = TreeNodeKeyOf(tvTreeView->currentItem()).mid(1).toInt();
         request.TransDate = PXTransDate;
@@ -734,8 +731,7 @@ void frmTransPX::TransferPX(const QString &PXFileNume)
                 MarkStored();
                 DeleteRow(PXFileNume, PXFileNume);
             }
-            SetStatus(Text("Ready to transfer data", 421) + QStringLiteral("  —  ") + entry
-                          + QStringLiteral(" stored"), 1);
+            SetStatus(Text("Ready to transfer data", 421), 1);
             break;
         case PXTransferEnd::OtherKind:
             SetStatus(Text("Ready to transfer data", 421), 1);
@@ -823,9 +819,10 @@ void frmTransPX::DeleteRow(const QString &key, const QString &justStored)
                     names += QStringLiteral("  (") + Text("No. channels", 416) + QLatin1Char(' ') + row->text(2)
                         + QLatin1Char(')');
             }
-            erase = AskYesNo && AskYesNo(QStringLiteral("The database does not hold:") + names
-                                         + QStringLiteral("\n\nErase the file on the balancer all the same? "
-                                                          "What is erased there cannot be brought back."));
+            erase = AskYesNo && AskYesNo(Text("The database does not hold:", 13000) + names + QStringLiteral("\n\n")
+                                         + Text("Erase the file on the balancer all the same? What is erased "
+                                                "there cannot be brought back.",
+                                                13001));
         }
     }
     if (erase) {

@@ -2,6 +2,7 @@
 
 #include "common/capabilities.h"
 #include "common/drawing.h"
+#include "common/messages.h"
 #include "common/programfolder.h"
 #include "common/types.h"
 #include "common/ui/GCommonDialog.h"
@@ -317,7 +318,7 @@ bool frmExternalParam::PrintValori()
 {
     ReportPrinting *printing = TheService<ReportPrinting>();
     if (printing == nullptr) {
-        ShowError(QStringLiteral("The print preview is not available."));
+        ShowError(GetMessageText(QStringLiteral("The print preview is not available."), 13004));
         return false;
     }
     UpDateStatistics();
