@@ -147,9 +147,15 @@ bool ReadDataSensitivity(DbConnection &db, qint32 dataId, QString &unitName, flo
 
 bool SaveDataSensitivity(DbConnection &db, qint32 dataId, const QString &unitName, float sensitivity)
 {
+    // A server's Unit column is NOT NULL and takes an empty text: the name goes
+    // as given. The file's column refuses an empty text, as Access's did, and
+    // holds no name as Null.
+    // (A null QString is bound as Null: an empty name goes as an empty text.)
+    const bool emptyAsNull = unitName.isEmpty() && db.IsSqlite();
+    const QVariant unit = emptyAsNull ? QVariant() : QVariant(unitName.isEmpty() ? QStringLiteral("") : unitName);
     qint64 changed = 0;
     return db.Update(QStringLiteral("Data"),
-                     {{QStringLiteral("Unit"), unitName.isEmpty() ? QVariant() : QVariant(unitName)},
+                     {{QStringLiteral("Unit"), unit},
                       {QStringLiteral("Sensitivity"), double(sensitivity)}},
                      QStringLiteral("DataID = ?"), {dataId}, &changed)
         && changed == 1;

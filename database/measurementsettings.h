@@ -45,5 +45,6 @@ bool SetMEBaseline(DbConnection &db, qint32 dataId, qint32 pointId, bool set);
 // Unit name (null: empty) and sensitivity (null: 0) of Data row `dataId`; false
 // with the outputs untouched when there is no row.
 bool ReadDataSensitivity(DbConnection &db, qint32 dataId, QString &unitName, float &sensitivity);
-// Writes them; false when there is no row or the values do not fit.
+// Writes them; false when there is no row or the values do not fit. The name
+// goes as given to a server database; an empty name is Null in a database file.
 bool SaveDataSensitivity(DbConnection &db, qint32 dataId, const QString &unitName, float sensitivity);

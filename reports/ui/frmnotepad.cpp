@@ -1133,7 +1133,7 @@ void ShowPrinterSetup()
     if (!installed)
         ShowWarning(MainWindow(), GetMessageText(QStringLiteral("No printer is installed. The paper and margins chosen "
                                                                 "here are used for reports saved as PDF."),
-                                                 0));
+                                                 13100));
     QPrinter printer(QPrinter::HighResolution);
     if (installed)
         printer.setPrinterName(QPrinterInfo::defaultPrinter().printerName());

@@ -154,6 +154,11 @@ TEST_F(MeasurementLists, SettingsAnnotationsAndBaselines)
     EXPECT_TRUE(ReadDataSensitivity(db, ida, unit, sensitivity));
     EXPECT_EQ(unit, QStringLiteral("bar"));
     EXPECT_FLOAT_EQ(sensitivity, 12.5f);
+    // The file's column refuses an empty text: no name is held as Null and reads back empty.
+    EXPECT_TRUE(SaveDataSensitivity(db, ida, QString(), 3.0f));
+    EXPECT_TRUE(ReadDataSensitivity(db, ida, unit, sensitivity));
+    EXPECT_EQ(unit, QString());
+    EXPECT_TRUE(db.SelectValue(QStringLiteral("SELECT Unit FROM Data WHERE DataID = ?"), {ida})->isNull());
 
     EXPECT_TRUE(IsWritten(SaveDataComments(db, ida, QStringLiteral("  bearing noise  "))));
     EXPECT_EQ(ReadDataComments(db, ida), QStringLiteral("bearing noise"));

@@ -5,6 +5,7 @@
 #include "database/firststart.h"
 #include "database/hierarchyedit.h"
 #include "database/machinecopy.h"
+#include "database/measurementsettings.h"
 #include "database/serverschema.h"
 #include "database/serverupgrade.h"
 #include "database/upgradeaccess.h"
@@ -52,6 +53,7 @@ protected:
         QFile::remove(database);
         ASSERT_TRUE(CreateAccessDatabase(database));
         UpgradeAccessSchema(database);
+        TakeTheServersUnitColumns(database);
         WriteFile(folder.filePath(QStringLiteral("odbcinst.ini")),
                   QStringLiteral("[SQLite3]\nDescription=SQLite3 ODBC\nDriver=%1\n").arg(QLatin1String(kDriverLibrary)));
         WriteFile(folder.filePath(QStringLiteral("odbc.ini")),
@@ -74,6 +76,36 @@ protected:
         SetDatabaseLoginProvider({});
         if (lsanDisabled)
             ORV_LSAN_ENABLE();
+    }
+
+    // The stand-in holds the measurement tables' Unit columns as the server
+    // creates them: NOT NULL with the default "0", and an empty text allowed
+    // (the file's own columns refuse an empty text and take Null).
+    static void TakeTheServersUnitColumns(const QString &path)
+    {
+        DbConnection file;
+        ASSERT_TRUE(file.OpenSqlite(path));
+        ASSERT_TRUE(file.Execute(QStringLiteral("PRAGMA writable_schema = ON")));
+        for (const char *table : {"Data", "TimeSignalData", "EnvelopeData"}) {
+            SCOPED_TRACE(table);
+            const auto sql = file.SelectValue(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"),
+                                              {QLatin1String(table)});
+            ASSERT_TRUE(sql.has_value());
+            QString text = sql->toString();
+            const QRegularExpression column(QStringLiteral("(\"Unit\" TEXT\\(10\\) COLLATE NOCASE)( DEFAULT '0')"
+                                                           "( CONSTRAINT \\S+ CHECK \\(\"Unit\" <> ''\\))"));
+            ASSERT_TRUE(column.match(text).hasMatch()) << text.toStdString();
+            text.replace(column, QStringLiteral("\\1 NOT NULL\\2"));
+            ASSERT_TRUE(file.Execute(QStringLiteral("UPDATE sqlite_master SET sql = ? WHERE type = 'table' AND name = ?"),
+                                     {text, QLatin1String(table)}));
+        }
+        const auto version = file.SelectValue(QStringLiteral("PRAGMA schema_version"));
+        ASSERT_TRUE(version.has_value());
+        ASSERT_TRUE(file.Execute(QStringLiteral("PRAGMA schema_version = %1").arg(version->toInt() + 1)));
+        ASSERT_TRUE(file.Execute(QStringLiteral("PRAGMA writable_schema = OFF")));
+        const auto check = file.SelectValue(QStringLiteral("PRAGMA integrity_check"));
+        ASSERT_TRUE(check.has_value());
+        ASSERT_EQ(check->toString(), QStringLiteral("ok"));
     }
 
     static void WriteFile(const QString &path, const QString &text)
@@ -335,4 +367,38 @@ TEST(OdbcKeys, EachServerIsAskedForTheKeyOfItsOwnRow)
             << m.captured(1).toStdString();
     }
     EXPECT_GE(triggers, 13);
+}
+
+// The unit name of a spectrum in the sensor's unit goes to a server as given,
+// an empty name included: its Unit column is NOT NULL and refuses the Null
+// that an empty name is in a database file.
+TEST_F(OdbcTest, TheUnitNameGoesToAServerAsGivenAnEmptyNameIncluded)
+{
+    ASSERT_TRUE(OpenRegistration(ServerKind::LocalSqlServer, database, QStringLiteral("elsewhere")));
+    DbConnection &db = *CurrentDatabase.Connection;
+    qint32 plant = 0, machine = 0, point = 0, direction = 0;
+    ASSERT_TRUE(AddPlant(db, QStringLiteral("Boiler house"), plant));
+    ASSERT_TRUE(AddMachine(db, plant, QStringLiteral("Fan"), machine));
+    ASSERT_TRUE(AddPoint(db, machine, QStringLiteral("Bearing 1"), point, 0));
+    ASSERT_TRUE(AddDirection(db, point, QStringLiteral("H"), QString(), QString(), 0, direction));
+    ASSERT_TRUE(db.Insert(QStringLiteral("Data"), {{QStringLiteral("DirectionID"), direction},
+                                                   {QStringLiteral("PointID"), point},
+                                                   {QStringLiteral("UnitCode"), 9}}))
+        << db.LastError().description.toStdString();
+    const qint32 id = db.SelectValue(QStringLiteral("SELECT MAX(DataID) FROM Data"))->toInt();
+    // The stand-in holds the server's rule.
+    EXPECT_FALSE(db.Update(QStringLiteral("Data"), {{QStringLiteral("Unit"), QVariant()}}, QStringLiteral("DataID = ?"), {id}));
+
+    for (const QString &name : {QStringLiteral("bar"), QString(), QStringLiteral("m/s2")}) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(SaveDataSensitivity(db, id, name, 12.5f)) << db.LastError().description.toStdString();
+        QString unit = QStringLiteral("kept");
+        float sensitivity = 0;
+        ASSERT_TRUE(ReadDataSensitivity(db, id, unit, sensitivity));
+        EXPECT_EQ(unit, name);
+        EXPECT_FLOAT_EQ(sensitivity, 12.5f);
+        const auto stored = db.SelectValue(QStringLiteral("SELECT Unit FROM Data WHERE DataID = ?"), {id});
+        ASSERT_TRUE(stored.has_value());
+        EXPECT_FALSE(stored->isNull());
+    }
 }

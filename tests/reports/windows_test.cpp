@@ -1,4 +1,6 @@
 #include "common/capabilities.h"
+#include "common/messages.h"
+#include "common/windowopener.h"
 #include "common/desktopopener.h"
 #include "common/machinewindowsync.h"
 #include "common/mainwindowstate.h"
@@ -26,6 +28,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QRegularExpression>
@@ -358,6 +361,39 @@ TEST(PrinterSettings, ChosenPaperAndMarginsReachNewDocuments)
     ApplyPrinterSettings(doc);
     EXPECT_EQ(doc.PageSize().id(), QPageSize::A4);
     EXPECT_NEAR(doc.TopMargin(), 1440, 1);
+}
+
+// Without a printer the set-up tool still sets the paper and margins of the
+// reports saved as PDF; its warning says so in the user's language.
+TEST(PrinterSettings, WithoutAPrinterTheSetUpSaysSoThroughTheMessageTable)
+{
+    struct NoPrinter : PrinterInformation
+    {
+        bool HasDefaultPrinter() const override { return false; }
+        std::optional<qint32> DefaultPaperKind() const override { return std::nullopt; }
+    } none;
+    RegisterReportCommands();
+    ReadPrinterSettings(none);
+    QStringList asked, shown;
+    SetMessageLookupHook([&asked](qint32 number, const QString &text) { asked << QString::number(number) + QLatin1Char(' ') + text; });
+    SetWarningHook([&shown](const QString &text) { shown << text; });
+    bool setUpShown = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&setUpShown] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            setUpShown = true;
+            dialog->reject();
+        }
+    });
+    closer.start(20);
+    EXPECT_TRUE(RunCommand(QStringLiteral("ShowPrinterSetup")));
+    closer.stop();
+    SetMessageLookupHook({});
+    SetWarningHook({});
+    const QString text = QStringLiteral("No printer is installed. The paper and margins chosen here are used for reports saved as PDF.");
+    EXPECT_TRUE(asked.contains(QStringLiteral("13100 ") + text)) << asked.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(shown, QStringList{text});
+    EXPECT_TRUE(setUpShown);
 }
 
 TEST(PrinterSettings, PaperCodesAndNoPrinter)
