@@ -107,7 +107,8 @@ void frmGap::Step(int direction)
         return; // at a limit: nothing stored, nothing refreshed
     const float stepped = direction > 0 ? FrequencyGap + kGapStepHz : FrequencyGap - kGapStepHz;
     FrequencyGap = direction > 0 ? std::min(stepped, kGapMaxHz) : std::max(stepped, 0.0F);
-    ShowGap();
+    // The text is rewritten by the spectrum window the change refreshes; with
+    // none open it keeps its value until one refreshes its lists.
     ApplyGapChange();
 }
 

@@ -491,12 +491,17 @@ TEST_F(EnabledTools, TheGapBoxRefillsTheListOfTheLastSpectrumWindow)
     EXPECT_GT(list->rowCount(), 0);
     EXPECT_EQ(gap->Text2->text(), GapText(2.375F, FrequencyInHz()));
 
-    // The last spectrum window closed: stored, nothing refilled.
+    // The last spectrum window closed: stored, nothing refilled, and the
+    // box's text keeps its value until a spectrum window refreshes its lists.
     delete spectrum;
     list->setRowCount(0);
-    gap->StepDown();
+    gap->cmdDown->click();
     EXPECT_EQ(UserSettings::Instance().Get(UserKey::GapValue), 22500);
     EXPECT_EQ(list->rowCount(), 0);
+    EXPECT_EQ(gap->Text2->text(), GapText(2.375F, FrequencyInHz()));
+    frmSpectru *again = OpenSpectrumWindow(SpectrumPlotKind::Spectrum, spectrumId);
+    ASSERT_EQ(LastSpectrumWindow(), again);
+    EXPECT_EQ(gap->Text2->text(), GapText(2.25F, FrequencyInHz()));
     frmListSpec::Instance()->close();
     FrequencyGap = before;
     UserSettings::Instance().Set(UserKey::GapValue, storedBefore);

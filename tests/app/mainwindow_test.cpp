@@ -120,6 +120,8 @@ TEST_F(MainWindow, TheGapArrowsStepWithinTheirRangeAndStoreTheGap)
     gap->StepDown();
     EXPECT_EQ(GetSetting(QStringLiteral("Spectrum"), QStringLiteral("GapValue")), QStringLiteral("7"));
     gap->StepUp();
+    EXPECT_EQ(GetSetting(QStringLiteral("Spectrum"), QStringLiteral("GapValue")), QStringLiteral("1250"));
+    // With no spectrum window open the box keeps the text the main window's load wrote.
     EXPECT_EQ(gap->Text2->text(), QStringLiteral(" \u00B1 0.125"));
     // The tool is disabled by the state, but the box stays usable.
     EXPECT_FALSE(main->ABar2()->IsEnabled(QStringLiteral("bandToolSpectru"), QStringLiteral("frmGap")));
@@ -161,7 +163,8 @@ TEST_F(MainWindow, TheGapBoxIsCaptionedAndItsArrowsKeepAnOffGridOffset)
         (c.up ? gap->cmdUp : gap->cmdDown)->click();
         EXPECT_FLOAT_EQ(FrequencyGap, c.gap);
         EXPECT_EQ(GetSetting(QStringLiteral("Spectrum"), QStringLiteral("GapValue")), QString::fromLatin1(c.storedAfter));
-        EXPECT_EQ(gap->Text2->text(), GapText(c.gap, true));
+        // No spectrum window to refresh: the text stays as the load wrote it.
+        EXPECT_EQ(gap->Text2->text(), GapText(QString::fromLatin1(c.stored).toFloat() / 10000, true));
     }
     // Brought to a limit from off the grid, the next click that way does
     // nothing; a negative gap is not stepped further down.
