@@ -431,6 +431,9 @@ void AddPictureToPreview(ReportDocument &control, const QImage &picture)
 class PrintPreviewService : public ReportPrinting
 {
 public:
+    // The window it loaded for a report it was handed goes with it.
+    ~PrintPreviewService() override { Unload(); }
+
     ReportDocument &PreviewDocument() override { return Window().VSPrinter1(); }
 
     void ShowPreview() override
