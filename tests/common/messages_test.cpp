@@ -272,18 +272,20 @@ TEST(MessageScan, TheProgramsOwnNumberTablesAreCollected)
     EXPECT_EQ(messages.at(388), QStringLiteral("General"));
 }
 
-// The tips, place-holder texts and status tips the windows set are asked
-// through the message table, so that they follow the language; only the tips
-// a window's design gives in English as they stand are set from a literal:
-// the table below names each. A new literal tip in a window fails here.
-TEST(MessageScan, WindowTipsGoThroughTheTableButForTheDesignsOwn)
+// The tips, place-holder texts, status tips and message-box texts the
+// windows set are asked through the message table, so that they follow the
+// language; only those a window's design gives in English as they stand are
+// set from a literal: the table below names each (for a message box, the
+// literal its text begins with). A new literal tip or message fails here.
+TEST(MessageScan, WindowTipsAndMessagesGoThroughTheTableButForTheDesignsOwn)
 {
     struct Own
     {
         const char *file;
-        const char *text;
+        const char *text; // as the source spells it
     };
     const Own own[] = {
+        // tips
         {"trend/ui/frmtrend_waterfall.cpp", "Show/hide grid"},
         {"views/ui/frmGraphView.cpp", "Back"},
         {"views/ui/frmGraphView.cpp", "Exit"},
@@ -296,10 +298,30 @@ TEST(MessageScan, WindowTipsGoThroughTheTableButForTheDesignsOwn)
         {"routes/manual/ui/frmMainViewRoute.cpp", "Type the route measurement time"},
         {"routes/manual/ui/frmMainViewRoute.cpp", "Save and exit"},
         {"routes/manual/ui/frmInfoManualRoute.cpp", "Close"},
+        // message boxes
+        {"database/ui/frmMaintenance.cpp", "Repair and compact successfully done!"},
+        {"instruments/brisel/ui/frmJXFileTransfer.cpp", "Unable to open the transfer file: "},
+        {"instruments/brisel/ui/frmBRISELTRansfer.cpp",
+         "***WARNING! More than one BRISEL Instrument connected.\\nDisconnect the unneccessary "},
+        {"instruments/lumex/ui/frmTransferLXCardRoute.cpp", "Delete route '"},
+        {"instruments/lumex/ui/frmTransferLXCardRoute.cpp", "Delete Error"},
+        {"instruments/lumex/ui/frmTransferLXCardRoute.cpp", "Delete Route"},
+        {"spectrum/ui/frmbandname.cpp", "Nothing to delete!\\r\\nNo definition selected to be delete."},
+        {"spectrum/ui/frmbandname.cpp", "This action will change the existing alarm settings\\r\\nfor all Band definitions.\\r\\n"},
+        {"routes/ui/frmRouteInspectionCode.cpp", "Existing Inspection codes will be delete!\\r\\nYou are sure?"},
+        {"routes/manual/ui/frmMainViewRoute.cpp", "File "},
+        {"routes/manual/ui/frmMETransfer.cpp", "Invalid numeric entry"},
+        {"routes/manual/ui/frmExternalParam.cpp", "Error saving the file!"},
+        {"routes/manual/ui/frmExternalParam.cpp", "Measurement date missing or invalid!"},
+        {"routes/manual/ui/frmExternalParam.cpp", "Measurement time missing or invalid!"},
+        {"routes/manual/ui/frmExternalParam.cpp", "Error opening file "},
+        {"routes/manual/ui/frmExternalParam.cpp", "File "},
     };
-    // A literal with a word in it, set as a tip: setToolTip(QStringLiteral("…")).
-    static const QRegularExpression literalTip(
-        QStringLiteral("(setToolTip|setPlaceholderText|setStatusTip|setWhatsThis)\\(\\s*"
+    // A literal with a word in it, set as a tip or handed to a message box:
+    // setToolTip(QStringLiteral("…")), ShowError(QStringLiteral("…") + …).
+    static const QRegularExpression literalText(
+        QStringLiteral("(setToolTip|setPlaceholderText|setStatusTip|setWhatsThis|ShowError|ShowWarning|ShowInfo|"
+                       "ShowMessage|AskYesNo)\\(\\s*"
                        "(?:QStringLiteral\\(|QLatin1String\\(|QString::fromLatin1\\(|QString::fromUtf8\\(|tr\\()?"
                        "u?\"([^\"]*[A-Za-z]{2}[^\"]*)\""));
     const QString root = SourceRoot();
@@ -315,7 +337,7 @@ TEST(MessageScan, WindowTipsGoThroughTheTableButForTheDesignsOwn)
         ++windows;
         const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
         for (qsizetype n = 0; n < lines.size(); ++n) {
-            for (auto it = literalTip.globalMatch(lines[n]); it.hasNext();) {
+            for (auto it = literalText.globalMatch(lines[n]); it.hasNext();) {
                 const QString text = it.next().captured(2);
                 const bool given = std::any_of(std::begin(own), std::end(own), [&](const Own &o) {
                     return relative == QLatin1String(o.file) && text == QLatin1String(o.text);
@@ -327,7 +349,7 @@ TEST(MessageScan, WindowTipsGoThroughTheTableButForTheDesignsOwn)
     }
     EXPECT_GT(windows, 100);
     EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
-    // Each design's own tip is still where the table says.
+    // Each design's own text is still where the table says.
     for (const Own &o : own) {
         QFile file(root + QLatin1Char('/') + QLatin1String(o.file));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << o.file;
