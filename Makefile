@@ -1,10 +1,11 @@
 # make run   installs what is missing, builds and starts Orvanta
+# make run-headless  the same on a virtual display of its own (Xvfb and openbox)
 # make test  installs what is missing, builds with sanitizers and runs every test
 JOBS ?= $(shell nproc)
 RELEASE_DIR ?= build/release
 TEST_DIR ?= build/test
 
-.PHONY: deps run build test bench clean
+.PHONY: deps run run-headless build test bench clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -15,6 +16,9 @@ build: deps
 
 run: build
 	$(RELEASE_DIR)/bin/Orvanta
+
+run-headless: build
+	bash scripts/run-headless.sh $(RELEASE_DIR)/bin/Orvanta
 
 test: deps
 	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVANTA_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1"

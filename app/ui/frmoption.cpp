@@ -251,7 +251,7 @@ void frmOption::BuildPages()
         CmdNames->setObjectName(QStringLiteral("CmdNames"));
         namesLayout->addWidget(CmdNames);
 
-        auto *server = group(Frame[1], QStringLiteral("Update server"));
+        auto *server = group(Frame[1], OptionMsg("Update server", 13013));
         server->setObjectName(QStringLiteral("UpdateServer"));
         auto *serverLayout = new QGridLayout(server);
         txtUpdateHost = new QLineEdit(server);
@@ -266,15 +266,15 @@ void frmOption::BuildPages()
         txtUpdatePassword = new QLineEdit(server);
         txtUpdatePassword->setObjectName(QStringLiteral("txtUpdatePassword"));
         txtUpdatePassword->setEchoMode(QLineEdit::Password);
-        chkUpdateTls = new QCheckBox(QStringLiteral("Encrypted connection (TLS) required"), server);
+        chkUpdateTls = new QCheckBox(OptionMsg("Encrypted connection (TLS) required", 13014), server);
         chkUpdateTls->setObjectName(QStringLiteral("chkUpdateTls"));
-        serverLayout->addWidget(new QLabel(QStringLiteral("Host"), server), 0, 0);
+        serverLayout->addWidget(new QLabel(OptionMsg("Host", 13015), server), 0, 0);
         serverLayout->addWidget(txtUpdateHost, 0, 1);
-        serverLayout->addWidget(new QLabel(QStringLiteral("Port"), server), 0, 2);
+        serverLayout->addWidget(new QLabel(OptionMsg("Port", 13016), server), 0, 2);
         serverLayout->addWidget(txtUpdatePort, 0, 3);
-        serverLayout->addWidget(new QLabel(QStringLiteral("User"), server), 1, 0);
+        serverLayout->addWidget(new QLabel(OptionMsg("User", 13017), server), 1, 0);
         serverLayout->addWidget(txtUpdateUser, 1, 1, 1, 3);
-        serverLayout->addWidget(new QLabel(QStringLiteral("Password"), server), 2, 0);
+        serverLayout->addWidget(new QLabel(OptionMsg("Password", 13018), server), 2, 0);
         serverLayout->addWidget(txtUpdatePassword, 2, 1, 1, 3);
         serverLayout->addWidget(chkUpdateTls, 3, 0, 1, 4);
 

@@ -6,9 +6,9 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 
 // The table file is read through the reader the program's start-up installs
 // (the database layer's); without one nothing is loaded and every text is the
@@ -272,34 +272,31 @@ TEST(MessageScan, TheProgramsOwnNumberTablesAreCollected)
     EXPECT_EQ(messages.at(388), QStringLiteral("General"));
 }
 
-// The tips, place-holder texts and status tips the windows set are asked
-// through the message table, so that they follow the language; only the tips
-// a window's design gives in English as they stand are set from a literal:
-// the table below names each. A new literal tip in a window fails here.
-TEST(MessageScan, WindowTipsGoThroughTheTableButForTheDesignsOwn)
+// Every text a window sets from a literal (a caption, a button, a tip, a
+// place-holder, a message box's text) is its window design's own English as
+// it stands, or set so for a reason: tests/fixtures/windowwords/literals.tsv
+// names each, and every other text goes through the message table so that it
+// follows the language. A new literal text of a window fails here until it
+// goes through the table or its row is added with its reason.
+TEST(MessageScan, WindowTextsGoThroughTheTableButForTheDesignsOwn)
 {
-    struct Own
+    QSet<QString> own;
     {
-        const char *file;
-        const char *text;
-    };
-    const Own own[] = {
-        {"trend/ui/frmtrend_waterfall.cpp", "Show/hide grid"},
-        {"views/ui/frmGraphView.cpp", "Back"},
-        {"views/ui/frmGraphView.cpp", "Exit"},
-        {"routes/manual/ui/frmMainViewRoute.cpp", "Only the first 254 chars will be saved."},
-        {"routes/manual/ui/frmMainViewRoute.cpp", "Type here the measurement done."},
-        {"routes/manual/ui/frmMainViewRoute.cpp", "Show Route details"},
-        {"routes/manual/ui/frmMainViewRoute.cpp", "Move to the previous record"},
-        {"routes/manual/ui/frmMainViewRoute.cpp", "Move to the next record"},
-        {"routes/manual/ui/frmMainViewRoute.cpp", "Select the route measurement date"},
-        {"routes/manual/ui/frmMainViewRoute.cpp", "Type the route measurement time"},
-        {"routes/manual/ui/frmMainViewRoute.cpp", "Save and exit"},
-        {"routes/manual/ui/frmInfoManualRoute.cpp", "Close"},
-    };
-    // A literal with a word in it, set as a tip: setToolTip(QStringLiteral("…")).
-    static const QRegularExpression literalTip(
-        QStringLiteral("(setToolTip|setPlaceholderText|setStatusTip|setWhatsThis)\\(\\s*"
+        QFile table(FixturePath(QStringLiteral("windowwords/literals.tsv")));
+        ASSERT_TRUE(table.open(QIODevice::ReadOnly));
+        for (const QString &line : QString::fromUtf8(table.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            if (!line.startsWith(QLatin1Char('#')))
+                own.insert(line);
+        }
+    }
+    ASSERT_GT(own.size(), 150);
+    // A literal with a word in it, set as a window's text or handed to a
+    // message box: setToolTip(QStringLiteral("…")), new QLabel(u"…"_s, …),
+    // ShowError(QStringLiteral("…") + …).
+    static const QRegularExpression literalText(
+        QStringLiteral("(setText|setToolTip|setWindowTitle|setPlaceholderText|setStatusTip|setWhatsThis|setTitle|"
+                       "addAction|addItem|ShowError|ShowWarning|ShowInfo|ShowMessage|AskYesNo|setHeaderLabels?|"
+                       "new (?:QLabel|QPushButton|QCheckBox|QRadioButton|QGroupBox|QToolButton|QAction))\\(\\s*"
                        "(?:QStringLiteral\\(|QLatin1String\\(|QString::fromLatin1\\(|QString::fromUtf8\\(|tr\\()?"
                        "u?\"([^\"]*[A-Za-z]{2}[^\"]*)\""));
     const QString root = SourceRoot();
@@ -315,23 +312,13 @@ TEST(MessageScan, WindowTipsGoThroughTheTableButForTheDesignsOwn)
         ++windows;
         const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
         for (qsizetype n = 0; n < lines.size(); ++n) {
-            for (auto it = literalTip.globalMatch(lines[n]); it.hasNext();) {
+            for (auto it = literalText.globalMatch(lines[n]); it.hasNext();) {
                 const QString text = it.next().captured(2);
-                const bool given = std::any_of(std::begin(own), std::end(own), [&](const Own &o) {
-                    return relative == QLatin1String(o.file) && text == QLatin1String(o.text);
-                });
-                if (!given)
+                if (!own.contains(relative + QLatin1Char('\t') + text))
                     found << QStringLiteral("%1:%2: \"%3\"").arg(relative).arg(n + 1).arg(text);
             }
         }
     }
     EXPECT_GT(windows, 100);
     EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
-    // Each design's own tip is still where the table says.
-    for (const Own &o : own) {
-        QFile file(root + QLatin1Char('/') + QLatin1String(o.file));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << o.file;
-        EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains(QLatin1Char('"') + QLatin1String(o.text) + QLatin1Char('"')))
-            << o.file << ": " << o.text;
-    }
 }

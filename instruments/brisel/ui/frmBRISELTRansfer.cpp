@@ -62,7 +62,7 @@ frmBRISELTRansfer::frmBRISELTRansfer(QWidget *parent)
     };
 
     cmbPort = new SerialPortBox(this);
-    auto *lblPort = new QLabel(QStringLiteral("Port:"), this);
+    auto *lblPort = new QLabel(Msg("Port:", 13022), this);
     lblPort->setBuddy(cmbPort);
     cmdOpen = new QPushButton(Msg("Connect", 1019), this);
     cmdTryAgain = new QPushButton(Msg("Try again", 356), this);

@@ -93,7 +93,7 @@ frmVADIZO8_OFF_ROUTE_FROM_QM::frmVADIZO8_OFF_ROUTE_FROM_QM(const CardWindowFamil
     cmdDelete = new QPushButton(this);
     cmdDelete->setIcon(ProgramIcon(QStringLiteral("edit-delete")));
     ckAutoDelete = new QCheckBox(QStringLiteral("Auto delete"), this);
-    cmdBrowse = new QPushButton(QStringLiteral("Browse..."), this);
+    cmdBrowse = new QPushButton(GetMessageText(QStringLiteral("Browse..."), 13021), this);
     PickFolder = [this](const QString &start) {
         return QFileDialog::getExistingDirectory(this, windowTitle(), start);
     };

@@ -144,7 +144,7 @@ void frmVADIZO8measFromFile::cmdAdd_Click()
         QString names = QStringList(leftOut.mid(0, shown)).join(QStringLiteral(", "));
         if (leftOut.size() > shown)
             names += QStringLiteral(" ... (%1 more)").arg(leftOut.size() - shown);
-        ShowMessage(QStringLiteral("Only the first %1 files are listed; %2 files were left out: %3")
+        ShowMessage(GetMessageText(QStringLiteral("Only the first %1 files are listed; %2 files were left out: %3"), 13019)
                         .arg(m_family.MaximumPickedFiles)
                         .arg(leftOut.size())
                         .arg(names));

@@ -102,7 +102,7 @@ frmVOVIZE9TransferRoute::frmVOVIZE9TransferRoute(QWidget *parent, VolumeQueries 
     Image2->setIcon(ProgramIcon(QStringLiteral("media-flash"), ProgramIcon(QStringLiteral("drive-removable-media"))));
     Image2->setIconSize(QSize(32, 32));
     Image2->setAutoRaise(true);
-    cmdBrowse = new QPushButton(QStringLiteral("Browse..."), this);
+    cmdBrowse = new QPushButton(GetMessageText(QStringLiteral("Browse..."), 13021), this);
     auto *frameLayout = new QGridLayout(frame);
     auto *driveRow = new QHBoxLayout;
     driveRow->addWidget(Drive1, 1);

@@ -1,6 +1,7 @@
 #include "instruments/lumex/ui/frmSelectCardPath.h"
 
 #include "common/cardlocator.h"
+#include "common/messages.h"
 #include "common/programfolder.h"
 #include "common/programicons.h"
 #include "common/ui/windowregistry.h"
@@ -40,7 +41,7 @@ frmSelectCardPath::frmSelectCardPath(QWidget *parent, VolumeQueries &volumes)
     cmdsave->setObjectName(QStringLiteral("cmdsave"));
     cmdExit = new QPushButton(QStringLiteral("Cancel"), this);
     cmdExit->setObjectName(QStringLiteral("cmdExit"));
-    cmdBrowse = new QPushButton(QStringLiteral("Browse..."), this);
+    cmdBrowse = new QPushButton(GetMessageText(QStringLiteral("Browse..."), 13021), this);
     auto *grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QStringLiteral("Drive:"), this), 0, 0, 1, 3);
     grid->addWidget(drivelist, 1, 0, 1, 3);

@@ -158,7 +158,7 @@ void frmRouteShow::InitView()
     m_current = 1;
     m_file = ReadRouteShowFile(m_path);
     if (!m_file.Readable) {
-        lblRouteName->setText(QStringLiteral("File %1 cannot be read.").arg(m_path));
+        lblRouteName->setText(GetMessageText(QStringLiteral("File %1 cannot be read."), 13020).arg(m_path));
         m_title.clear();
         cmdNext->setEnabled(false);
         ShowPicture(imgMeasureType, 0);
