@@ -505,6 +505,7 @@ void frmMain::ShowAsChildWindow(QObject *window)
         frame = m_mdiArea->addSubWindow(
             widget, flags.testFlag(Qt::CustomizeWindowHint) ? (flags & ~Qt::WindowType_Mask) | Qt::SubWindow
                                                             : Qt::WindowFlags());
+        TakeWindowCaptionBar(frame);
         FrmmainSizeNewFrame(frame, own, m_mdiArea->viewport()->size());
         if (flags.testFlag(Qt::MSWindowsFixedSizeDialogHint))
             frame->setFixedSize(frame->size());
