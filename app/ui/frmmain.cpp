@@ -19,6 +19,7 @@
 #include "common/usersettings.h"
 #include "common/ui/frmP.h"
 #include "common/ui/frmTranslateORV.h"
+#include "common/ui/helppage.h"
 #include "common/ui/windowregistry.h"
 #include "database/currentdatabase.h"
 #include "database/hierarchytree.h"
@@ -116,6 +117,37 @@ protected:
         if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
             AbortRequested = true;
         return QObject::eventFilter(watched, event);
+    }
+};
+
+// F1 anywhere in the program opens the help: the page of the window holding
+// the focus where it has one, else the contents page. A window that answers
+// F1 itself gets the key.
+class HelpKeyFilter : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        const auto *key = static_cast<QKeyEvent *>(event);
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (key->key() != Qt::Key_F1 || key->modifiers() != Qt::NoModifier || widget == nullptr)
+            return QObject::eventFilter(watched, event);
+        bool answersItself = false;
+        const QString page = HelpPageAround(widget, &answersItself);
+        if (answersItself)
+            return QObject::eventFilter(watched, event);
+        if (!key->isAutoRepeat()) {
+            if (page.isEmpty())
+                RunCommand(QStringLiteral("ShowHelpContents"));
+            else
+                OpenHelpPage(page);
+        }
+        return true;
     }
 };
 
@@ -262,6 +294,8 @@ frmMain::frmMain(QWidget *parent)
 
     m_escapeFilter = new EscapeFilter(this);
     qApp->installEventFilter(m_escapeFilter);
+    m_helpKeyFilter = new HelpKeyFilter(this);
+    qApp->installEventFilter(m_helpKeyFilter);
 
     AskYesNo = [this](const QString &title, const QString &question) {
         return QMessageBox::question(this, title, question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
@@ -321,6 +355,7 @@ frmMain::~frmMain()
     for (const QString &name : std::as_const(m_registeredCommands))
         UnregisterCommand(name);
     qApp->removeEventFilter(m_escapeFilter);
+    qApp->removeEventFilter(m_helpKeyFilter);
 }
 
 void frmMain::RegisterMainCommands()
@@ -505,6 +540,7 @@ void frmMain::ShowAsChildWindow(QObject *window)
         frame = m_mdiArea->addSubWindow(
             widget, flags.testFlag(Qt::CustomizeWindowHint) ? (flags & ~Qt::WindowType_Mask) | Qt::SubWindow
                                                             : Qt::WindowFlags());
+        TakeWindowCaptionBar(frame);
         FrmmainSizeNewFrame(frame, own, m_mdiArea->viewport()->size());
         if (flags.testFlag(Qt::MSWindowsFixedSizeDialogHint))
             frame->setFixedSize(frame->size());

@@ -154,6 +154,7 @@ private:
     QMdiArea *m_mdiArea = nullptr;
     frmGap *m_gap = nullptr;
     QObject *m_escapeFilter = nullptr;
+    QObject *m_helpKeyFilter = nullptr;
     QElapsedTimer m_lastAlarmRefresh; // LastAlarmRefreshTime; invalid until the first refresh
     bool m_loaded = false;
     bool m_loading = false;

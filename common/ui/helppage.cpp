@@ -8,6 +8,14 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QWidget>
+
+namespace {
+
+constexpr char kHelpPage[] = "orvHelpPage";
+constexpr char kAnswersHelpKey[] = "orvAnswersHelpKey";
+
+} // namespace
 
 QString HelpPageFile(const QString &page)
 {
@@ -29,4 +37,33 @@ bool OpenHelpPage(const QString &page)
                     + QStringLiteral("\r\n") + QDir::toNativeSeparators(path) + QStringLiteral("\r\n")
                     + GetMessageText(QStringLiteral("Open it in a web browser."), 0));
     return false;
+}
+
+void SetHelpPage(QWidget *window, const QString &page)
+{
+    if (window != nullptr)
+        window->setProperty(kHelpPage, page);
+}
+
+void SetAnswersHelpKey(QWidget *window)
+{
+    if (window != nullptr)
+        window->setProperty(kAnswersHelpKey, true);
+}
+
+QString HelpPageAround(const QWidget *widget, bool *answersItself)
+{
+    if (answersItself != nullptr)
+        *answersItself = false;
+    for (const QWidget *w = widget; w != nullptr; w = w->isWindow() ? nullptr : w->parentWidget()) {
+        if (w->property(kAnswersHelpKey).toBool()) {
+            if (answersItself != nullptr)
+                *answersItself = true;
+            return QString();
+        }
+        const QString page = w->property(kHelpPage).toString();
+        if (!page.isEmpty())
+            return page;
+    }
+    return QString();
 }

@@ -6,6 +6,9 @@
 #include "common/windowplacement.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QProxyStyle>
 
 #include <QGuiApplication>
 #include <QMdiArea>
@@ -160,21 +163,88 @@ const QWidget *OuterWindow(const QWidget *window)
     return OuterWindow(const_cast<QWidget *>(window));
 }
 
+namespace {
+
+// Marks a window given the tool-window border before it was framed.
+constexpr char kToolWindowBorder[] = "orvToolWindowBorder";
+
+// The frame of a tool window: its title bar is lower than other child
+// windows' and its caption is drawn in the small caption font. Everything
+// else is the application's style.
+class SmallCaptionStyle : public QProxyStyle
+{
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
+    {
+        if (metric == PM_TitleBarHeight)
+            return SmallCaptionHeight();
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                            const QWidget *widget) const override
+    {
+        if (control != CC_TitleBar || painter == nullptr) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
+        painter->save();
+        painter->setFont(SmallCaptionFont());
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        painter->restore();
+    }
+};
+
+QStyle *SmallCaptionFrameStyle()
+{
+    static QPointer<QStyle> style;
+    if (style.isNull()) {
+        style = new SmallCaptionStyle;
+        style->setParent(qApp); // lives as long as the frames that use it
+    }
+    return style.data();
+}
+
+void UseSmallCaptionBar(QMdiSubWindow *frame)
+{
+    if (frame != nullptr && frame->style() != SmallCaptionFrameStyle())
+        frame->setStyle(SmallCaptionFrameStyle());
+}
+
+} // namespace
+
+QFont SmallCaptionFont()
+{
+    return QApplication::font();
+}
+
+int SmallCaptionHeight()
+{
+    return QFontMetrics(SmallCaptionFont()).height() + 4;
+}
+
 void UseToolWindowBorder(QWidget *window)
 {
     if (window == nullptr)
         return;
     const Qt::WindowFlags boxes =
         Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    window->setProperty(kToolWindowBorder, true);
     if (auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget()); frame != nullptr && !window->isWindow()) {
         const bool shown = frame->isVisible();
         frame->setWindowFlags(Qt::SubWindow | boxes);
+        UseSmallCaptionBar(frame);
         if (shown)
             frame->show();
         return;
     }
     if (window->parentWidget() == nullptr)
         window->setWindowFlags(Qt::Window | boxes);
+}
+
+void TakeWindowCaptionBar(QMdiSubWindow *frame)
+{
+    if (frame != nullptr && frame->widget() != nullptr && frame->widget()->property(kToolWindowBorder).toBool())
+        UseSmallCaptionBar(frame);
 }
 
 namespace {

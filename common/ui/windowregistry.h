@@ -6,6 +6,9 @@
 
 #include <functional>
 
+class QFont;
+class QMdiSubWindow;
+
 enum class ChildWindowKind;   // common/capabilities.h
 enum class ServingWindowKind; // common/capabilities.h
 
@@ -85,7 +88,16 @@ bool RestoreWindowPlacement(QWidget *window, const QString &name);
 // flags, which the main window's frame takes (frmMain::ShowAsChildWindow);
 // on a window framed already it sets the frame's and shows the frame again
 // when it was shown.
+// Such a window's frame has the small caption bar of a tool window: a title
+// bar SmallCaptionHeight() pixels high, its caption in SmallCaptionFont().
 void UseToolWindowBorder(QWidget *window);
+// Called by the main window as it frames a window: the frame takes the small
+// caption bar when the window was given the tool-window border before.
+void TakeWindowCaptionBar(QMdiSubWindow *frame);
+// The small caption bar's font (the program's font) and height in pixels
+// (the font's line height and two pixels above and below it).
+QFont SmallCaptionFont();
+int SmallCaptionHeight();
 
 // Where a window is, as its user sees it: the outer rectangle, title bar and
 // border included. That is the MDI frame of a child window (a widget shown in

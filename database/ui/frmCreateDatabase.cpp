@@ -80,6 +80,7 @@ QString DataPath()
 frmCreateDatabase::frmCreateDatabase(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmCreateDatabase"));
+    SetAnswersHelpKey(this); // its page, and nothing while a creation runs (keyPressEvent)
     setWindowFlags(windowFlags() & ~(Qt::WindowMinMaxButtonsHint | Qt::WindowContextHelpButtonHint));
     setFixedSize(470, 300);
 

@@ -2,6 +2,7 @@
 
 #include "common/messages.h"
 #include "common/programsettings.h"
+#include "common/ui/helppage.h"
 #include "common/ui/keypreview.h"
 #include "common/ui/warning.h"
 #include "common/windowopener.h"
@@ -83,6 +84,7 @@ frmRouteEdit::frmRouteEdit(quint8 typeRoute, QWidget *parent, DbConnection *conn
     : QDialog(parent), m_connection(connection), m_typeRoute(typeRoute == 4 ? 4 : 2)
 {
     setObjectName(QStringLiteral("frmRouteEdit"));
+    SetHelpPage(this, QStringLiteral("Routes.html")); // the route and the filter editor alike
     setWindowFlags(windowFlags() & ~(Qt::WindowMinMaxButtonsHint | Qt::WindowContextHelpButtonHint));
     setFixedSize(RouteTwipsToPixels(9930), RouteTwipsToPixels(6270));
 

@@ -2,6 +2,8 @@
 // browser, every page they link to installed, and "Help online" only with an
 // address.
 
+#include "demoprogram.h"
+
 #include "app/commandbarstate.h"
 #include "app/helpcommands.h"
 #include "app/ui/commandbar.h"
@@ -11,12 +13,22 @@
 #include "common/ui/warning.h"
 #include "common/usersettings.h"
 #include "common/windowopener.h"
+#include "app/ui/frmtip.h"
+#include "common/ui/helppage.h"
+#include "database/connection.h"
+#include "spectrum/ui/frmspectru.h"
+#include "spectrum/ui/spectrumwindows.h"
+#include "trend/ui/frmtrend.h"
+#include "trend/ui/trendwindows.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QRegularExpression>
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -125,4 +137,82 @@ TEST_F(HelpCommands, ContentsAndSearchNameThePageWhenNoProgramOpensIt)
         EXPECT_TRUE(text.startsWith(QLatin1String("No program of this desktop opens the help pages."))) << text.toStdString();
         EXPECT_TRUE(text.contains(QDir::toNativeSeparators(HelpPagePath(index)))) << text.toStdString();
     }
+}
+
+// F1 through the windows of the program as it runs on the demonstration
+// database: the page of the window holding the focus where it has one, else
+// the contents page; the tip window's bulb as F1; a window that answers F1
+// itself opens only its own page.
+TEST(HelpKey, FOneOpensThePageOfTheWindowInFrontElseTheContents)
+{
+    ASSERT_TRUE(SeedProgramFolder());
+    HelpcommandsOpener opener;
+    DemoProgram program;
+    ProvideService<DesktopOpener>(&opener);
+    frmMain &main = program.Main();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    const QString contents = HelpPagePath(false);
+    const auto pressF1 = [](QWidget *window) {
+        QWidget *focus = window->focusWidget() != nullptr ? window->focusWidget() : window;
+        QTest::keyClick(focus, Qt::Key_F1);
+        QApplication::processEvents();
+    };
+
+    pressF1(&main);
+    EXPECT_EQ(opener.opened, QStringList{contents});
+
+    DbConnection &db = *CurrentDatabase.Connection;
+    const auto spectrum = db.SelectValue(QStringLiteral("SELECT DataID FROM Data WHERE FlagByte = 0 ORDER BY MeasDate DESC"));
+    ASSERT_TRUE(spectrum.has_value());
+    frmSpectru *plot = OpenSpectrumWindow(SpectrumPlotKind::Spectrum, spectrum->toInt());
+    ASSERT_NE(plot, nullptr);
+    frmTrend *trend = OpenTrendWindow(plot->DirectionID());
+    ASSERT_NE(trend, nullptr);
+    for (QWidget *window : {static_cast<QWidget *>(plot), static_cast<QWidget *>(trend)}) {
+        SCOPED_TRACE(window->objectName().toStdString());
+        opener.opened.clear();
+        pressF1(window);
+        EXPECT_EQ(opener.opened, QStringList{contents});
+    }
+
+    // The tip of the day, by its menu tool: F1 in it, then a click on its bulb.
+    main.ABar2_ToolClick(QStringLiteral("butHTip"));
+    QApplication::processEvents();
+    frmTip *tip = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *t = qobject_cast<frmTip *>(w); t != nullptr && t->isVisible())
+            tip = t;
+    ASSERT_NE(tip, nullptr);
+    opener.opened.clear();
+    pressF1(tip);
+    QTest::mouseClick(tip->Image1, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(opener.opened, (QStringList{contents, contents}));
+    tip->close();
+
+    // Modal windows opened by their menu tools: the route editor has its page,
+    // the database wizard answers F1 itself.
+    const struct
+    {
+        const char *tool;
+        const char *page;
+    } modal[] = {{"butDRouteEdit", "Routes.html"}, {"butDCreate", "CreateDatabase.html"}};
+    for (const auto &m : modal) {
+        SCOPED_TRACE(m.tool);
+        opener.opened.clear();
+        bool pressed = false;
+        QTimer::singleShot(0, [&] {
+            QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 5000);
+            if (QWidget *dialog = QApplication::activeModalWidget()) {
+                pressed = true;
+                pressF1(dialog);
+                dialog->close();
+            }
+        });
+        main.ABar2_ToolClick(QString::fromLatin1(m.tool));
+        QApplication::processEvents();
+        EXPECT_TRUE(pressed);
+        EXPECT_EQ(opener.opened, QStringList{HelpPageFile(QString::fromLatin1(m.page))});
+    }
+    WithdrawService<DesktopOpener>(&opener);
 }

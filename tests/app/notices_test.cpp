@@ -17,6 +17,7 @@
 #include "common/settingsstore.h"
 #include "common/usersettings.h"
 #include "common/windowopener.h"
+#include "pdfpages.h"
 #include "windowfakes.h"
 
 #include <QApplication>
@@ -239,15 +240,35 @@ public:
     QStringList opened;
 };
 
+// The update messages shown while it lives, in place of their boxes.
+struct ShownUpdateMessages
+{
+    ShownUpdateMessages()
+    {
+        UpdateMessageBox() = [this](const UpdateMessage &m) {
+            texts << m.Text;
+            return true;
+        };
+    }
+    ~ShownUpdateMessages() { UpdateMessageBox() = nullptr; }
+    QStringList texts;
+};
+
+// The new-version notice on screen, null when none is.
+frmBetaRelease *ShownNotice()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *b = qobject_cast<frmBetaRelease *>(w); b != nullptr && b->isVisible())
+            return b;
+    return nullptr;
+}
+
 TEST(NewVersionNotice, DetailsOpenTheReleaseNotesOrSayTheyAreMissing)
 {
     RecordingOpener opener;
     ProvideService<DesktopOpener>(&opener);
-    QStringList messages;
-    UpdateMessageBox() = [&messages](const UpdateMessage &m) {
-        messages << m.Text;
-        return true;
-    };
+    ShownUpdateMessages shown;
+    QStringList &messages = shown.texts;
     const QString notes = ProgramFile(Text("Orvanta_SP_4_17_36.pdf"));
     EXPECT_EQ(frmBetaRelease::ReleaseNotesPath(), notes);
     {
@@ -284,7 +305,51 @@ TEST(NewVersionNotice, DetailsOpenTheReleaseNotesOrSayTheyAreMissing)
     notice.cmdOK->click();
     EXPECT_FALSE(notice.isVisible());
     WithdrawService<DesktopOpener>(&opener);
-    UpdateMessageBox() = nullptr;
+}
+
+// The release notes the notice names are installed with the program: the
+// program folder's copy of the defaults holds them, a PDF of this version's
+// notes, and "Details" of the notice as its command opens it hands them to the
+// desktop, the notice staying open.
+TEST(NewVersionNotice, DetailsOpenTheInstalledReleaseNotesOfThisVersion)
+{
+    ResetCommandRegistry();
+    ResetServices();
+    RegisterAllCommands();
+    ASSERT_TRUE(SeedProgramFolder());
+    const QString notes = ProgramFile(Text("Orvanta_SP_4_17_36.pdf"));
+    ASSERT_EQ(frmBetaRelease::ReleaseNotesPath(), notes);
+    ASSERT_TRUE(QFileInfo::exists(notes));
+    const PdfPages pages = ReadPdfPages(notes);
+    ASSERT_GE(pages.PageCount(), 1);
+    QStringList lines;
+    for (const PdfLine &line : pages.lines)
+        lines << line.text;
+    const QString text = lines.join(QLatin1Char('\n'));
+    EXPECT_TRUE(text.contains(Text("Release notes of Orvanta 4.17.36"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(Text("What this version holds"))) << text.toStdString();
+
+    RecordingOpener opener;
+    ProvideService<DesktopOpener>(&opener);
+    ShownUpdateMessages shown;
+    const QStringList &messages = shown.texts;
+    {
+        MdiWindowOpener main;
+        ASSERT_TRUE(RunCommand(Text("ShowBetaRelease")));
+        QApplication::processEvents();
+        frmBetaRelease *notice = ShownNotice();
+        ASSERT_NE(notice, nullptr);
+        EXPECT_TRUE(notice->Label4->text().endsWith(notes));
+        QTest::mouseClick(notice->cmdDetails, Qt::LeftButton);
+        EXPECT_EQ(opener.opened, QStringList{notes});
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(notice->isVisible());
+        notice->cmdOK->click();
+        QApplication::processEvents();
+    }
+    WithdrawService<DesktopOpener>(&opener);
+    ResetCommandRegistry();
+    ResetServices();
 }
 
 // The start-up's notices: the tip of the day over the main window, the
@@ -303,10 +368,7 @@ TEST(NewVersionNotice, OpensCentredOnTheScreenBesideTheTipOfTheDay)
         ASSERT_NE(notices, nullptr);
         notices->ShowBetaRelease();
         QApplication::processEvents();
-        frmBetaRelease *notice = nullptr;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *b = qobject_cast<frmBetaRelease *>(w); b != nullptr && b->isVisible())
-                notice = b;
+        frmBetaRelease *notice = ShownNotice();
         ASSERT_NE(notice, nullptr);
         const QRect frame = notice->frameGeometry();
         EXPECT_LE(std::abs(frame.center().x() - screen.center().x()), 1) << frame.x() << "," << frame.y();

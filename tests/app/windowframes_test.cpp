@@ -6,6 +6,8 @@
 
 #include "demoprogram.h"
 
+#include <QStyleOptionTitleBar>
+
 #include "app/ui/frmabout.h"
 #include "app/ui/frmhierachynames.h"
 #include "common/ui/frmCalendar.h"
@@ -306,6 +308,60 @@ void ExpectCloseBoxOnly(QMdiSubWindow *frame)
     QApplication::processEvents();
     EXPECT_FALSE(frame->isMaximized());
     EXPECT_EQ(frame->geometry(), r);
+}
+
+// The title bar's height that `frame`'s style gives it.
+int TitleBarHeightOf(const QMdiSubWindow *frame)
+{
+    QStyleOptionTitleBar option;
+    option.initFrom(frame);
+    option.titleBarFlags = frame->windowFlags();
+    return frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, frame);
+}
+
+// An ordinary child window's title bar: its height and the gap from it to the window's client area.
+struct OrdinaryTitleBar
+{
+    explicit OrdinaryTitleBar(const QMdiSubWindow *frame)
+        : height(TitleBarHeightOf(frame)), gap(frame->widget()->mapTo(frame, QPoint()).y() - height)
+    {
+    }
+    int height;
+    int gap;
+};
+
+// A tool window's frame: the small caption bar, lower than an ordinary child
+// window's (that of one opened the usual way), the window right below it,
+// and its caption drawn within it in the small caption font.
+void ExpectSmallCaptionBar(QMdiSubWindow *frame, OrdinaryTitleBar ordinary)
+{
+    ASSERT_NE(frame, nullptr);
+    const int small = TitleBarHeightOf(frame);
+    EXPECT_EQ(small, QFontMetrics(SmallCaptionFont()).height() + 4);
+    EXPECT_LT(small, ordinary.height);
+    // The client area begins as far below the bar as an ordinary window's does below its own.
+    EXPECT_EQ(frame->widget()->mapTo(frame, QPoint()).y() - small, ordinary.gap);
+    if (!frame->isVisible())
+        return;
+    // The caption's ink: above the client area, no taller than the font's line.
+    // Rows crossed by a line of the frame or the bar's shading are not ink.
+    frame->setWindowTitle(QStringLiteral("Hg Quick View"));
+    const int client = frame->widget()->mapTo(frame, QPoint()).y();
+    const QImage bar = frame->grab(QRect(0, 0, frame->width(), client)).toImage();
+    const int from = bar.width() / 4, to = bar.width() * 3 / 4;
+    int top = bar.height(), bottom = -1;
+    for (int y = 0; y < bar.height(); ++y) {
+        const int reference = qGray(bar.pixel(from, y));
+        int ink = 0;
+        for (int x = from; x < to; ++x)
+            ink += std::abs(qGray(bar.pixel(x, y)) - reference) > 60 ? 1 : 0;
+        if (ink > 0 && ink < (to - from) * 6 / 10) {
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    ASSERT_GE(bottom, 0) << "no caption drawn";
+    EXPECT_LE(bottom - top + 1, QFontMetrics(SmallCaptionFont()).height());
 }
 
 class WindowFrames : public ::testing::Test
@@ -661,6 +717,14 @@ TEST_F(WindowFrames, TheBandViewAndItsListHaveNoMinimiseOrMaximiseBoxes)
         ExpectCloseBoxOnly(frame);
         EXPECT_FALSE(frame->isMinimized());
     }
+    // Sizable tool windows: the small caption bar, beside an ordinary child window's.
+    auto *plots = new frmTrend;
+    main.ShowAsChildWindow(plots);
+    for (QWidget *window : {static_cast<QWidget *>(view), static_cast<QWidget *>(view->BandList())}) {
+        SCOPED_TRACE(window->objectName().toStdString());
+        ExpectSmallCaptionBar(qobject_cast<QMdiSubWindow *>(window->parentWidget()),
+                              OrdinaryTitleBar(qobject_cast<QMdiSubWindow *>(plots->parentWidget())));
+    }
     view->close();
 }
 
@@ -883,13 +947,21 @@ TEST_F(WindowFrames, TheRouteEditorsCollectionSettingsOpenBelowAndRightOfTheAlar
 TEST_F(WindowFrames, TheOverviewGroupsHaveToolWindowBordersWithACloseBoxOnly)
 {
     frmMain &main = Main();
-    const auto expectToolBorder = [](QWidget *window) {
+    // A trend window keeps the ordinary title bar.
+    auto *plots = new frmTrend;
+    main.ShowAsChildWindow(plots);
+    auto *plotsFrame = qobject_cast<QMdiSubWindow *>(plots->parentWidget());
+    ASSERT_NE(plotsFrame, nullptr);
+    EXPECT_EQ(plotsFrame->style(), QApplication::style());
+    const OrdinaryTitleBar ordinary(plotsFrame);
+    const auto expectToolBorder = [ordinary](QWidget *window) {
         ASSERT_NE(window, nullptr);
         SCOPED_TRACE(window->objectName().toStdString());
         auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget());
         ASSERT_NE(frame, nullptr);
         EXPECT_NE(frame->minimumSize(), frame->maximumSize()); // its border sizes
         ExpectCloseBoxOnly(frame);
+        ExpectSmallCaptionBar(frame, ordinary);
     };
 
     main.ABar2_ToolClick(QStringLiteral("butVQuickView"));
@@ -923,6 +995,17 @@ TEST_F(WindowFrames, TheOverviewGroupsHaveToolWindowBordersWithACloseBoxOnly)
     QApplication::processEvents();
     frmGraphView::SetMessageHook({});
     EXPECT_EQ(messages, QStringList{QStringLiteral("Exiting form GraphView")});
+    // The other child windows keep theirs, after the tool windows as before them.
+    main.ShowAsChildWindow(new frmTrend);
+    int others = 0;
+    for (QMdiSubWindow *frame : main.findChildren<QMdiSubWindow *>())
+        if (frame->widget() != nullptr && frame->widget()->property("orvToolWindowBorder").isNull()) {
+            SCOPED_TRACE(frame->widget()->objectName().toStdString());
+            EXPECT_EQ(frame->style(), QApplication::style());
+            EXPECT_EQ(TitleBarHeightOf(frame), ordinary.height);
+            ++others;
+        }
+    EXPECT_GE(others, 1);
 }
 
 // The graphic overview from a maximised main window, left with Esc on the

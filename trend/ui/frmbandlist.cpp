@@ -37,6 +37,7 @@ QString Caption()
 frmBandList::frmBandList(QWidget *parent) : QWidget(parent, BandWindowFrame | (parent ? Qt::Widget : Qt::Window))
 {
     setObjectName(QStringLiteral("frmBandList"));
+    UseToolWindowBorder(this); // a sizable tool window: its frame has the small caption bar
     setWindowTitle(Caption());
     RegisterOpenWindow(this);
     lblWait = new QLabel(QStringLiteral("Wait..."), this);

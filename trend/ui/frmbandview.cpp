@@ -86,6 +86,7 @@ QSize ClientArea(const QWidget *view)
 frmBandView::frmBandView(QWidget *parent) : QWidget(parent, BandWindowFrame | (parent ? Qt::Widget : Qt::Window))
 {
     setObjectName(QStringLiteral("frmBandView"));
+    UseToolWindowBorder(this); // a sizable tool window: its frame has the small caption bar
     RegisterOpenWindow(this);
     OpenView() = this;
     setWindowTitle(GetMessageText(QStringLiteral("Database tree"), 2003));

@@ -85,6 +85,7 @@ frmMESetting::frmMESetting(DbConnection *connection, QWidget *parent)
     , m_connection(connection)
 {
     setObjectName(QStringLiteral("frmMESetting"));
+    SetHelpPage(this, QString::fromLatin1(kHelpPage));
     setAttribute(Qt::WA_DeleteOnClose);
     RegisterOpenWindow(this);
     Beep = [] { QApplication::beep(); };
