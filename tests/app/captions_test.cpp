@@ -827,6 +827,39 @@ TEST(Captions, ListsShowTheirTextsWholeAtTheirDefaultSizes)
         QApplication::processEvents();
     }
 
+    // The band editor as the hierarchy editor opens it for a direction:
+    // every heading and number of its grid whole, none past the window's
+    // edge.
+    main.ABar2_ToolClick(QStringLiteral("butTBEdit"));
+    frmDatabaseEdit *hierarchy = DatabaseEditWindow(false);
+    ASSERT_NE(hierarchy, nullptr);
+    ASSERT_NE(CaptionsClickDown(hierarchy->tvTreeView, QStringLiteral("IMSD")), nullptr);
+    bool bandsSeen = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *bands = qobject_cast<frmBandName *>(QApplication::activeModalWidget());
+        if (bands == nullptr || bandsSeen)
+            return;
+        bandsSeen = true;
+        QApplication::processEvents();
+        QTableWidget *grid = bands->Grid();
+        const QStringList cut = CaptionsCutColumns(grid);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+        QHeaderView *header = grid->horizontalHeader();
+        for (int c = 0; c < header->count(); ++c)
+            if (!header->isSectionHidden(c) && header->sectionSize(c) > 0)
+                EXPECT_LE(header->sectionViewportPosition(c) + header->sectionSize(c), header->viewport()->width())
+                    << header->model()->headerData(c, Qt::Horizontal).toString().toStdString();
+        QTimer::singleShot(0, bands, &QDialog::reject);
+    });
+    poll.start();
+    hierarchy->cmdMotorBearing_Click();
+    poll.stop();
+    EXPECT_TRUE(bandsSeen);
+    main.CloseAllWindows();
+    QApplication::processEvents();
+
     // The description editor, as a plot window's tool opens it, at its
     // first size: every button of its tool bar in sight, none behind the
     // overflow arrow.
