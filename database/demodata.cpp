@@ -1,14 +1,17 @@
 #include "database/demodata.h"
 
 #include "common/spectrumblock.h"
+#include "common/rtf.h"
 #include "database/byteflags.h"
 #include "database/connection.h"
+#include "database/machinenotes.h"
 #include "database/manualentry.h"
 #include "database/measurementcommon.h"
 #include "database/measurementsettings.h"
 #include "database/measurementwriters.h"
 
 #include <QDate>
+#include <QMap>
 #include <QDateTime>
 #include <QTime>
 
@@ -16,6 +19,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <random>
 #include <vector>
 
@@ -130,6 +134,7 @@ struct Generator
     std::mt19937 random;
     std::normal_distribution<double> gauss{0.0, 1.0};
     QString error;
+    std::map<QDate, bool> bearingWarm; // the first machine's bearing temperature in its warning band, by day
 
     double Noise(double spread) { return 1.0 + spread * gauss(random); }
 
@@ -323,6 +328,8 @@ struct Generator
                 if (options.ProcessPoints && mi == 0
                     && !AddProcessPoints(machineKey.toInt(), qint32(m.points.size()), lastDay))
                     return false;
+                if (!AddDayNotes(m, machineKey.toInt(), lastDay, options.ProcessPoints && mi == 0))
+                    return false;
                 if (options.Progress && !options.Progress(doneDirections, totalDirections)) {
                     error = QStringLiteral("Stopped.");
                     return false;
@@ -430,6 +437,86 @@ struct Generator
         return true;
     }
 
+    // What the engineer wrote in the machine's notes on the days of its
+    // rounds and readings (the measurement writers made each day's note):
+    // the reference survey, then what each machine's story brings, the
+    // pump bearing's outer-race defect and the fan's unbalance with the work
+    // done on them.
+    static QString RoundNote(const MachineTemplate &m, int k, int months)
+    {
+        const double t = months == 1 ? 1.0 : double(k) / (months - 1);
+        if (k == 0)
+            return QStringLiteral("First survey of the machine: every direction measured. These spectra are the "
+                                  "reference of each direction.");
+        bool bearing = false, unbalance = false;
+        for (const PointTemplate &p : m.points) {
+            bearing = bearing || p.fault == Fault::OuterRace;
+            unbalance = unbalance || p.fault == Fault::Unbalance;
+        }
+        if (bearing && t > 0.5) {
+            const double severity = std::pow((t - 0.5) / 0.5, 1.6);
+            if (severity < 0.1)
+                return QStringLiteral("Pump DE: the outer-race frequency of the 6205 bearing (BPFO) shows in the "
+                                      "envelope spectrum, still low. Lubrication checked and topped up; watch it "
+                                      "at the next round.");
+            if (severity < 0.35)
+                return QStringLiteral("Pump DE: BPFO and its harmonics grow in the envelope and velocity spectra; "
+                                      "the bearing condition reads Warning. Bearing re-greased; the bearing "
+                                      "temperature is now read twice a month.");
+            if (severity < 0.75)
+                return QStringLiteral("Pump DE: outer-race defect confirmed, velocity in Danger, bearing "
+                                      "temperature rising. Spare bearing SKF 6205 ordered and the stand-by pump "
+                                      "made ready.");
+            return QStringLiteral("Pump DE: the defect keeps growing and the bearing temperature is in its warning "
+                                  "band. Bearing replacement planned for the next stop; the pump runs on watch "
+                                  "until then.");
+        }
+        if (unbalance && t > 0.3) {
+            if (t < 0.6)
+                return QStringLiteral("Fan DE and NDE: 1x rising in both radial directions, little axial: a "
+                                      "growing unbalance. Impeller inspected: dust build-up on the blades.");
+            if (t < 0.85)
+                return QStringLiteral("Fan: blades cleaned during the short stop, 1x still high on both fan "
+                                      "bearings. Field balancing requested.");
+            return QStringLiteral("Fan: unbalance in Warning on both fan bearings. Field balancing booked for the "
+                                  "next stop; fixing bolts of the bearing housings checked and tight.");
+        }
+        return QStringLiteral("Monthly vibration round: every direction measured, levels normal, no change.");
+    }
+
+    bool StoreDayNote(qint32 machineId, const QDate &day, const QString &text)
+    {
+        double date = static_cast<double>(QDate(1899, 12, 30).daysTo(day));
+        return Stored(SaveDayNote(db, machineId, date, PlainTextToRtf(text)),
+                      QStringLiteral("A demonstration note could not be stored"));
+    }
+
+    bool AddDayNotes(const MachineTemplate &m, qint32 machineId, const QDate &lastDay, bool processReadings)
+    {
+        const int months = std::max(options.Months, 1);
+        QMap<QDate, QString> notes;
+        for (int k = 0; k < months; ++k)
+            notes[lastDay.addMonths(k - (months - 1))] = RoundNote(m, k, months);
+        if (processReadings) {
+            for (int k = 0; k < 24; ++k) {
+                const QDate round = lastDay.addMonths(k / 2 - 11).addDays(k % 2 == 0 ? -15 : -1);
+                QString &text = notes[round];
+                const auto temperature = bearingWarm.find(round);
+                const bool warm = temperature != bearingWarm.end() && temperature->second;
+                const QString readings =
+                    warm ? QStringLiteral("Process readings: the pump DE bearing temperature is in its warning "
+                                             "band; discharge pressure and motor current as before.")
+                            : QStringLiteral("Process readings taken: bearing temperature, discharge pressure and "
+                                             "motor current.");
+                text = text.isEmpty() ? readings : text + QLatin1Char('\n') + readings;
+            }
+        }
+        for (auto it = notes.cbegin(); it != notes.cend(); ++it)
+            if (!StoreDayNote(machineId, it.key(), it.value()))
+                return false;
+        return true;
+    }
+
     // Readings a plant engineer takes by hand: a value the day before each of
     // the last twelve vibration rounds and one two weeks before that, so that
     // none lies ahead of the day the data end (today by default).
@@ -482,6 +569,8 @@ struct Generator
                             QStringLiteral("A demonstration process value could not be stored")))
                     return false;
                 ++summary.ManualValues;
+                if (&p == &points[0])
+                    bearingWarm[round] = value >= p.warningHi;
             }
         }
         return true;

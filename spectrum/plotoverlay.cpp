@@ -1,12 +1,72 @@
 #include "spectrum/plotoverlay.h"
 
+#include <QHash>
+#include <QImage>
+
 #include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+const QString &OverlayLabelFont()
+{
+    static const QString font = QStringLiteral("Tahoma");
+    return font;
+}
+
+// A canvas of one label size, kept to measure with, and the advances of the
+// lines it measured: the speed label is sized again at every redraw, and
+// shaping a text costs far more than a look-up.
+struct OverlayLabelMetrics
+{
+    QImage Probe{1, 1, QImage::Format_RGB32};
+    std::unique_ptr<PlotCanvas> Canvas;
+    QHash<QString, double> Advances;
+};
+
+OverlayLabelMetrics &OverlayLabelMetricsOf(double pointSize)
+{
+    thread_local QHash<double, std::shared_ptr<OverlayLabelMetrics>> sizes;
+    std::shared_ptr<OverlayLabelMetrics> &m = sizes[pointSize];
+    if (!m) {
+        m = std::make_shared<OverlayLabelMetrics>();
+        m->Canvas = std::make_unique<PlotCanvas>(&m->Probe);
+        m->Canvas->setFontName(OverlayLabelFont());
+        m->Canvas->setFontBold(false);
+        m->Canvas->setFontSize(pointSize);
+    }
+    if (m->Advances.size() > 2000)
+        m->Advances.clear();
+    return *m;
+}
+
+} // namespace
+
+void SizeOverlayLabel(OverlayLabel &label)
+{
+    OverlayLabelMetrics &m = OverlayLabelMetricsOf(label.FontSize);
+    const QStringList lines = QString(label.Caption).remove(QLatin1Char('\r')).split(QLatin1Char('\n'));
+    double widest = 0; // pixels
+    for (const QString &line : lines) {
+        auto found = m.Advances.constFind(line);
+        if (found == m.Advances.constEnd())
+            found = m.Advances.insert(line, m.Canvas->TextWidth(line) / 15.0);
+        widest = std::max(widest, *found);
+    }
+    const double lineHeight = m.Canvas->TextHeight(QStringLiteral("X")) / 15.0;
+    label.Width = std::ceil(widest + 6) * 15.0;
+    label.Height = std::ceil(lineHeight * double(lines.size()) + 2) * 15.0;
+}
 
 void PaintLabel(PlotCanvas &canvas, double left, double top, double width, double height, const OverlayLabel &label)
 {
     const QFont previous = canvas.Font();
     const double previousSize = canvas.FontSize();
     const quint32 previousFore = canvas.ForeColor;
+    canvas.setFontName(OverlayLabelFont());
+    canvas.setFontBold(false);
+    canvas.setFontItalic(false);
     canvas.setFontSize(label.FontSize);
     canvas.ForeColor = label.ForeColor;
     if (label.Opaque)

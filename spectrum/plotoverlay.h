@@ -13,9 +13,14 @@
 
 // Paints the look of a label into the canvas over (left, top, width, height):
 // the opaque background, a single black border, and the caption centred line
-// by line (CR removed, at most 50 lines). A blank caption paints no text. The
-// canvas's font is restored afterwards.
+// by line (CR removed, at most 50 lines), in Tahoma at the label's size. A
+// blank caption paints no text. The canvas's font is restored afterwards.
 void PaintLabel(PlotCanvas &canvas, double left, double top, double width, double height, const OverlayLabel &label);
+
+// Sizes `label` (Width and Height, twips at 15 to the pixel) to its caption
+// as PaintLabel writes it, with the same font: its widest line plus 6 pixels,
+// its lines plus 2 pixels, each rounded up to whole pixels.
+void SizeOverlayLabel(OverlayLabel &label);
 
 // Paints every visible element of `overlays` (lines, then shapes, then labels).
 void PaintSpectrumOverlays(PlotCanvas &canvas, const SpectrumOverlays &overlays);

@@ -25,6 +25,9 @@
 
 namespace {
 
+// The property a window carries while a KeptInPlace guards it.
+const char *const kKeptInPlace = "orvantaKeptInPlace";
+
 QList<QPointer<QWidget>> &Registry()
 {
     static QList<QPointer<QWidget>> registry;
@@ -617,6 +620,18 @@ QList<QWidget *> FloatingToolWindows(const QWidget *except)
     return floating;
 }
 
+KeptInPlace::KeptInPlace(QWidget *window) : m_window(window)
+{
+    if (window != nullptr)
+        window->setProperty(kKeptInPlace, true);
+}
+
+KeptInPlace::~KeptInPlace()
+{
+    if (m_window)
+        m_window->setProperty(kKeptInPlace, QVariant());
+}
+
 void MoveFloatingWindowsAside(QWidget *window)
 {
     if (window == nullptr || !window->isVisible())
@@ -624,7 +639,9 @@ void MoveFloatingWindowsAside(QWidget *window)
     const QRect keep(window->mapToGlobal(QPoint(0, 0)), window->isWindow() ? window->frameGeometry().size()
                                                                           : window->size());
     const QRect area = VisibleChildArea();
-    const QList<QWidget *> floating = FloatingToolWindows(window);
+    QList<QWidget *> floating = FloatingToolWindows(window);
+    // A window that opens child windows behind itself stays where it is.
+    floating.removeIf([](const QWidget *w) { return w->property(kKeptInPlace).toBool(); });
     for (QWidget *w : floating) {
         const QRect frame = w->frameGeometry();
         const QPoint place = PlaceAside(frame, keep, area);

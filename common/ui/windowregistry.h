@@ -178,4 +178,21 @@ QList<QWidget *> FloatingToolWindows(const QWidget *except = nullptr);
 // the visible child area (PlaceAside, common/windowplacement.h), so that the
 // window is in sight in front of the others; a child window that one still
 // hides, for want of room beside it, then moves aside itself within the area.
+// A window guarded by a KeptInPlace is left where it is.
 void MoveFloatingWindowsAside(QWidget *window);
+
+// While it lives, MoveFloatingWindowsAside leaves `window` where it is: a
+// tool window that opens child windows behind itself and then comes in
+// front of them again (View > Selection's Show) stays under the user's
+// pointer.
+class KeptInPlace
+{
+public:
+    explicit KeptInPlace(QWidget *window);
+    ~KeptInPlace();
+    KeptInPlace(const KeptInPlace &) = delete;
+    KeptInPlace &operator=(const KeptInPlace &) = delete;
+
+private:
+    QPointer<QWidget> m_window;
+};

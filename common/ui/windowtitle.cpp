@@ -1,5 +1,6 @@
 #include "common/ui/windowtitle.h"
 
+#include <QFont>
 #include <QFontMetrics>
 #include <QLayout>
 #include <QWidget>
@@ -15,9 +16,17 @@ constexpr int kTitleBarFurniture = 110;
 
 int TitleBarWidth(const QWidget *window)
 {
+    // The window manager writes the title in a font of its own, commonly the
+    // desktop's bold sans serif (openbox: "sans", bold, 8 points): the title
+    // takes the wider of that and the window's own bold font.
     QFont bold = window->font();
     bold.setBold(true);
-    return QFontMetrics(bold).horizontalAdvance(window->windowTitle()) + kTitleBarFurniture;
+    QFont desktop(QStringLiteral("Sans"));
+    desktop.setPointSizeF(bold.pointSizeF() > 0 ? bold.pointSizeF() : 8.25);
+    desktop.setBold(true);
+    const QString &title = window->windowTitle();
+    return std::max(QFontMetrics(bold).horizontalAdvance(title), QFontMetrics(desktop).horizontalAdvance(title))
+        + kTitleBarFurniture;
 }
 
 void WidenToTitle(QWidget *window)

@@ -3,6 +3,7 @@
 #include "database/measurementlists.h"
 #include "database/ui/hierarchytreewidget.h"
 
+#include <QHeaderView>
 #include <QTreeWidget>
 #include <QVector>
 
@@ -47,11 +48,16 @@ void ShowMeasurementList(QTreeWidget *list, const MeasurementList &items)
         list->setCurrentItem(selected);
         selected->setSelected(true);
     }
-    // The widths are made for a smaller font than ours: the first column, the
-    // icon with the date and time, widens to show its texts whole.
-    if (!items.Items.isEmpty() && !list->isColumnHidden(0)) {
-        const int given = list->columnWidth(0);
-        list->resizeColumnToContents(0);
-        list->setColumnWidth(0, std::max(given, list->columnWidth(0)));
+    // The widths are made for a smaller font than ours: each shown column
+    // widens to show its heading and its texts whole (the icon with the date
+    // and time, the unit with its detection), never narrower than given.
+    QHeaderView *header = list->header();
+    for (int c = 0; c < list->columnCount(); ++c) {
+        if (list->isColumnHidden(c))
+            continue;
+        const int given = list->columnWidth(c);
+        const int texts = items.Items.isEmpty() ? 0 : static_cast<const QAbstractItemView *>(list)->sizeHintForColumn(c);
+        const int heading = list->isHeaderHidden() ? 0 : header->sectionSizeHint(c);
+        list->setColumnWidth(c, std::max({given, texts, heading}));
     }
 }

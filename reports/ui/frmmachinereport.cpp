@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTextDocument>
+#include <QHeaderView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -29,6 +30,9 @@ frmMachineReport::frmMachineReport(QWidget *owner)
     tvTreeView->setObjectName(QStringLiteral("tvTreeView"));
     tvTreeView->setHeaderHidden(true);
     tvTreeView->setFixedSize(245, 157);
+    // The names whole, the tree scrolling sideways where they are longer.
+    tvTreeView->header()->setStretchLastSection(false);
+    tvTreeView->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     layout->addWidget(tvTreeView);
 
     cmdHeader = MakeReportButton(this, ReportButton::Header, "cmdHeader");

@@ -131,6 +131,9 @@ void frmTextEditor::BuildControls()
     m_toolbar->setObjectName(QStringLiteral("Toolbar1"));
     m_toolbar->setMovable(false);
     m_toolbar->setIconSize(QSize(16, 16)); // all 21 buttons in the window's smallest width
+    // The buttons side by side, as a tool bar of pictures packs them: with
+    // the style's gaps between them they would pass the least width.
+    m_toolbar->setStyleSheet(QStringLiteral("QToolBar { spacing: 0px; } QToolBar::separator { width: 3px; }"));
     for (const char *tool : kTools) {
         const QString key = QString::fromLatin1(tool);
         QAction *a = m_toolbar->addAction(EditorToolIcon(TextEditorCommandTable(), key), key.mid(3));

@@ -115,6 +115,9 @@ frmRouteEdit::frmRouteEdit(quint8 typeRoute, QWidget *parent, DbConnection *conn
     tvTreeView = tree("tvTreeView", 3390, 720, 3105, 4425);
     Label11 = label("Label11", 6690, 330, 3015, 195, Qt::AlignHCenter);
     tvRoute = tree("tvRoute", 6660, 720, 3105, 4425);
+    // The route's names whole, the tree scrolling sideways where they are longer.
+    tvRoute->header()->setStretchLastSection(false);
+    tvRoute->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     for (QLabel *caption : {Label9, Label10, Label11})
         caption->setStyleSheet(QStringLiteral("background-color: rgb(49, 84, 127); color: rgb(224, 224, 224); font-weight: bold;"));
     cmdAdd = button("cmdAdd", 330, 5520, 825, 672, "document-new");

@@ -156,49 +156,9 @@ float frmSpectru::GetValue_EN_B(float frequencyIn, float &frequencyOut) const
 
 // --- labels -------------------------------------------------------------------------
 
-namespace {
-
-// The line spacing and the advances of the lines of the overlay labels' font
-// at one size, measured once: the speed label is sized again at every redraw,
-// and shaping a text costs far more than a look-up.
-struct SpectruLabelMetrics
-{
-    std::optional<QFontMetricsF> Metrics;
-    QHash<QString, double> Advances;
-};
-
-SpectruLabelMetrics &SpectruLabelMetricsOf(double pointSize)
-{
-    thread_local QHash<double, SpectruLabelMetrics> sizes;
-    SpectruLabelMetrics &m = sizes[pointSize];
-    if (!m.Metrics) {
-        QFont font(QStringLiteral("Tahoma"));
-        font.setPointSizeF(pointSize);
-        QImage probe(1, 1, QImage::Format_RGB32);
-        probe.setDotsPerMeterX(3780); // 96 dpi, so that twips are 15 to the pixel
-        probe.setDotsPerMeterY(3780);
-        m.Metrics.emplace(font, &probe);
-    }
-    if (m.Advances.size() > 2000)
-        m.Advances.clear();
-    return m;
-}
-
-} // namespace
-
 void frmSpectru::SizeLabel(OverlayLabel &label) const
 {
-    SpectruLabelMetrics &m = SpectruLabelMetricsOf(label.FontSize);
-    const QStringList lines = QString(label.Caption).remove(QLatin1Char('\r')).split(QLatin1Char('\n'));
-    double w = 0;
-    for (const QString &line : lines) {
-        auto found = m.Advances.constFind(line);
-        if (found == m.Advances.constEnd())
-            found = m.Advances.insert(line, m.Metrics->horizontalAdvance(line));
-        w = std::max(w, *found);
-    }
-    label.Width = std::ceil(w + 6) * 15.0;
-    label.Height = std::ceil(m.Metrics->lineSpacing() * lines.size() + 2) * 15.0;
+    SizeOverlayLabel(label);
 }
 
 double frmSpectru::LabelWidth(const OverlayLabel &label) const

@@ -22,6 +22,12 @@
 #include "spectrum/ui/frmbandname.h"
 #include "trend/ui/frmtrendspecview.h"
 #include "views/ui/frmviewload.h"
+#include "views/ui/frmlistview.h"
+#include "reports/ui/frmtexteditor.h"
+#include "common/capabilities.h"
+#include <QToolBar>
+#include "reports/ui/frmmachinereport.h"
+#include "trend/ui/frmtrendlist.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -49,6 +55,9 @@
 #include <QWindow>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -672,6 +681,202 @@ TEST(Captions, WindowsAreMadeAtTheSizeTheirTextsNeed)
         QApplication::processEvents();
     }
     qApp->removeEventFilter(&made);
+}
+
+namespace {
+
+// The shown columns of `view` whose heading or whose texts are cut: each
+// heading as wide as its label needs, each text as wide as its cell (a
+// list's cells; a tree's names may scroll sideways).
+QStringList CaptionsCutColumns(const QAbstractItemView *view)
+{
+    QStringList cut;
+    const QHeaderView *header = nullptr;
+    if (auto *tree = qobject_cast<const QTreeView *>(view); tree && tree->isHeaderHidden())
+        return CaptionsCutItems(view); // the names of a tree, every shown row
+    if (auto *tree = qobject_cast<const QTreeView *>(view); tree && !tree->isHeaderHidden())
+        header = tree->header();
+    else if (auto *table = qobject_cast<const QTableView *>(view))
+        header = table->horizontalHeader();
+    if (header != nullptr) {
+        for (int c = 0; c < header->count(); ++c) {
+            if (header->isSectionHidden(c) || header->sectionSize(c) < 4)
+                continue;
+            if (header->sectionSize(c) < header->sectionSizeHint(c))
+                cut << QStringLiteral("%1 heading '%2' needs %3 px of %4")
+                           .arg(view->objectName(), header->model()->headerData(c, Qt::Horizontal).toString())
+                           .arg(header->sectionSizeHint(c))
+                           .arg(header->sectionSize(c));
+        }
+    }
+    const QAbstractItemModel *model = view->model();
+    for (int r = 0; model != nullptr && r < model->rowCount() && r < 200; ++r)
+        for (int c = 0; c < model->columnCount(); ++c) {
+            const QModelIndex index = model->index(r, c);
+            const QString text = index.data(Qt::DisplayRole).toString();
+            const QRect cell = view->visualRect(index);
+            if (text.isEmpty() || cell.width() < 4)
+                continue;
+            if (view->sizeHintForIndex(index).width() > cell.width())
+                cut << QStringLiteral("%1 '%2' needs %3 px of %4")
+                           .arg(view->objectName(), text)
+                           .arg(view->sizeHintForIndex(index).width())
+                           .arg(cell.width());
+        }
+    return cut;
+}
+
+// Clicks `tree` down to the first node of each letter in `letters` (the
+// first plant, its first machine, ...), each node clicked as a user clicks it.
+QTreeWidgetItem *CaptionsClickDown(QTreeWidget *tree, const QString &letters)
+{
+    QTreeWidgetItem *node = nullptr;
+    for (const QChar letter : letters) {
+        QTreeWidgetItem *next = nullptr;
+        for (QTreeWidgetItemIterator it(tree); *it && !next; ++it)
+            if (TreeNodeKeyOf(*it).startsWith(letter) && (node == nullptr || (*it)->parent() == node))
+                next = *it;
+        if (next == nullptr)
+            return nullptr;
+        tree->scrollToItem(next);
+        QApplication::processEvents();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(next).center());
+        node = next;
+    }
+    return node;
+}
+
+} // namespace
+
+// The lists of the windows a user meets first, each at its default size with
+// the demonstration data in it: every heading and every text whole in the
+// font the list has (Tahoma where fonts-wine is installed, its substitute
+// elsewhere).
+TEST(Captions, ListsShowTheirTextsWholeAtTheirDefaultSizes)
+{
+    DemoProgram program;
+    frmMain &main = program.Main();
+    ASSERT_TRUE(CurrentDatabase.IsOpen);
+    struct Case
+    {
+        const char *window;
+        std::function<QList<QAbstractItemView *>()> open;
+    };
+    const Case cases[] = {
+        {"View > Selection, a direction",
+         [&main]() -> QList<QAbstractItemView *> {
+             main.ABar2_ToolClick(QStringLiteral("butVSelection"));
+             frmViewLoad *loader = frmViewLoad::Open();
+             QTreeWidgetItem *direction =
+                 loader == nullptr ? nullptr : CaptionsClickDown(loader->tvTreeView(), QStringLiteral("IMSD"));
+             if (direction == nullptr)
+                 return {};
+             QTreeWidget *tree = loader->tvTreeView();
+             QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(direction).center());
+             return {loader->List1(), loader->List2()};
+         }},
+        {"Database > Edit, a direction",
+         [&main]() -> QList<QAbstractItemView *> {
+             main.ABar2_ToolClick(QStringLiteral("butTBEdit"));
+             frmDatabaseEdit *editor = DatabaseEditWindow(false);
+             if (editor == nullptr || CaptionsClickDown(editor->tvTreeView, QStringLiteral("IMSD")) == nullptr)
+                 return {};
+             return {editor->lvListView};
+         }},
+        {"View > List view, a machine",
+         [&main]() -> QList<QAbstractItemView *> {
+             main.ABar2_ToolClick(QStringLiteral("butVListView"));
+             frmListView *view = frmListView::Open();
+             if (view == nullptr || CaptionsClickDown(view->tvTreeView(), QStringLiteral("IM")) == nullptr)
+                 return {};
+             QApplication::processEvents();
+             return {view->lvList(), view->MeasurementList()->lvList()};
+         }},
+        {"Report > Machine description",
+         [&main]() -> QList<QAbstractItemView *> {
+             main.ABar2_ToolClick(QStringLiteral("butRMachineDesc"));
+             auto *report = CaptionsShownWindow<frmMachineReport>();
+             if (report == nullptr || CaptionsClickDown(report->tvTreeView, QStringLiteral("IM")) == nullptr)
+                 return {};
+             return {report->tvTreeView};
+         }},
+        {"Report > Machine report",
+         [&main]() -> QList<QAbstractItemView *> {
+             main.ABar2_ToolClick(QStringLiteral("butRMachineReport"));
+             auto *report = CaptionsShownWindow<frmHistoryReport>();
+             if (report == nullptr || CaptionsClickDown(report->tvTreeView, QStringLiteral("IM")) == nullptr)
+                 return {};
+             return {report->tvTreeView};
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.window);
+        const QList<QAbstractItemView *> views = c.open();
+        ASSERT_FALSE(views.isEmpty());
+        QApplication::processEvents();
+        for (QAbstractItemView *view : views) {
+            SCOPED_TRACE(view->objectName().toStdString());
+            EXPECT_GT(view->model()->rowCount(), 0);
+            const QStringList cut = CaptionsCutColumns(view);
+            EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+        }
+        main.CloseAllWindows();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w != &main && qobject_cast<QDialog *>(w))
+                w->close();
+        QApplication::processEvents();
+    }
+
+    // The band editor as the hierarchy editor opens it for a direction:
+    // every heading and number of its grid whole, none past the window's
+    // edge.
+    main.ABar2_ToolClick(QStringLiteral("butTBEdit"));
+    frmDatabaseEdit *hierarchy = DatabaseEditWindow(false);
+    ASSERT_NE(hierarchy, nullptr);
+    ASSERT_NE(CaptionsClickDown(hierarchy->tvTreeView, QStringLiteral("IMSD")), nullptr);
+    bool bandsSeen = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *bands = qobject_cast<frmBandName *>(QApplication::activeModalWidget());
+        if (bands == nullptr || bandsSeen)
+            return;
+        bandsSeen = true;
+        QApplication::processEvents();
+        QTableWidget *grid = bands->Grid();
+        const QStringList cut = CaptionsCutColumns(grid);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+        QHeaderView *header = grid->horizontalHeader();
+        for (int c = 0; c < header->count(); ++c)
+            if (!header->isSectionHidden(c) && header->sectionSize(c) > 0)
+                EXPECT_LE(header->sectionViewportPosition(c) + header->sectionSize(c), header->viewport()->width())
+                    << header->model()->headerData(c, Qt::Horizontal).toString().toStdString();
+        QTimer::singleShot(0, bands, &QDialog::reject);
+    });
+    poll.start();
+    hierarchy->cmdMotorBearing_Click();
+    poll.stop();
+    EXPECT_TRUE(bandsSeen);
+    main.CloseAllWindows();
+    QApplication::processEvents();
+
+    // The description editor, as a plot window's tool opens it, at its
+    // first size: every button of its tool bar in sight, none behind the
+    // overflow arrow.
+    DescriptionEditor *descriptions = TheService<DescriptionEditor>();
+    ASSERT_NE(descriptions, nullptr);
+    const auto machine = CurrentDatabase.Connection->SelectValue(QStringLiteral("SELECT min(MachineID) FROM Machine"));
+    ASSERT_TRUE(machine);
+    descriptions->ShowMachineDescription(machine->toInt());
+    frmTextEditor *editor = CaptionsShownWindow<frmTextEditor>();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+    QTest::qWait(200);
+    auto *bar = editor->findChild<QToolBar *>(QStringLiteral("Toolbar1"));
+    ASSERT_NE(bar, nullptr);
+    for (const QToolButton *extension : bar->findChildren<QToolButton *>(QStringLiteral("qt_toolbar_ext_button")))
+        EXPECT_FALSE(extension->isVisible()) << "the tool bar overflows at " << editor->width() << " px";
+    editor->close();
 }
 
 namespace {

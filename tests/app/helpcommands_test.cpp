@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QMainWindow>
 #include <QRegularExpression>
 #include <QApplication>
@@ -87,6 +88,39 @@ TEST_F(HelpCommands, ContentsAndIndexOpenTheirPagesAndEveryLinkedPageIsInstalled
         }
         EXPECT_GE(links, 8);
     }
+}
+
+// Each installed page leads back to Contents, and the pages send the user
+// where the commands are: a plot window's report in its pop-up menu, the
+// machine plots through their chooser.
+TEST_F(HelpCommands, EveryPageLeadsBackToContentsAndNamesWhereItsCommandsAre)
+{
+    const QDir folder = QFileInfo(HelpPagePath(false)).dir();
+    const QStringList pages = folder.entryList({QStringLiteral("*.html")}, QDir::Files);
+    ASSERT_GE(pages.size(), 8);
+    QMap<QString, QString> texts;
+    for (const QString &name : pages) {
+        QFile page(folder.filePath(name));
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << name.toStdString();
+        texts[name] = QString::fromUtf8(page.readAll());
+        if (name != QLatin1String("Contents.html"))
+            EXPECT_TRUE(texts[name].contains(QStringLiteral("href=\"Contents.html\""))) << name.toStdString();
+    }
+    const struct
+    {
+        const char *page;
+        const char *says;
+        bool present;
+    } cases[] = {
+        {"Reports.html", "from their pop-up menu", true},
+        {"Reports.html", "to print preview", true}, // the pop-up's Report entry, message 4206
+        {"Reports.html", "from their tool bar", false},
+        {"TrendsAndSpectra.html", "Trend and Spectrum View", true}, // the chooser's caption, message 366
+        {"TrendsAndSpectra.html", "press <em>Show</em>", true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(texts.value(QLatin1String(c.page)).contains(QLatin1String(c.says)), c.present)
+            << c.page << ": " << c.says;
 }
 
 TEST_F(HelpCommands, HelpOnlineIsOfferedOnlyWithAWebAddress)

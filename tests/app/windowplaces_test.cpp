@@ -25,6 +25,8 @@
 #include "trend/ui/frmbandtrend.h"
 #include "trend/ui/frmtrend.h"
 #include "trend/ui/frmtrendlist.h"
+#include "views/ui/frmviewload.h"
+#include "database/ui/hierarchytreewidget.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -126,6 +128,46 @@ TEST_F(WindowPlaces, NewChildWindowsOpenAtAUsableSizeInsideTheAreaInFront)
 // A trend window opened with the hierarchy editor's Show on a direction, and
 // a band trend window, open with their frames (title bar and border
 // included) 0.48 of the client area's width and a third of its height.
+// View > Selection keeps its place when Show opens the chosen views behind
+// it: the pointer stays on the button it pressed.
+TEST_F(WindowPlaces, TheViewLoaderStaysInItsPlaceWhenShowOpensTheViews)
+{
+    ResetCommandRegistry();
+    RegisterAllCommands();
+    main->ABar2_ToolClick(QStringLiteral("butVSelection"));
+    frmViewLoad *loader = frmViewLoad::Open();
+    ASSERT_NE(loader, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(loader));
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        ASSERT_TRUE(QTest::qWaitFor([loader] { return loader->windowHandle()->frameMargins().top() > 0; }, 10000));
+    QTest::qWait(300);
+    // The user works in the loader: it is the active window (a click on it
+    // activates it under a window manager).
+    loader->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(loader));
+    QTreeWidget *tree = loader->tvTreeView();
+    for (const QString &key : {QStringLiteral("I%1").arg(F.plant.toInt()), QStringLiteral("M%1").arg(F.machine.toInt()),
+                               QStringLiteral("S%1").arg(F.point.toInt()), QStringLiteral("D%1").arg(F.dirH.toInt())}) {
+        QTreeWidgetItem *node = FindTreeNode(tree, key);
+        ASSERT_NE(node, nullptr) << key.toStdString();
+        tree->scrollToItem(node);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
+    }
+    QTreeWidgetItem *direction = tree->currentItem();
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(direction).center());
+    ASSERT_EQ(loader->List2()->topLevelItemCount(), 1);
+    ASSERT_TRUE(loader->Command1()->isEnabled());
+    const QRect before = loader->frameGeometry();
+    const QPoint pointer = loader->Command1()->mapToGlobal(loader->Command1()->rect().center());
+    QTest::mouseClick(loader->Command1(), Qt::LeftButton);
+    ASSERT_EQ(loader->SelectionPicture(0), frmViewLoad::kOpenedPicture);
+    QTest::qWait(600);
+    EXPECT_EQ(loader->frameGeometry(), before);
+    EXPECT_TRUE(loader->Command1()->rect().contains(loader->Command1()->mapFromGlobal(pointer)));
+    EXPECT_TRUE(loader->isVisible());
+    loader->close();
+}
+
 TEST_F(WindowPlaces, TrendWindowsOpenWithTheirFramesAtTheirFirstSize)
 {
     ResetCommandRegistry();

@@ -7,6 +7,11 @@
 #include "measurement_fixture.h"
 #include "readok.h"
 
+#include "common/rtf.h"
+
+#include <QMap>
+#include <QTextDocument>
+
 namespace {
 
 QString EmptyDatabase()
@@ -122,6 +127,34 @@ TEST(DemonstrationData, APlantWorthLookingAtWithAGrowingBearingDefect)
         "Machine ON Point.MachineID = Machine.MachineID WHERE Machine.Name = 'Process Pump P-102'"))->toInt();
     ReadTrendValues(db, p102, true, healthy);
     EXPECT_EQ(healthy.Overall.Colour, AlarmColour::Ok);
+
+    // Every day note tells what was seen and done that day: the pump's
+    // bearing defect and the work on it, the fan's unbalance, the healthy
+    // pump's rounds. The notes are the days of the rounds and readings.
+    {
+        const auto rows = db.Select(QStringLiteral(
+            "SELECT Machine.Name, NotePad.NoteDate, NotePad.Notes FROM NotePad INNER JOIN Machine ON "
+            "Machine.MachineID = NotePad.MachineID ORDER BY Machine.Name, NotePad.NoteDate"));
+        ASSERT_TRUE(rows);
+        EXPECT_EQ(rows->rows.size(), 3 * 24 + 24);
+        QMap<QString, QString> newest;
+        QMap<QString, QString> all;
+        for (const QVariantList &row : rows->rows) {
+            QTextDocument note;
+            ReadRtf(note, row.value(2).toByteArray());
+            const QString text = note.toPlainText().trimmed();
+            EXPECT_GT(text.size(), 20) << row.value(0).toString().toStdString() << " " << row.value(1).toDouble();
+            newest[row.value(0).toString()] = text;
+            all[row.value(0).toString()] += text + QLatin1Char('\n');
+        }
+        const QString pump = newest.value(QStringLiteral("Cooling Water Pump P-101"));
+        EXPECT_TRUE(all.value(QStringLiteral("Cooling Water Pump P-101")).contains(QStringLiteral("Spare bearing SKF 6205 ordered")));
+        EXPECT_TRUE(all.value(QStringLiteral("Cooling Water Pump P-101")).contains(QStringLiteral("Pump DE: the defect keeps growing")));
+        EXPECT_TRUE(all.value(QStringLiteral("Cooling Water Pump P-101")).contains(QStringLiteral("bearing temperature is in its warning")));
+        EXPECT_TRUE(all.value(QStringLiteral("Supply Fan F-201")).contains(QStringLiteral("unbalance")));
+        EXPECT_TRUE(all.value(QStringLiteral("Supply Fan F-201")).contains(QStringLiteral("blades cleaned")));
+        EXPECT_TRUE(newest.value(QStringLiteral("Process Pump P-102")).contains(QStringLiteral("levels normal")));
+    }
 
     // A database with plants is never filled again.
     EXPECT_FALSE(FillDemonstrationDatabase(db, options, nullptr, &error));

@@ -25,6 +25,9 @@
 #include <QComboBox>
 #include <QDirIterator>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QMainWindow>
 #include <QScreen>
 #include <QTimer>
@@ -340,6 +343,33 @@ TEST_F(LumexCardWindow, UnloadInfoAndTheWindowsCounts)
     w->lvListRouteLX->setCurrentItem(w->lvListRouteLX->findItems(QStringLiteral("Mill"), Qt::MatchExactly).first());
     w->cmdFileInfo_Click();
     EXPECT_EQ(infoShown, QList<qint16>{2});
+
+    // Both windows at their opening size: the kind column wider than the
+    // number columns as designed (1695 and 1380 twips), every cell's text
+    // whole in the font the cell has.
+    for (LumexCardRouteSummary *summary : std::initializer_list<LumexCardRouteSummary *>{&info, &report}) {
+        SCOPED_TRACE(summary->objectName().toStdString());
+        summary->show();
+        QApplication::processEvents();
+        EXPECT_GE(summary->txtType[0]->width(), 113);
+        for (int row = 0; row < 4; ++row) {
+            EXPECT_GE(summary->txtTotal[size_t(row)]->width(), 92);
+            EXPECT_GT(summary->txtType[size_t(row)]->width(), summary->txtTotal[size_t(row)]->width());
+            for (QLineEdit *cell : {summary->txtType[size_t(row)], summary->txtTotal[size_t(row)],
+                                    summary->txtOKFiles[size_t(row)], summary->txtWrongFiles[size_t(row)]}) {
+                // The line edit's text area: its contents less the text
+                // margins and the two pixels it keeps either side.
+                QStyleOptionFrame option;
+                option.initFrom(cell);
+                option.rect = cell->rect();
+                option.lineWidth = cell->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, cell);
+                const QRect area = cell->style()->subElementRect(QStyle::SE_LineEditContents, &option, cell);
+                const int room = area.width() - cell->textMargins().left() - cell->textMargins().right() - 2 * 2;
+                EXPECT_LE(cell->fontMetrics().horizontalAdvance(cell->text()), room) << cell->text().toStdString();
+            }
+        }
+        summary->hide();
+    }
 }
 
 TEST_F(LumexCardWindow, DeletionReadsTheCardAgainAndClosingRunsTheAlarmSteps)

@@ -2,6 +2,8 @@
 #include "common/ui/frmEditItem.h"
 
 #include <QApplication>
+#include <QFont>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -156,12 +158,20 @@ TEST(EditItem, TheDialogsOpenWithAFixedBorder)
         {&item, &item.EditString}, {&point, &point.EditString}, {&direction, &direction.EditString}};
     for (const auto &[dialog, editString] : dialogs) {
         SCOPED_TRACE(dialog->objectName().toStdString());
-        for (const QString &name : {QStringLiteral("Old"), longName}) {
+        for (const QString &name : {QStringLiteral("Old"), QStringLiteral("Cooling Water Pump P-101"), longName}) {
             *editString = name;
             dialog->show();
             EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
             EXPECT_EQ(dialog->size(), dialog->minimumSize());
             EXPECT_GE(dialog->width(), dialog->fontMetrics().horizontalAdvance(dialog->windowTitle()));
+            // The title bar holds the title as a window manager writes it
+            // (openbox: bold "sans" of 8 points) beside its picture and its
+            // minimise, maximise and close boxes.
+            QFont manager(QStringLiteral("Sans"));
+            manager.setPointSize(8);
+            manager.setBold(true);
+            EXPECT_GE(dialog->width(), QFontMetrics(manager).horizontalAdvance(dialog->windowTitle()) + 4 * 20)
+                << dialog->windowTitle().toStdString();
             dialog->hide();
         }
     }

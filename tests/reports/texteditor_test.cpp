@@ -11,6 +11,7 @@
 #include "windowfakes.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
@@ -20,6 +21,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QToolBar>
+#include <QToolButton>
 
 using namespace editortest;
 
@@ -384,6 +387,36 @@ TEST_F(TextEditor, PlaceIsKeptOnTheScreenAndSizeAtTheMinimum)
     EXPECT_EQ(window->height(), 219); // 3280 twips
     window->resize(100, 100);
     EXPECT_EQ(window->width(), 530);
+    window->close();
+}
+
+// At its default size (the stored width of a first start, raised to the
+// least one) the editor's tool bar shows all its buttons: none is left to
+// the tool bar's overflow arrow.
+TEST_F(TextEditor, TheToolBarShowsEveryButtonAtTheDefaultWidth)
+{
+    OpenDescription(a);
+    window->show();
+    QApplication::processEvents();
+    // Its frame at the least width of 7950 twips; a window manager's border
+    // takes a few pixels of it.
+    EXPECT_EQ(window->frameGeometry().width(), 530);
+    auto *bar = window->findChild<QToolBar *>(QStringLiteral("Toolbar1"));
+    ASSERT_NE(bar, nullptr);
+    const QList<QToolButton *> overflow = bar->findChildren<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
+    for (const QToolButton *extension : overflow)
+        EXPECT_FALSE(extension->isVisible());
+    int buttons = 0;
+    for (QAction *action : bar->actions()) {
+        if (action->isSeparator())
+            continue;
+        QWidget *button = bar->widgetForAction(action);
+        ASSERT_NE(button, nullptr) << action->objectName().toStdString();
+        EXPECT_TRUE(button->isVisible()) << action->objectName().toStdString();
+        EXPECT_LE(button->geometry().right(), bar->contentsRect().right()) << action->objectName().toStdString();
+        ++buttons;
+    }
+    EXPECT_EQ(buttons, 21);
     window->close();
 }
 

@@ -24,10 +24,13 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+
+#include <functional>
 
 // The route editor and the filter chooser driven the way their users and
 // openers drive them, headless, on the route fixture database.
@@ -157,6 +160,43 @@ TEST_F(RouteEditor, AddingMachinesFillsTheTreeAndCountsFollowTheInstrument)
     QTreeWidgetItem *plant = NodeWithText(editor->tvRoute, QStringLiteral("A"), QLatin1Char('F'));
     ASSERT_EQ(plant->childCount(), 2);
     EXPECT_EQ(plant->child(1)->text(0), QStringLiteral("M2"));
+}
+
+// The route's tree shows a long machine or point name whole, as the
+// database tree beside it does: its column as wide as its names, the tree
+// scrolling sideways to reach them.
+TEST_F(RouteEditor, TheRouteTreeShowsLongNamesWhole)
+{
+    const QString machine = QStringLiteral("Cooling Water Pump P-101");
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Machine SET Name = ? WHERE Name = 'M1'"), {machine}));
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Point SET Name = 'Bearing temperature of the drive end' WHERE Name = 'P'")));
+    frmRouteEdit editor(2, nullptr, &db);
+    editor.setRouteID(weekly);
+    editor.UpdateRoute();
+    editor.tvTreeView->setCurrentItem(NodeWithText(editor.tvTreeView, QStringLiteral("A"), QLatin1Char('I')));
+    editor.tvTreeView_NodeClick();
+    editor.tvTreeView->setCurrentItem(NodeWithText(editor.tvTreeView, machine, QLatin1Char('M')));
+    editor.tvTreeView_NodeClick();
+    editor.cmdAddMachine_Click();
+    editor.show();
+    editor.tvRoute->expandAll();
+    QApplication::processEvents();
+    QTreeWidget *tree = editor.tvRoute;
+    ASSERT_NE(NodeWithText(tree, machine, QLatin1Char('M')), nullptr);
+    int names = 0;
+    const QAbstractItemModel *model = tree->model();
+    std::function<void(const QModelIndex &)> rows = [&](const QModelIndex &parent) {
+        for (int r = 0; r < model->rowCount(parent); ++r) {
+            const QModelIndex index = model->index(r, 0, parent);
+            EXPECT_GE(tree->visualRect(index).width(), tree->sizeHintForIndex(index).width())
+                << index.data().toString().toStdString();
+            ++names;
+            rows(index);
+        }
+    };
+    rows(QModelIndex());
+    EXPECT_GT(names, 4);
+    EXPECT_GT(tree->horizontalScrollBar()->maximum(), 0) << "the long point name is reached by scrolling";
 }
 
 TEST_F(RouteEditor, CtrlClickTogglesWithTheClicksOwnModifiers)

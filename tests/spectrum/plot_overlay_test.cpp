@@ -98,6 +98,7 @@ TEST(PlotOverlay, LabelsPaintAsTheirControls)
     canvas.setFontSize(12);
     PaintLabel(canvas, 0, 0, 4500, 9000, label);
     EXPECT_EQ(canvas.FontSize(), 12.0);
+    canvas.setFontName(QStringLiteral("Tahoma")); // the labels' font
     canvas.setFontSize(label.FontSize);
     const double lineHeight = canvas.TextHeight(QStringLiteral("W")) / 15.0;
     int lowest = 0;

@@ -181,6 +181,41 @@ TEST_F(SpectrumWindowCursor, ClickAndKeysPlaceTheCursor)
     EXPECT_FLOAT_EQ(w->FEnd(), 424.0f);
 }
 
+// The read-out is as wide as its text is drawn: a clear column of its own
+// background stands inside the border on either side of the text, for a
+// short and a long read-out, whatever font stands in for Tahoma.
+TEST_F(SpectrumWindowCursor, TheReadOutHoldsItsTextInsideItsBorder)
+{
+    Mode("1");
+    const qint32 id = fx.AddSpectrum(fx.dirH);
+    frmSpectru *w = ShowWindow(SpectrumPlotKind::Spectrum, id);
+    for (float value : {25.0f, 88.75f, 488.75f}) {
+        SCOPED_TRACE(value);
+        Click(w, value);
+        const OverlayLabel &label = w->Drawing().Overlays.lblCursor;
+        ASSERT_TRUE(label.Visible);
+        const QImage shown = w->picSpectru()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect box(int(std::lround(label.Left / 15.0)), int(std::lround(label.Top / 15.0)),
+                        int(std::lround(label.Width / 15.0)), int(std::lround(label.Height / 15.0)));
+        ASSERT_TRUE(shown.rect().contains(box)) << label.Caption.toStdString();
+        const QColor back = OleColorToQColor(label.BackColor);
+        // The text is there, and the columns just inside the border (drawn
+        // at the box's left edge and one past its right) are background.
+        int inked = 0;
+        for (int y = box.top() + 1; y < box.bottom(); ++y)
+            for (int x = box.left() + 1; x <= box.right(); ++x)
+                inked += shown.pixelColor(x, y) != back;
+        EXPECT_GT(inked, 20) << label.Caption.toStdString();
+        for (int x : {box.left() + 1, box.right()}) {
+            int foreign = 0;
+            for (int y = box.top() + 1; y < box.bottom(); ++y)
+                foreign += shown.pixelColor(x, y) != back;
+            EXPECT_EQ(foreign, 0) << "column " << x - box.left() << " of " << box.width() << ": "
+                                  << label.Caption.toStdString();
+        }
+    }
+}
+
 TEST_F(SpectrumWindowCursor, LinkedWindowsOfTheLevelFollowAClick)
 {
     Mode("1");

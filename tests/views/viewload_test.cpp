@@ -14,7 +14,12 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -189,7 +194,119 @@ TEST_F(ViewLoad, DropsFromTheTreeAndTheMeasurementList)
     foreign.setText(Key('D', F.dirV));
     EXPECT_FALSE(frmViewLoad::IsOwnDrag(&foreign));
     EXPECT_FALSE(w->DropOnSelection(&foreign, QPoint(5, 5)));
-    EXPECT_FALSE(frmViewLoad::DragPicture(QStringLiteral("Fan\\P1\\Horizontal")).isNull());
+}
+
+// The arrow keys walk the tree as clicks do: the path line, the frames and
+// the measurement list follow the highlighted node.
+TEST_F(ViewLoad, ArrowKeysChooseTheNodeAsAClickDoes)
+{
+    w->show();
+    Click(w->tvTreeView(), Key('I', F.plant));
+    Click(w->tvTreeView(), Key('M', F.machine));
+    Click(w->tvTreeView(), Key('S', F.point));
+    w->tvTreeView()->expandItem(w->tvTreeView()->currentItem());
+    w->tvTreeView()->setFocus();
+    QTest::keyClick(w->tvTreeView(), Qt::Key_Down);
+    EXPECT_EQ(w->LastNodeKey(), Key('D', F.dirH));
+    EXPECT_TRUE(w->frameDir()->isVisibleTo(w));
+    EXPECT_TRUE(w->StatusBar1()->currentMessage().endsWith(QStringLiteral("\\P1\\Horizontal")))
+        << w->StatusBar1()->currentMessage().toStdString();
+    EXPECT_EQ(w->List1()->topLevelItemCount(), int(2 * F.dataIds.size()));
+    QTest::keyClick(w->tvTreeView(), Qt::Key_Up);
+    EXPECT_EQ(w->LastNodeKey(), Key('S', F.point));
+    EXPECT_TRUE(w->frameMach()->isVisibleTo(w));
+    EXPECT_FALSE(w->frameDir()->isVisibleTo(w));
+    // Loaded again: the root chosen, no frame, the keys walk from there.
+    w->Load();
+    EXPECT_TRUE(w->Label1()->isVisibleTo(w));
+    QTest::keyClick(w->tvTreeView(), Qt::Key_Down);
+    EXPECT_EQ(w->LastNodeKey(), Key('I', F.plant));
+}
+
+// The measurement list shows each column's heading and texts whole, the
+// unit with its detection ("mm/s RMS") among them.
+TEST_F(ViewLoad, TheMeasurementListShowsItsTextsWhole)
+{
+    Select(F.machine, Key('D', F.dirH));
+    QTreeWidget *list = w->List1();
+    ASSERT_GT(list->topLevelItemCount(), 0);
+    int checked = 0;
+    for (int c = 0; c < list->columnCount(); ++c) {
+        if (list->isColumnHidden(c))
+            continue;
+        SCOPED_TRACE(list->headerItem()->text(c).toStdString());
+        EXPECT_GE(list->columnWidth(c), list->header()->sectionSizeHint(c));
+        for (int r = 0; r < list->topLevelItemCount(); ++r) {
+            const QModelIndex index = list->model()->index(r, c);
+            if (index.data().toString().isEmpty())
+                continue;
+            ++checked;
+            EXPECT_GE(list->visualRect(index).width(), list->sizeHintForIndex(index).width())
+                << index.data().toString().toStdString();
+        }
+    }
+    EXPECT_GT(checked, list->topLevelItemCount());
+}
+
+// While a direction is dragged from the tree, the window's own picture of
+// its name follows the pointer: greyed over the window, drawn normally over
+// the selection list, where the drop adds it. Real drags need a window
+// system's drag and drop (the window-manager run).
+TEST_F(ViewLoad, TheDragPictureIsGreyedButOverTheSelectionList)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "a drag needs the platform's drag and drop";
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    Select(F.machine, Key('D', F.dirH));
+    QTreeWidget *tree = w->tvTreeView();
+    const QPoint start = tree->viewport()->mapTo(w, tree->visualItemRect(tree->currentItem()).center());
+    const QPoint overTree = start + QPoint(0, 30);
+    const QPoint overSelection = w->List2()->viewport()->mapTo(w, w->List2()->viewport()->rect().center());
+    const QPoint overButton = w->Command2()->mapTo(w, w->Command2()->rect().center());
+    struct Seen
+    {
+        bool visible = false, enabled = false;
+        QPoint bottomCentre;
+        QString text;
+    };
+    QList<Seen> seen;
+    QWindow *window = w->windowHandle();
+    auto moveTo = [&](const QPoint &at) {
+        for (int i = 0; i < 3; ++i) {
+            QTest::mouseMove(window, at + QPoint(i, 0));
+            QTest::qWait(30);
+        }
+        const QLabel *picture = w->DragPicture();
+        seen << Seen{picture->isVisible(), picture->isEnabled(),
+                     QPoint(picture->geometry().center().x(), picture->geometry().bottom()), picture->text()};
+    };
+    QTimer::singleShot(100, [&] {
+        moveTo(overTree);
+        moveTo(overSelection);
+        moveTo(overButton);
+        moveTo(overSelection);
+        QTest::mouseRelease(window, Qt::LeftButton, {}, overSelection + QPoint(2, 0));
+    });
+    QTest::mousePress(window, Qt::LeftButton, {}, start);
+    for (int i = 1; i <= 3 && seen.isEmpty(); ++i)
+        QTest::mouseMove(window, start + QPoint(0, 8 * i));
+    QTest::qWait(200);
+    ASSERT_EQ(seen.size(), 4) << "the drag did not run";
+    const bool expectedEnabled[] = {false, true, false, true};
+    const QPoint pointer[] = {overTree, overSelection, overButton, overSelection};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(seen[i].visible);
+        EXPECT_EQ(seen[i].enabled, expectedEnabled[i]);
+        EXPECT_EQ(seen[i].text, QStringLiteral("Horizontal"));
+        // Centred over the pointer, its lower edge a little above it.
+        EXPECT_NEAR(seen[i].bottomCentre.x(), pointer[i].x() + 2, 3);
+        EXPECT_LT(seen[i].bottomCentre.y(), pointer[i].y());
+        EXPECT_GT(seen[i].bottomCentre.y(), pointer[i].y() - 8);
+    }
+    EXPECT_FALSE(w->DragPicture()->isVisible()) << "hidden once the drag ends";
+    EXPECT_EQ(Keys(), QStringList{Key('D', F.dirH)});
 }
 
 TEST_F(ViewLoad, DraggingWithinTheSelectionMovesTheItem)

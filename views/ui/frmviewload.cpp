@@ -198,10 +198,32 @@ void frmViewLoad::BuildControls()
     m_status->setSizeGripEnabled(false);
     m_status->setGeometry(0, 358, 529, 20);
 
+    // The drag picture: the dragged item's text on white in a frame, drawn
+    // greyed but over the selection list. Pointer events pass through it.
+    m_dragPicture = new QLabel(this);
+    m_dragPicture->setObjectName(QStringLiteral("Picture1"));
+    m_dragPicture->setFrameShape(QFrame::Box);
+    m_dragPicture->setMargin(1);
+    m_dragPicture->setAutoFillBackground(true);
+    {
+        QPalette palette = m_dragPicture->palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        palette.setColor(QPalette::Active, QPalette::WindowText, Qt::black);
+        palette.setColor(QPalette::Inactive, QPalette::WindowText, Qt::black);
+        m_dragPicture->setPalette(palette);
+    }
+    m_dragPicture->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_dragPicture->hide();
+
     connect(m_tree, &QTreeWidget::itemClicked, this, [this] { HandleTreeSelection(); });
     connect(m_tree, &QTreeWidget::itemPressed, this, [this] { HandleTreeSelection(); });
     connect(m_tree, &QTreeWidget::itemExpanded, this, [this] { HandleTreeSelection(); });
     connect(m_tree, &QTreeWidget::itemCollapsed, this, [this] { HandleTreeSelection(); });
+    // The arrow keys choose a node as a click does.
+    connect(m_tree, &QTreeWidget::currentItemChanged, this, [this] {
+        if (!m_filling)
+            HandleTreeSelection();
+    });
     connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this] { AddTreeNodeToSelection(); });
     connect(m_measurements, &QTreeWidget::itemDoubleClicked, this, [this] { AddMeasurementToSelection(); });
     connect(m_selection, &QTreeWidget::itemDoubleClicked, this, [this] { RemoveFromSelection(); });
@@ -242,7 +264,9 @@ void frmViewLoad::Load()
     m_frameDir->move(m_frameMach->pos());
     m_show->setEnabled(false);
     m_lastNodeKey.clear();
+    m_filling = true;
     FillOverviewTree(m_tree);
+    m_filling = false;
 }
 
 void frmViewLoad::ShowFrames(bool machine, bool direction)
@@ -463,6 +487,8 @@ bool OpenViewOfKey(const QString &key)
 void frmViewLoad::OpenSelectedViews()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The loader comes in front of the windows it opens: it stays where it is.
+    const KeptInPlace kept(this);
     const int count = m_selection->topLevelItemCount();
     for (int i = 0; i < count; ++i) {
         QTreeWidgetItem *item = m_selection->topLevelItem(i);
@@ -514,20 +540,29 @@ QMimeData *frmViewLoad::DragDataFromSelection() const
                            : nullptr;
 }
 
-QPixmap frmViewLoad::DragPicture(const QString &text)
+void frmViewLoad::PrepareDragPicture(const QString &text)
 {
-    const QFontMetrics metrics(QApplication::font());
-    const QSize label(metrics.horizontalAdvance(text) + 6, metrics.height() + 4);
-    // The label with a frame, and below it a clear tenth of its height: the
-    // pointer sits under the picture's middle.
-    QPixmap picture(label.width(), label.height() + label.height() / 10 + 1);
-    picture.fill(Qt::transparent);
-    QPainter p(&picture);
-    p.fillRect(QRect(QPoint(0, 0), label), Qt::white);
-    p.setPen(Qt::black);
-    p.drawRect(QRect(QPoint(0, 0), label - QSize(1, 1)));
-    p.drawText(QRect(QPoint(0, 0), label), Qt::AlignCenter, text);
-    return picture;
+    // The label sizes itself to its text; the picture is the label with its frame.
+    m_dragPicture->setText(text);
+    m_dragPicture->adjustSize();
+    m_dragPicture->setEnabled(false);
+    m_dragPicture->hide();
+    m_dragOffset = QPointF(-0.5 * m_dragPicture->width(), -1.1 * m_dragPicture->height());
+}
+
+void frmViewLoad::DragOverFeedback(QWidget *control, const QPoint &position, bool entered, bool overSelection)
+{
+    if (!entered) {
+        m_dragPicture->hide();
+        return;
+    }
+    if (position.x() != 0 && position.y() != 0) {
+        const QPointF at = QPointF(control->mapTo(this, position)) + m_dragOffset;
+        m_dragPicture->move(at.toPoint());
+    }
+    m_dragPicture->setEnabled(overSelection);
+    m_dragPicture->raise();
+    m_dragPicture->show();
 }
 
 bool frmViewLoad::IsOwnDrag(const QMimeData *data)
@@ -536,16 +571,50 @@ bool frmViewLoad::IsOwnDrag(const QMimeData *data)
     return !DragSource(data, &position).isEmpty();
 }
 
-void frmViewLoad::StartDrag(QMimeData *data, const QString &text)
+void frmViewLoad::StartDrag(QMimeData *data, QTreeWidget *source)
 {
     auto *drag = new QDrag(this);
     drag->setMimeData(data);
-    if (!text.isEmpty()) {
-        const QPixmap picture = DragPicture(text);
-        drag->setPixmap(picture);
-        drag->setHotSpot(QPoint(picture.width() / 2, picture.height() - 1));
+    m_dragFromTree = source == m_tree;
+    m_dragFromMeasurements = source == m_measurements;
+    if (m_dragFromTree || m_dragFromMeasurements) {
+        const QTreeWidgetItem *item = source->currentItem();
+        PrepareDragPicture(item != nullptr ? item->text(0) : QString());
+        // The window's own picture follows the pointer: the platform's is
+        // an empty one, and the window itself takes the drag-over events of
+        // its controls (none takes the drop).
+        QPixmap none(1, 1);
+        none.fill(Qt::transparent);
+        drag->setPixmap(none);
+        setAcceptDrops(true);
     }
     drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
+    setAcceptDrops(false);
+    m_dragPicture->hide();
+    m_dragFromTree = false;
+    m_dragFromMeasurements = false;
+}
+
+void frmViewLoad::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!(m_dragFromTree || m_dragFromMeasurements) || !IsOwnDrag(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    // Taken, so that the moves and the leave come here; no drop is possible.
+    event->accept();
+    DragOverFeedback(this, event->position().toPoint(), true, false);
+}
+
+void frmViewLoad::dragMoveEvent(QDragMoveEvent *event)
+{
+    DragOverFeedback(this, event->position().toPoint(), true, false);
+    event->ignore();
+}
+
+void frmViewLoad::dragLeaveEvent(QDragLeaveEvent *)
+{
+    DragOverFeedback(this, QPoint(), false, false);
 }
 
 bool frmViewLoad::DropOnSelection(const QMimeData *data, const QPoint &position)
@@ -611,11 +680,8 @@ bool frmViewLoad::eventFilter(QObject *watched, QEvent *event)
         QMimeData *data = list == m_tree           ? DragDataFromTree()
                           : list == m_measurements ? DragDataFromMeasurements()
                                                    : DragDataFromSelection();
-        if (data != nullptr) {
-            const QTreeWidgetItem *item = list->currentItem();
-            const QString text = list == m_selection || item == nullptr ? QString() : item->text(0);
-            StartDrag(data, text);
-        }
+        if (data != nullptr)
+            StartDrag(data, list);
         return true;
     }
     case QEvent::MouseButtonRelease:
@@ -639,9 +705,17 @@ bool frmViewLoad::eventFilter(QObject *watched, QEvent *event)
                     drag->setDropAction(Qt::MoveAction);
                 } else {
                     drag->setDropAction(Qt::CopyAction);
+                    if (m_dragFromTree || m_dragFromMeasurements)
+                        DragOverFeedback(list->viewport(), drag->position().toPoint(), true, true);
                 }
                 drag->accept();
             }
+            return true;
+        }
+        break;
+    case QEvent::DragLeave:
+        if (list == m_selection && (m_dragFromTree || m_dragFromMeasurements)) {
+            DragOverFeedback(list->viewport(), QPoint(), false, true);
             return true;
         }
         break;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointF>
 #include <QString>
 
 #include <functional>
@@ -68,8 +69,10 @@ public:
     QMimeData *DragDataFromTree() const;
     QMimeData *DragDataFromMeasurements() const;
     QMimeData *DragDataFromSelection() const;
-    // The picture that follows the pointer: the item's text in a frame on white.
-    static QPixmap DragPicture(const QString &text);
+    // The picture that follows the pointer during a drag from the tree or
+    // the measurement list (Picture1): the item's text in a frame on white,
+    // enabled only while the pointer is over the selection list.
+    QLabel *DragPicture() const { return m_dragPicture; }
     // Whether the selection list takes `data` (carried by one of the three drags).
     static bool IsOwnDrag(const QMimeData *data);
     // A drop of `data` on the selection list at `position` (its viewport's
@@ -108,13 +111,21 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
 
 private:
     void BuildControls();
     bool AddSelectionItem(const QString &key, const QString &text, int picture);
     void UpdateShowButton();
     void ShowFrames(bool machine, bool direction);
-    void StartDrag(QMimeData *data, const QString &text);
+    void StartDrag(QMimeData *data, QTreeWidget *source);
+    void PrepareDragPicture(const QString &text);
+    // The drag picture over `control` at `position` (its pixels): shown and
+    // moved on enter and over, drawn normally only over the selection list;
+    // hidden on leave.
+    void DragOverFeedback(QWidget *control, const QPoint &position, bool entered, bool overSelection);
     QString NodePathText(const QTreeWidgetItem *node, int levels) const;
 
     QTreeWidget *m_tree = nullptr;
@@ -136,9 +147,14 @@ private:
     QStatusBar *m_status = nullptr;
 
     QString m_lastNodeKey;
+    bool m_filling = false; // the tree is filled at load: its root becomes current unhandled
     qint32 m_shownMachineId = 0;
     QPoint m_pressPosition;
     QObject *m_pressSource = nullptr;
+    QLabel *m_dragPicture = nullptr;
+    bool m_dragFromTree = false;
+    bool m_dragFromMeasurements = false;
+    QPointF m_dragOffset;
 };
 
 // Shows the view loader: gives the open one the focus, or makes and loads one.

@@ -9,6 +9,9 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace {
 
@@ -25,6 +28,20 @@ QLineEdit *LXCardCell(QWidget *parent, const QString &colour)
     cell->setStyleSheet(QStringLiteral("background-color: %1;").arg(colour));
     return cell;
 }
+
+// The width a read-only cell needs to show `text` whole: the text, the
+// line edit's own margins and its frame.
+int LXCardCellWidth(const QLineEdit *cell, const QString &text)
+{
+    const QMargins m = cell->textMargins();
+    const int frame = cell->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, cell);
+    return cell->fontMetrics().horizontalAdvance(text) + m.left() + m.right() + 2 * frame + 2 * 2 + 2;
+}
+
+// The grid's columns in pixels at 96 dots per inch: the kind column 1695
+// twips wide, the three number columns 1380 each.
+constexpr int kLXCardTypeColumn = 113;
+constexpr int kLXCardNumberColumn = 92;
 
 // Checks the files of one kind: (readable, not readable).
 QPair<qint16, qint16> LXCardCheckFiles(const QString &card, const QString &kind,
@@ -84,7 +101,14 @@ LumexCardRouteSummary::LumexCardRouteSummary(QWidget *parent, const char *name, 
         grid->addWidget(txtTotal[row], 5 + row, 1);
         grid->addWidget(txtOKFiles[row], 5 + row, 2);
         grid->addWidget(txtWrongFiles[row], 5 + row, 3);
+        // The columns take their widths from the grid, not from the cells.
+        for (QLineEdit *cell : {txtType[row], txtTotal[row], txtOKFiles[row], txtWrongFiles[row]})
+            cell->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     }
+    grid->setColumnStretch(0, 1695);
+    for (int c = 1; c < 4; ++c)
+        grid->setColumnStretch(c, 1380);
+    m_grid = grid;
     grid->addWidget(lblError, 10, 0, 1, 3);
     grid->addWidget(Label4, 10, 3, Qt::AlignRight);
     grid->setRowStretch(9, 1);
@@ -116,6 +140,15 @@ void LumexCardRouteSummary::SetCommonTexts(const QString &title, const QString &
     txtTotal[0]->setText(head1);
     txtOKFiles[0]->setText(head2);
     txtWrongFiles[0]->setText(head3);
+    // Each column as wide as designed, wider where its texts need it.
+    int type = kLXCardTypeColumn;
+    for (QLineEdit *cell : txtType)
+        type = std::max(type, LXCardCellWidth(cell, cell->text()));
+    m_grid->setColumnMinimumWidth(0, type);
+    const std::array<QLineEdit *, 3> heads{txtTotal[0], txtOKFiles[0], txtWrongFiles[0]};
+    for (int c = 1; c < 4; ++c)
+        m_grid->setColumnMinimumWidth(c, std::max(kLXCardNumberColumn, LXCardCellWidth(heads[size_t(c - 1)],
+                                                                                      heads[size_t(c - 1)]->text())));
     for (int row = 1; row < 4; ++row) {
         txtTotal[row]->clear();
         txtOKFiles[row]->clear();

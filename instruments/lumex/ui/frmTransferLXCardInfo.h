@@ -9,6 +9,7 @@
 
 #include <array>
 
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -50,6 +51,7 @@ protected:
 private:
     const QList<LumexCard::CardRouteEntry> *m_table = nullptr;
     qint16 m_listIndex = 0;
+    QGridLayout *m_grid = nullptr;
 };
 
 // The route's information: for each kind how many measurement files it
