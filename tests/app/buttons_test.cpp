@@ -3,8 +3,11 @@
 // own, a disabled picture unlike its enabled one), and every button reads the
 // text its window gives it ("OK" where the window writes it so, not "Ok").
 #include "demoprogram.h"
+#include "app/treeicons.h"
 #include "common/ui/windowtitle.h"
 #include "database/currentdatabase.h"
+#include "database/ui/hierarchytreewidget.h"
+#include "machine/ui/frmDatabaseEdit.h"
 #include "machine/ui/kinematicscommands.h"
 
 #include <QApplication>
@@ -12,6 +15,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTest>
 #include <QTimer>
@@ -110,6 +114,8 @@ TEST(Buttons, PictureButtonsShowTheirPicturesAndButtonsTheirWindowsTexts)
     DemoProgram program;
     frmMain &main = program.Main();
     ASSERT_TRUE(CurrentDatabase.IsOpen);
+    InstallTreeImages(); // the tree's pictures, as the program's start installs them
+    const auto noTreeImages = qScopeGuard([] { SetTreeImageProvider({}); });
 
     const struct
     {
@@ -168,6 +174,21 @@ TEST(Buttons, PictureButtonsShowTheirPicturesAndButtonsTheirWindowsTexts)
                 [set] { set->click(); }));
         },
         [&] { main.ABar2_ToolClick(QStringLiteral("butSetOptions")); }));
+
+    // The hierarchy editor's picture buttons, and its name dialog's ("Ok",
+    // as that dialog writes it), opened by Add on the root.
+    main.ABar2_ToolClick(QStringLiteral("butTBEdit"));
+    frmDatabaseEdit *editor = DatabaseEditWindow(false);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+    ExpectButtons(editor, {{"cmdAdd", "Add", true}, {"cmdDelete", "Delete", true}, {"cmdRename", "Rename", true},
+                           {"cmdShow", "Show", true}});
+    ASSERT_TRUE(editor->SelectNode(QStringLiteral("R")));
+    EXPECT_TRUE(WhenShown(
+        "frmEditItem",
+        [](QWidget *w) { ExpectButtons(w, {{"Command1", "Ok", true}, {"Command2", "Cancel", true}}); },
+        [editor] { editor->cmdAdd->click(); }));
+    main.CloseAllWindows();
 
     // A point's shaft speed and bearings, as the hierarchy editor opens it.
     const auto point = CurrentDatabase.Connection->Select(
