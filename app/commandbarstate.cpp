@@ -250,8 +250,7 @@ QString ApplyCommandBarState(CommandBarControl &bar, const CommandBarInputs &inp
                 bar.SetVisible(band, tool, true);
                 break;
             case Shown::Hidden:
-                if (!inputs.followsActivation)
-                    bar.SetVisible(band, tool, false);
+                bar.SetVisible(band, tool, false);
                 break;
             case Shown::WhenOpen:
                 bar.SetVisible(band, tool, open);
@@ -283,17 +282,8 @@ QString ApplyCommandBarState(CommandBarControl &bar, const CommandBarInputs &inp
     }
     bar.SetChecked(QStringLiteral("popSettings"), QStringLiteral("butSetFilter"), inputs.filterKey != 0);
 
-    // The spectrum tools follow the active spectrum window: offered while it
-    // shows data (the notepad also in a quick-view pane).
-    if (const SpectrumToolbarState *spectrum = As<SpectrumToolbarState>(inputs.activeWindow)) {
-        const QString tools = QStringLiteral("bandToolSpectru");
-        const bool data = spectrum->ShowsData();
-        const QuickViewPane *pane = As<QuickViewPane>(inputs.activeWindow);
-        bar.SetEnabled(tools, QStringLiteral("butNotepad"), data || (pane != nullptr && pane->IsQuickView()));
-        for (const char *tool : {"butDefectList", "butFrequencyList", "butFineSpeedAdjust"})
-            bar.SetEnabled(tools, QString::fromLatin1(tool), data);
-        bar.SetChecked(tools, QStringLiteral("butFineSpeedAdjust"), data && spectrum->IsZoom());
-    }
+    // The spectrum tools follow the active spectrum window.
+    ApplySpectrumWindowTools(bar, inputs.activeWindow);
     if (const NotepadToolOffer *offer = As<NotepadToolOffer>(inputs.activeWindow))
         bar.SetEnabled(QStringLiteral("bandToolSpectru"), QStringLiteral("butNotepad"), offer->OffersNotepad());
     // "Help online" needs the manual's address.
@@ -332,6 +322,34 @@ QString ApplyCommandBarState(CommandBarControl &bar, const CommandBarInputs &inp
             bar.SetEnabled(tool.band, tool.name, false);
     }
     return inputs.programTitle;
+}
+
+void ApplySpectrumWindowTools(CommandBarControl &bar, const QObject *spectrum)
+{
+    const SpectrumToolbarState *state = As<SpectrumToolbarState>(spectrum);
+    if (state == nullptr)
+        return;
+    const QString tools = QStringLiteral("bandToolSpectru");
+    const bool data = state->ShowsData();
+    const QuickViewPane *pane = As<QuickViewPane>(spectrum);
+    bar.SetEnabled(tools, QStringLiteral("butNotepad"), data || (pane != nullptr && pane->IsQuickView()));
+    for (const char *tool : {"butDefectList", "butFrequencyList", "butFineSpeedAdjust"})
+        bar.SetEnabled(tools, QString::fromLatin1(tool), data);
+    bar.SetChecked(tools, QStringLiteral("butFineSpeedAdjust"), data && state->IsZoom());
+}
+
+void ApplyActiveWindowTools(CommandBarControl &bar, const CommandBarInputs &inputs)
+{
+    for (const ToolLayout &tool : CommandTools()) {
+        const DispatchRow *row = FindDispatchRow(tool.name);
+        if (row != nullptr && (row->kind == DispatchKind::WindowCall || !row->frontWindows.isEmpty()))
+            bar.SetEnabled(tool.band, tool.name,
+                           inputs.databaseOpen && IsDispatchActionAvailable(*row, inputs.activeWindow));
+    }
+    ApplySpectrumWindowTools(bar, inputs.activeWindow);
+    if (const NotepadToolOffer *offer = As<NotepadToolOffer>(inputs.activeWindow))
+        bar.SetEnabled(QStringLiteral("bandToolSpectru"), QStringLiteral("butNotepad"), offer->OffersNotepad());
+    bar.RecalcLayout();
 }
 
 void SetWindowToolsChecked(CommandBarControl &bar, CheckingWindow window, bool checked)

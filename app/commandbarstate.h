@@ -29,9 +29,6 @@ struct CommandBarInputs
     // The main window's active child window (null: none); a tool bound to a
     // capability of the active window is enabled only while it implements it.
     const QObject *activeWindow = nullptr;
-    // The run follows the activation of a child window: the tools that
-    // windows show and hide themselves keep what they were given.
-    bool followsActivation = false;
 };
 
 // Sets the captions of the command-bar tools from the message table (the bands of
@@ -45,6 +42,20 @@ void TranslateCommandBar(CommandBarControl &bar, const QString &hzText);
 // active window without the capability: IsDispatchActionAvailable) is disabled.
 // Returns the main window's caption.
 QString ApplyCommandBarState(CommandBarControl &bar, const CommandBarInputs &inputs);
+
+// What a child window's activation changes on the command bar, and nothing
+// more: the tools bound to the window in front (IsDispatchActionAvailable)
+// follow it, and the notepad tool follows a band window (NotepadToolOffer) or
+// a spectrum window (ApplySpectrumWindowTools). The state table's shown and
+// enabled rules are left as the last complete run and the windows set them.
+void ApplyActiveWindowTools(CommandBarControl &bar, const CommandBarInputs &inputs);
+
+// The spectrum window's tools of "bandToolSpectru" for `spectrum`: the
+// notepad while it shows data (also in a quick-view pane), the defect list,
+// frequency list and fine speed adjustment while it shows data, the fine speed
+// adjustment checked while its IsZoom is on. Nothing for a window that is no
+// spectrum window (SpectrumToolbarState).
+void ApplySpectrumWindowTools(CommandBarControl &bar, const QObject *spectrum);
 
 // Sets or clears the check marks of the tools that stand for `window`, in the
 // tool band and in every pop-up menu that holds one, and lays the bar out

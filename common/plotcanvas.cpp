@@ -38,8 +38,10 @@ quint32 ResolveColour(quint32 colour)
     case 5: c = pal.color(QPalette::Base); break;          // window background
     case 7: c = pal.color(QPalette::WindowText); break;    // menu text
     case 8: c = pal.color(QPalette::Text); break;          // window text
+    case 9: c = pal.color(QPalette::HighlightedText); break; // active caption text
     case 15: c = pal.color(QPalette::Button); break;       // button face
     case 17: c = pal.color(QPalette::Disabled, QPalette::Text); break; // grey text
+    case 19: c = pal.color(QPalette::WindowText); break;   // inactive caption text
     case 24: c = pal.color(QPalette::ToolTipBase); break;  // tool-tip background
     default: c = pal.color(QPalette::Window); break;
     }

@@ -61,7 +61,8 @@ QColor OleColorToQColor(quint32 color);
 quint32 QColorToOleColor(const QColor &color);
 // The RGB value (0x00BBGGRR) a stored colour stands for now: an RGB value as
 // it is, 0x80000000 plus a system colour index (15 button face, 17 grey text,
-// 5 window, 8 window text ...) from the application palette.
+// 5 window, 8 window text, 2 and 9 an active title bar and its text, 3 and 19
+// an inactive one and its text ...) from the application palette.
 quint32 ResolveColour(quint32 colour);
 
 // The picture-box surface every plot routine draws on: the same routine paints

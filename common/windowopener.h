@@ -98,6 +98,10 @@ public:
         Q_UNUSED(window);
         Q_UNUSED(checked);
     }
+    // Brings the spectrum tools of the command bar ("bandToolSpectru") and the
+    // gap box's controls in line with the data of the spectrum window
+    // `spectrum`, and touches nothing else.
+    virtual void UpdateSpectrumTools(const QObject *spectrum) { Q_UNUSED(spectrum); }
 };
 
 // The class name of a window ("frmSpectru"): the meta-object's class name

@@ -756,7 +756,9 @@ std::optional<qint32> WaterfallMouseLine(const WaterfallData &data, const Waterf
     if (t == nullptr || !(layout.FreqPerTwip > 0))
         return std::nullopt;
     const double shiftX = (view.SelectedTrace - 1) * double(view.OffsetX) / 10;
-    const double f = (x - layout.MarginLeft - shiftX) * double(layout.FreqPerTwip);
+    // The frequency under the pointer less 1 Hz, in whole Hz: the cursor
+    // stands 1 Hz left of the pointer.
+    const double f = std::nearbyint((x - layout.MarginLeft - shiftX) * double(layout.FreqPerTwip) - 1);
     const double exact = f / double(t->BandWidth);
     if (!std::isfinite(exact) || exact < -0.5 || exact > 1e9)
         return std::nullopt;

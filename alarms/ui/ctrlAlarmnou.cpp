@@ -1,4 +1,5 @@
 #include "alarms/ui/ctrlAlarmnou.h"
+#include "common/plotcanvas.h"
 
 #include <QApplication>
 #include <QBitmap>
@@ -154,12 +155,13 @@ ctrlAlarmnou::~ctrlAlarmnou()
 
 namespace {
 
-void SetCaptionColours(QLabel *caption, QPalette::ColorGroup group)
+// The caption in the system colours of a title bar: `background` and `text`
+// are system colour indexes.
+void SetCaptionColours(QLabel *caption, quint32 background, quint32 text)
 {
-    const QPalette source = QApplication::palette();
     QPalette p = caption->palette();
-    p.setColor(QPalette::Window, source.color(group, QPalette::Highlight));
-    p.setColor(QPalette::WindowText, source.color(group, QPalette::HighlightedText));
+    p.setColor(QPalette::Window, OleColorToQColor(ResolveColour(0x80000000u | background)));
+    p.setColor(QPalette::WindowText, OleColorToQColor(ResolveColour(0x80000000u | text)));
     caption->setPalette(p);
 }
 
@@ -167,12 +169,12 @@ void SetCaptionColours(QLabel *caption, QPalette::ColorGroup group)
 
 void ctrlAlarmnou::BaraActiva()
 {
-    SetCaptionColours(lblCaption, QPalette::Active);
+    SetCaptionColours(lblCaption, 2, 9); // active title bar, its text
 }
 
 void ctrlAlarmnou::BaraDezActiva()
 {
-    SetCaptionColours(lblCaption, QPalette::Inactive);
+    SetCaptionColours(lblCaption, 3, 19); // inactive title bar, its text
 }
 
 // ---------------------------------------------------------------- properties

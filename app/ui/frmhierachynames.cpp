@@ -1,14 +1,18 @@
 #include "app/ui/frmhierachynames.h"
 
+#include "common/programicons.h"
 #include "common/programsettings.h"
 #include "common/usersettings.h"
 #include "common/ui/windowregistry.h"
+#include "common/ui/windowtitle.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 frmHierachyNames::frmHierachyNames(QWidget *parent)
     : QDialog(parent)
@@ -36,8 +40,12 @@ frmHierachyNames::frmHierachyNames(QWidget *parent)
     txtDirectionY = row("Direction Y Name", "txtDirectionY", names.DirectionY);
     txtDirectionZ = row("Direction  Z Name", "txtDirectionZ", names.DirectionZ);
 
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cmdOK = new QPushButton(QStringLiteral("Save"), this);
+    cmdCancel = new QPushButton(ProgramIcon(QStringLiteral("dialog-cancel")), QStringLiteral("Cancel"), this);
+    cmdOK = new QPushButton(ProgramIcon(QStringLiteral("document-save")), QStringLiteral("Save"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    for (QPushButton *b : {cmdCancel, cmdOK})
+        b->setIconSize(QSize(24, 24));
     cmdOK->setDefault(true);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(cmdCancel);
@@ -46,7 +54,10 @@ frmHierachyNames::frmHierachyNames(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    // As wide as its whole caption needs beside the title bar's picture and
+    // buttons, the rows' boxes widened with it.
+    const QSize hint = layout->sizeHint();
+    setFixedSize(std::max(hint.width(), TitleBarWidth(this)), hint.height());
     connect(cmdOK, &QPushButton::clicked, this, &frmHierachyNames::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmHierachyNames::cmdCancel_Click);
 }

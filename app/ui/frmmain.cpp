@@ -246,7 +246,7 @@ frmMain::frmMain(QWidget *parent)
     // The tools that act on the active window follow it.
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this] {
         if (m_loaded && !m_unloading)
-            ApplyCommandBarStateOf(true);
+            FollowActiveChildWindow();
     });
 
     m_bar = new CommandBar(this);
@@ -445,25 +445,42 @@ void frmMain::UpdateCommandBarState()
             return;
         Load(); // its last step runs this operation completely
     }
-    ApplyCommandBarStateOf(false);
+    CommandBarInputs inputs = CommandBarInputsSource ? CommandBarInputsSource() : CurrentCommandBarInputs();
+    inputs.activeWindow = ActiveChildWindow();
+    setWindowTitle(ApplyCommandBarState(*m_bar, inputs));
+    EnableGapControls(inputs.activeWindow);
 }
 
-void frmMain::ApplyCommandBarStateOf(bool activation)
+void frmMain::FollowActiveChildWindow()
 {
     CommandBarInputs inputs = CommandBarInputsSource ? CommandBarInputsSource() : CurrentCommandBarInputs();
     inputs.activeWindow = ActiveChildWindow();
-    inputs.followsActivation = activation;
-    setWindowTitle(ApplyCommandBarState(*m_bar, inputs));
-    // The gap box's controls follow the data of the active spectrum window.
-    if (m_gap != nullptr) {
-        const SpectrumToolbarState *spectrum = As<SpectrumToolbarState>(inputs.activeWindow);
-        const bool data = spectrum != nullptr && spectrum->ShowsData();
-        for (QWidget *control : {static_cast<QWidget *>(m_gap->Text2), static_cast<QWidget *>(m_gap->Label1),
-                                 static_cast<QWidget *>(m_gap->Label2), static_cast<QWidget *>(m_gap->cmdUp),
-                                 static_cast<QWidget *>(m_gap->cmdDown)})
-            if (control != nullptr)
-                control->setEnabled(data);
-    }
+    ApplyActiveWindowTools(*m_bar, inputs);
+    if (As<SpectrumToolbarState>(inputs.activeWindow) != nullptr)
+        EnableGapControls(inputs.activeWindow);
+}
+
+void frmMain::UpdateSpectrumTools(const QObject *spectrum)
+{
+    if (!m_loaded || As<SpectrumToolbarState>(spectrum) == nullptr)
+        return;
+    ApplySpectrumWindowTools(*m_bar, spectrum);
+    m_bar->RecalcLayout();
+    EnableGapControls(spectrum);
+}
+
+void frmMain::EnableGapControls(const QObject *window)
+{
+    // The gap box's controls follow the data of the spectrum window.
+    if (m_gap == nullptr)
+        return;
+    const SpectrumToolbarState *spectrum = As<SpectrumToolbarState>(window);
+    const bool data = spectrum != nullptr && spectrum->ShowsData();
+    for (QWidget *control : {static_cast<QWidget *>(m_gap->Text2), static_cast<QWidget *>(m_gap->Label1),
+                             static_cast<QWidget *>(m_gap->Label2), static_cast<QWidget *>(m_gap->cmdUp),
+                             static_cast<QWidget *>(m_gap->cmdDown)})
+        if (control != nullptr)
+            control->setEnabled(data);
 }
 
 void frmMain::ABar2_ToolClick(const QString &toolName, const QString &toolText)

@@ -95,6 +95,7 @@ public:
     void PreparePopupBand(const QString &band);
     void Arrange(int arrangement) override;
     void CheckWindowTools(CheckingWindow window, bool checked) override;
+    void UpdateSpectrumTools(const QObject *spectrum) override;
 
     // DispatchContext
     void SaveLastKey(const QString &group, const QString &toolName) override;
@@ -148,7 +149,12 @@ private:
     void ShowInstrumentBand();
     // One run of the command-bar state; `activation`: it follows a child
     // window's activation.
-    void ApplyCommandBarStateOf(bool activation);
+    // What a child window's activation changes on the command bar
+    // (ApplyActiveWindowTools), with the gap box under a spectrum window.
+    void FollowActiveChildWindow();
+    // Enables the gap box's controls while `window` is a spectrum window
+    // showing data, disables them otherwise.
+    void EnableGapControls(const QObject *window);
 
     CommandBar *m_bar = nullptr;
     QMdiArea *m_mdiArea = nullptr;

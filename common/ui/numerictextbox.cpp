@@ -75,7 +75,10 @@ void SelectOnFocusFilter::Install(QLineEdit *edit)
 bool SelectOnFocusFilter::eventFilter(QObject *watched, QEvent *event)
 {
     auto *edit = qobject_cast<QLineEdit *>(watched);
-    if (edit && event->type() == QEvent::FocusIn) {
+    // The focus the program itself hands over (setFocus: a keypad key giving
+    // it back to its read-out) leaves the caret where the program put it.
+    if (edit && event->type() == QEvent::FocusIn
+        && static_cast<QFocusEvent *>(event)->reason() != Qt::OtherFocusReason) {
         // After the click that gave the focus has placed the cursor.
         QPointer<QLineEdit> guard(edit);
         QTimer::singleShot(0, edit, [guard] {

@@ -5,7 +5,9 @@
 class QLineEdit;
 
 // The behaviour of a text box that holds a label or a name: entering it (by
-// Tab or a click) selects its whole text, so typing replaces it.
+// Tab, a click, its access key or the window's activation) selects its whole
+// text, so typing replaces it; the focus the program hands it (setFocus,
+// Qt::OtherFocusReason) keeps the caret where the program put it.
 class SelectOnFocusFilter : public QObject
 {
     Q_OBJECT

@@ -94,6 +94,8 @@ frmShaftSpeed::frmShaftSpeed(QWidget *parent) : KinematicsDialog(parent)
     connect(Command2, &QPushButton::clicked, this, &frmShaftSpeed::Clear);
     connect(cmdLibrary, &QPushButton::clicked, this, &frmShaftSpeed::ChooseFromLibrary);
     connect(cmdOK, &QPushButton::clicked, this, &frmShaftSpeed::OK);
+    // This dialog's OK is written in capitals.
+    cmdOK->setText(msg("OK", 10009));
     ShowLibrary = [](frmBearingLibrary &library) { library.exec(); };
 }
 

@@ -20,6 +20,8 @@ KinematicsDialog::KinematicsDialog(QWidget *parent) : QDialog(parent)
     Option1[1] = new QRadioButton(HzText(), this);
     cmdOK = new QPushButton(msg("Ok", 114), this);
     cmdCancel = new QPushButton(msg("Cancel", 115), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cmdOK->setDefault(true);
     Option1[0]->setChecked(true);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);

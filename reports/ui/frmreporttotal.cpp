@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QPushButton>
 #include <QTextDocument>
 #include <QTreeWidget>
@@ -35,6 +36,8 @@ frmReportTotal::frmReportTotal(QWidget *owner)
     layout->addLayout(Selection->SideBySide(299));
 
     cmdHeader = MakeReportButton(this, ReportButton::Header, "cmdHeader");
+    // Only the Print and Cancel buttons of this window have pictures.
+    cmdHeader->setIcon(QIcon());
     cmdPrint = MakeReportButton(this, ReportButton::Preview, "cmdPrint");
     cmdCancel = MakeReportButton(this, ReportButton::Exit, "cmdCancel");
     Check1 = new QCheckBox(QStringLiteral("Include user notes"), this);

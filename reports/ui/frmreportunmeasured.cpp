@@ -1,4 +1,5 @@
 #include "reports/ui/frmreportunmeasured.h"
+#include "common/programicons.h"
 
 #include "common/capabilities.h"
 #include "common/mainwindowstate.h"
@@ -122,6 +123,11 @@ frmReportUnmeasured::frmReportUnmeasured(QWidget *owner)
     cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
     cmdCancel = new QPushButton(GetMessageText(QStringLiteral("Cancel"), 115), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    // Search and Preview are picture buttons, greyed while disabled.
+    cmdSearch->setIcon(ProgramIcon(QStringLiteral("edit-find")));
+    cmdPrint->setIcon(ProgramIcon(QStringLiteral("document-print-preview")));
+    for (QPushButton *b : {cmdSearch, cmdPrint})
+        b->setIconSize(QSize(24, 24));
     for (QPushButton *b : {cmdSearch, cmdPrint, cmdCancel})
         b->setAutoDefault(false);
     buttons->addWidget(cmdSearch);

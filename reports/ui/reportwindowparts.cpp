@@ -3,6 +3,7 @@
 #include "common/capabilities.h"
 #include "common/mainwindowstate.h"
 #include "common/messages.h"
+#include "common/programicons.h"
 #include "common/ui/warning.h"
 #include "common/windowopener.h"
 #include "database/machinenotes.h"
@@ -82,34 +83,41 @@ QByteArray ReportTextOrProblem(int number, QStringList &problems)
 QPushButton *MakeReportButton(QWidget *parent, ReportButton kind, const char *name)
 {
     QString caption, tip;
+    const char *picture = nullptr;
     switch (kind) {
     case ReportButton::Header:
         caption = GetMessageText(QStringLiteral("Header"), 329);
         tip = GetMessageText(QStringLiteral("Design Header"), 334);
+        picture = "document-page-setup";
         break;
     case ReportButton::Body:
         caption = GetMessageText(QStringLiteral("Body"), 623);
         tip = GetMessageText(QStringLiteral("Design Body"), 10021);
+        picture = "accessories-text-editor";
         break;
     case ReportButton::Preview:
         caption = GetMessageText(QStringLiteral("Preview"), 273);
         tip = GetMessageText(QStringLiteral("Preview and print report"), 336);
+        picture = "document-print-preview";
         break;
     case ReportButton::Cancel:
     case ReportButton::Exit:
         caption = kind == ReportButton::Exit ? GetMessageText(QStringLiteral("Exit"), 21)
                                              : GetMessageText(QStringLiteral("Cancel"), 115);
         tip = GetMessageText(QStringLiteral("Cancel report printing"), 335);
+        picture = kind == ReportButton::Exit ? "application-exit" : "dialog-cancel";
         break;
     case ReportButton::Create:
         caption = GetMessageText(QStringLiteral("Create"), 40);
         tip = GetMessageText(QStringLiteral("Create Report in Excel"), 9478);
+        picture = "x-office-spreadsheet";
         break;
     }
-    auto *button = new QPushButton(caption, parent);
+    auto *button = new QPushButton(ProgramIcon(QString::fromLatin1(picture)), caption, parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setToolTip(tip);
     button->setAutoDefault(false);
+    button->setIconSize(QSize(24, 24));
     button->setMinimumHeight(40);
     return button;
 }

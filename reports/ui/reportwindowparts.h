@@ -50,7 +50,8 @@ QByteArray ReportTextOrProblem(int number, QStringList &problems);
 class QLayout;
 class QPushButton;
 
-// The buttons of the report windows, with their captions and tool tips.
+// The picture buttons of the report windows, with their pictures, captions and
+// tool tips.
 enum class ReportButton { Header, Body, Preview, Cancel, Exit, Create };
 QPushButton *MakeReportButton(QWidget *parent, ReportButton kind, const char *name);
 // A row of buttons: `left` at the left, `right` at the right.

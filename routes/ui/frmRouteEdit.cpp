@@ -76,6 +76,8 @@ void frmRouteTip::showEvent(QShowEvent *event)
 {
     frmEditItem::showEvent(event);
     setWindowTitle(RouteText("Enter new name for", 116) + QStringLiteral(": ") + EditString);
+    // The route name dialog's OK is written in capitals.
+    Command1->setText(RouteText("OK", 10009));
 }
 
 // ---------------------------------------------------------------- frmRouteEdit

@@ -1274,12 +1274,12 @@ void frmSpectru::UpDateToolBarSpectru()
         return;
     // The command bar follows the window in front: while another one is in
     // front (the trend pane of a quick view moving this window's date), this
-    // window's state changes nothing on it, and the bar is recomputed when
+    // window's state changes nothing on it, and the tools are set again when
     // this window comes to the front.
     const QObject *front = opener->ActiveChildWindow();
     if (front != nullptr && front != this)
         return;
-    opener->UpdateCommandBarState();
+    opener->UpdateSpectrumTools(this);
 }
 
 // --- redraw and caption -------------------------------------------------------------------------

@@ -226,4 +226,33 @@ TEST(AlarmLamp, PropertiesAreAnnouncedSavedAndReadBack)
     }
 }
 
+// The lamp with the focus shows its caption as an active title bar, the
+// others as inactive ones: two pairs of colours a user tells apart.
+TEST(AlarmLamp, TheFocusedLampsCaptionStandsOutFromTheOthers)
+{
+    QWidget panel;
+    auto *first = new ctrlAlarmnou(&panel);
+    auto *second = new ctrlAlarmnou(&panel);
+    second->move(0, 60);
+    first->setAlarmCaption(QStringLiteral("Pump"));
+    second->setAlarmCaption(QStringLiteral("Fan"));
+    panel.show();
+    panel.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+    auto colours = [](const ctrlAlarmnou *lamp) {
+        const QPalette p = lamp->Caption()->palette();
+        return std::pair{p.color(QPalette::Window), p.color(QPalette::WindowText)};
+    };
+    for (ctrlAlarmnou *focused : {first, second}) {
+        ctrlAlarmnou *other = focused == first ? second : first;
+        focused->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return focused->hasFocus(); }));
+        const auto [activeBack, activeText] = colours(focused);
+        const auto [inactiveBack, inactiveText] = colours(other);
+        EXPECT_NE(activeBack, inactiveBack);
+        EXPECT_NE(activeText, activeBack);
+        EXPECT_NE(inactiveText, inactiveBack);
+    }
+}
+
 } // namespace

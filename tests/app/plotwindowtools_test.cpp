@@ -131,6 +131,51 @@ TEST(PlotWindowTools, ArrangeBandViewStaysWhileTheBandViewIsOpen)
     EXPECT_FALSE(arrange->isVisible());
 }
 
+// The trend window a spectrum's "Show trend" opens offers the notepad: the
+// main window's handling of the activation leaves the tool as the trend
+// window set it, as it does going back to the spectrum and to the trend.
+TEST(PlotWindowTools, TheTrendShownFromASpectrumOffersTheNotepad)
+{
+    DemoProgram program;
+    frmMain &main = program.Main();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    const auto id = CurrentDatabase.Connection->SelectValue(
+        QStringLiteral("SELECT DataID FROM Data WHERE FlagByte = 0 ORDER BY MeasDate DESC"));
+    ASSERT_TRUE(id);
+    ASSERT_TRUE(RunCommand(QStringLiteral("OpenSpectrumWindow"), id->toInt()));
+    QApplication::processEvents();
+    const QList<frmSpectru *> spectra = OpenWindowsOf<frmSpectru>();
+    ASSERT_EQ(spectra.size(), 1);
+    frmSpectru *spectrum = spectra.first();
+    QTRY_COMPARE(main.ActiveChildWindow(), spectrum);
+    CommandBar *bar = main.ABar2();
+    const QString tools = QStringLiteral("bandToolSpectru");
+    const QString notepad = QStringLiteral("butNotepad");
+    QTRY_VERIFY(bar->IsEnabled(tools, notepad));
+
+    main.ABar2_ToolClick(QStringLiteral("butSShowTrend"));
+    const QList<frmTrend *> trends = OpenWindowsOf<frmTrend>();
+    ASSERT_EQ(trends.size(), 1);
+    frmTrend *trend = trends.first();
+    QTRY_COMPARE(main.ActiveChildWindow(), trend);
+    ASSERT_TRUE(trend->State().OverallHasData);
+    QTest::qWait(100); // every activation of the window handled
+    EXPECT_TRUE(bar->IsEnabled(tools, notepad));
+
+    for (QObject *front : {static_cast<QObject *>(spectrum), static_cast<QObject *>(trend)}) {
+        SCOPED_TRACE(WindowClassName(front).toStdString());
+        main.MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(qobject_cast<QWidget *>(front)->parentWidget()));
+        QTRY_COMPARE(main.ActiveChildWindow(), front);
+        QTest::qWait(100);
+        EXPECT_TRUE(bar->IsEnabled(tools, notepad));
+    }
+    // Clicked, the tool opens the notes of the trend's machine.
+    main.ABar2_ToolClick(notepad);
+    QApplication::processEvents();
+    EXPECT_TRUE(bar->IsChecked(tools, notepad));
+}
+
 // The waterfall window is 7620 x 4350 twips with its frame, as it opens from
 // the trend window's tool and at "Show default".
 TEST(PlotWindowTools, TheWaterfallWindowsDefaultSizeIsItsFrames)

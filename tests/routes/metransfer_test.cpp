@@ -257,6 +257,51 @@ TEST_F(ManualEntryWindow, ItsToolOpensItInTheMiddleOfTheMainWindowsClientArea)
     CurrentDatabase.Connection->Close();
 }
 
+// Opened by its tool, the keypad is on before any point is chosen; after a
+// keypad key the caret stands at the end of the read-out, so a typed digit
+// goes after ".05" instead of replacing it.
+TEST_F(ManualEntryWindow, TheKeypadIsOnAtOpeningAndAKeyLeavesTheCaretAtTheEnd)
+{
+    ASSERT_TRUE(CurrentDatabase.Connection->OpenSqlite(path));
+    window.reset();
+    {
+        MdiWindowOpener main;
+        ShowManualEntryTransfer();
+        auto *shown = qobject_cast<frmMETransfer *>(main.ActiveChildWindow());
+        ASSERT_NE(shown, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+        for (QWidget *key : {static_cast<QWidget *>(shown->Number[0]), static_cast<QWidget *>(shown->Number[5]),
+                             static_cast<QWidget *>(shown->Decimal), static_cast<QWidget *>(shown->cmdEnter),
+                             static_cast<QWidget *>(shown->Readout)})
+            EXPECT_TRUE(key->isEnabled()) << key->objectName().toStdString();
+        // A click on a process point, then ".05" on the keypad and a typed 7.
+        QTreeWidgetItem *plant = FindTreeNode(shown->tvTreeView, QStringLiteral("I%1").arg(plantA));
+        ASSERT_NE(plant, nullptr);
+        shown->tvTreeView->setCurrentItem(plant);
+        QTreeWidgetItem *machine = FindTreeNode(shown->tvTreeView, QStringLiteral("M%1").arg(m1));
+        ASSERT_NE(machine, nullptr);
+        shown->tvTreeView->setCurrentItem(machine);
+        QTreeWidgetItem *point = FindTreeNode(shown->tvTreeView, QStringLiteral("H%1").arg(pointP));
+        ASSERT_NE(point, nullptr);
+        shown->tvTreeView->setCurrentItem(point);
+        ASSERT_TRUE(shown->cmdEnter->isEnabled());
+        for (QPushButton *key : {shown->Decimal, shown->Number[0], shown->Number[5]}) {
+            QTest::mouseClick(key, Qt::LeftButton);
+            QTest::qWait(20); // the focus handed back has been handled
+        }
+        EXPECT_EQ(shown->Readout->text(), QStringLiteral(".05"));
+        EXPECT_FALSE(shown->Readout->hasSelectedText());
+        EXPECT_EQ(shown->Readout->cursorPosition(), 3);
+        QTest::keyClick(shown->Readout, Qt::Key_7);
+        EXPECT_EQ(shown->Readout->text(), QStringLiteral(".057"));
+        shown->Closing.MarkAlarmStatusStale = [] {};
+        shown->Closing.RefreshAlarmStatusBand = [] {};
+        UnloadWindow(shown);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    CurrentDatabase.Connection->Close();
+}
+
 TEST_F(ManualEntryWindow, ProcessPointsShowTheirNewestValueWhenListed)
 {
     ASSERT_TRUE(SaveManualValue(db, pointP, 4.5f, DateTimeToSerial(QDateTime(QDate(2024, 1, 2), QTime(8, 0))),

@@ -26,7 +26,7 @@ TEST_F(SpectrumWindowCommands, OpenersAndMenusReachTheActiveSpectrumWindow)
     auto *w = qobject_cast<frmSpectru *>(main.active);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->SpectruID(), id);
-    EXPECT_GT(main.commandBarUpdates, 0);
+    EXPECT_GT(main.spectrumToolUpdates, 0);
     w->resize(900, 520);
     QApplication::processEvents();
 
@@ -151,16 +151,19 @@ TEST_F(SpectrumWindowCommands, TheCommandBarFollowsTheWindowInFrontAndNotOneBehi
     ASSERT_NE(front, behind);
 
     // A trend moving the window behind from date to date leaves the bar alone.
+    main.spectrumToolUpdates = 0;
     main.commandBarUpdates = 0;
     behind->Load(SpectrumPlotKind::Spectrum, second);
     behind->Load(SpectrumPlotKind::Spectrum, 0);
     EXPECT_EQ(behind->SpectruID(), 0);
-    EXPECT_EQ(main.commandBarUpdates, 0);
-    // The window in front recomputes it, and so does the one behind once it comes to the front.
+    EXPECT_EQ(main.spectrumToolUpdates, 0);
+    // The window in front sets its tools, and so does the one behind once it comes to the front.
     front->Load(SpectrumPlotKind::Spectrum, first);
-    EXPECT_GT(main.commandBarUpdates, 0);
-    main.commandBarUpdates = 0;
+    EXPECT_GT(main.spectrumToolUpdates, 0);
+    main.spectrumToolUpdates = 0;
     main.active = behind;
     behind->Load(SpectrumPlotKind::Spectrum, first);
-    EXPECT_GT(main.commandBarUpdates, 0);
+    EXPECT_GT(main.spectrumToolUpdates, 0);
+    // Setting its tools is all a spectrum window does to the bar.
+    EXPECT_EQ(main.commandBarUpdates, 0);
 }

@@ -195,10 +195,12 @@ public:
     void RefreshAllForms() override {}
     void CloseAllWindows() override {}
     void UpdateCommandBarState() override { ++commandBarUpdates; }
+    void UpdateSpectrumTools(const QObject *) override { ++spectrumToolUpdates; }
     QObject *OwnerWindow() const override { return nullptr; }
 
     QObject *active = nullptr;
     int commandBarUpdates = 0;
+    int spectrumToolUpdates = 0; // the spectrum tools set by a spectrum window
 };
 
 // The fixture database with the spectrum windows' commands registered on a

@@ -31,6 +31,8 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
+#include <QImage>
 #include <QTreeWidget>
 
 #include <functional>
@@ -178,6 +180,83 @@ TEST_F(RunOutWindow, TheFullScaleIsDraggedOnTheAmplitudePlotsTopEdge)
     // A double click on the amplitude axis sets it back.
     SendMouse(b, QEvent::MouseButtonDblClick, Qt::LeftButton, l.LeftA.center().x(), l.LeftA.center().y());
     EXPECT_FLOAT_EQ(w->Curve().FullScale, 5.0f);
+}
+
+// The proposed full scale's label ends at the pointer, level with it.
+TEST_F(RunOutWindow, TheRangeLabelEndsAtThePointer)
+{
+    frmRunOut *w = Window();
+    BodeView *b = w->Bode();
+    const BodeLayout l = b->Layout;
+    const double x = l.Ampl.left() + l.Ampl.width() * 0.6;
+    const double y0 = l.Ampl.top() + 60;
+    const double y1 = y0 + l.Ampl.height() * 0.4;
+    SendMouse(b, QEvent::MouseButtonPress, Qt::LeftButton, x, y0);
+    SendMouse(b, QEvent::MouseMove, Qt::LeftButton, x, y1);
+    ASSERT_TRUE(b->RangeDragging);
+    const QImage shown = b->Shown().convertToFormat(QImage::Format_RGB32);
+    const int px = int(x / 15), py = int(y1 / 15);
+    // Along the pointer's row the splitter line runs grey; the label's black
+    // border is the first black from the right.
+    int edge = -1;
+    for (int at = std::min(shown.width() - 1, px + 10); at >= std::max(0, px - 80); --at)
+        if (QColor(shown.pixel(at, py)) == QColor(Qt::black)) {
+            edge = at;
+            break;
+        }
+    EXPECT_NEAR(edge, px, 2);
+    SendMouse(b, QEvent::MouseButtonRelease, Qt::LeftButton, x, y1);
+}
+
+// The comment box stands after the three tool buttons, the third ("Refresh
+// Plot", shown in the Nyquist view) included, and never over them.
+TEST_F(RunOutWindow, TheCommentBoxStandsAfterTheThreeToolButtons)
+{
+    frmRunOut *w = Window();
+    auto *bar = w->findChild<QToolBar *>(QStringLiteral("Toolbar1"));
+    auto *comment = w->findChild<QLineEdit *>(QStringLiteral("txtComment"));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(comment, nullptr);
+    const QList<QAction *> buttons = bar->actions();
+    ASSERT_GE(buttons.size(), 3);
+    buttons[1]->trigger(); // the Nyquist view
+    QApplication::processEvents();
+    QWidget *third = bar->widgetForAction(buttons[2]);
+    ASSERT_NE(third, nullptr);
+    ASSERT_TRUE(third->isVisible());
+    EXPECT_GE(comment->x(), 1050 / 15);
+    EXPECT_GT(comment->x(), bar->mapTo(w, QPoint(third->geometry().right(), 0)).x());
+    EXPECT_GT(comment->width(), 0);
+    buttons[0]->trigger(); // and back in the Bode view
+    QApplication::processEvents();
+    EXPECT_GT(comment->x(), bar->mapTo(w, QPoint(third->geometry().right(), 0)).x());
+}
+
+// The frequency-response windows' colour dialog is captioned "Color settings"
+// above "System colors"; the plot windows' keep "Colour setting" and "System
+// colours", each under its own message number.
+TEST_F(RunOutWindow, EachColourDialogHasItsOwnCaptionAndSystemColoursLabel)
+{
+    const struct
+    {
+        ColourDialogKind kind;
+        const char *caption;
+        const char *system;
+    } cases[] = {
+        {ColourDialogKind::RunOut, "Color settings", "System colors"},
+        {ColourDialogKind::Spectrum, "Colour setting", "System colours"},
+        {ColourDialogKind::Trend, "Colour setting", "System colours"},
+    };
+    frmRunOut *w = Window();
+    ASSERT_NE(w, nullptr);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.caption);
+        ColourSettingDialog *d = ShowColourDialog(c.kind);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->windowTitle(), QLatin1String(c.caption));
+        EXPECT_EQ(d->SystemColoursCaption(), QLatin1String(c.system));
+        CloseColourDialog(c.kind);
+    }
 }
 
 // The strip lies over the plot: a press of any button on it starts the drag,

@@ -600,21 +600,31 @@ TEST(WaterfallDrawing, ANarrowPeakSurvivesTheColumnReduction)
     EXPECT_TRUE(found) << "the peak's top is drawn in the highlight colour";
 }
 
-TEST(WaterfallCursor, MouseTakesTheLineUnderThePointer)
+// The cursor stands 1 Hz left of the frequency under the pointer, taken in
+// whole Hz (halves to even), in every waterfall: the windows' and the pane's.
+TEST(WaterfallCursor, MouseTakesTheLineOneHzLeftOfThePointerInWholeHz)
 {
     DrawnWaterfall w(2, 400);
     w.Draw();
     const WaterfallStyle spectra = SpectraWaterfallStyle();
-    // Exactly over the 10 Hz line of 1 Hz spacing: line 10.
-    EXPECT_EQ(WaterfallMouseLine(w.data, w.view, w.layout, spectra, w.X(10)), 10);
-    EXPECT_EQ(WaterfallMouseLine(w.data, w.view, w.layout, spectra, w.X(10.4)), 10);
+    const struct
+    {
+        double hz; // under the pointer
+        qint32 line;
+    } oneHz[] = {{10, 9}, {10.4, 9}, {12.6, 12}, {1, 0}, {0.6, 0}};
+    for (const WaterfallStyle &style : {spectra, EnvelopeWaterfallStyle(false), PaneWaterfallStyle()})
+        for (const auto &c : oneHz) {
+            SCOPED_TRACE(c.hz);
+            EXPECT_EQ(WaterfallMouseLine(w.data, w.view, w.layout, style, w.X(c.hz)), c.line);
+        }
     // On the selected (second) plane the shift is taken off.
     w.view.SelectedTrace = 2;
     w.Draw();
-    EXPECT_EQ(WaterfallMouseLine(w.data, w.view, w.layout, spectra, w.X(37)), 37);
-    // Left of the origin, right of the last line at zoom 1: no cursor.
+    EXPECT_EQ(WaterfallMouseLine(w.data, w.view, w.layout, spectra, w.X(37)), 36);
+    // Left of the origin (less than 0.5 Hz after the 1 Hz), right of the last line at zoom 1: no cursor.
+    EXPECT_FALSE(WaterfallMouseLine(w.data, w.view, w.layout, spectra, w.X(0.4)));
     EXPECT_FALSE(WaterfallMouseLine(w.data, w.view, w.layout, spectra, w.X(-5)));
-    EXPECT_FALSE(WaterfallMouseLine(w.data, w.view, w.layout, spectra, w.X(401)));
+    EXPECT_FALSE(WaterfallMouseLine(w.data, w.view, w.layout, spectra, w.X(402)));
     // At zoom 0.5 the cursor holds at line NoLines x 0.5; the pane at 0.5 x (NoLines - 1).
     ZoomWaterfall(w.view, w.data.FreqRange, true);
     w.Draw();
@@ -623,7 +633,15 @@ TEST(WaterfallCursor, MouseTakesTheLineUnderThePointer)
     // The envelope window never passes the last line.
     w.view.ZoomIn = 1;
     w.Draw();
-    EXPECT_EQ(WaterfallMouseLine(w.data, w.view, w.layout, EnvelopeWaterfallStyle(false), w.X(401)), 399);
+    EXPECT_EQ(WaterfallMouseLine(w.data, w.view, w.layout, EnvelopeWaterfallStyle(false), w.X(402)), 399);
+
+    // Lines of 0.25 Hz: the whole hertz decides, not the nearest line.
+    DrawnWaterfall fine(1, 400, 0.25f);
+    fine.Draw();
+    for (const auto &[hz, line] : {std::pair{10.6, 40}, std::pair{10.4, 36}, std::pair{5.0, 16}}) {
+        SCOPED_TRACE(hz);
+        EXPECT_EQ(WaterfallMouseLine(fine.data, fine.view, fine.layout, spectra, fine.X(hz)), line);
+    }
 
     WaterfallCursor c;
     ASSERT_TRUE(PlaceWaterfallCursor(w.data, w.view, w.layout, spectra, 12, c));

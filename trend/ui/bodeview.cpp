@@ -136,7 +136,8 @@ void BodeView::PaintOver(QPainter &painter) const
 {
     PaintBodeCursor(painter, Layout, Cursor, Colours);
     if (RangeDragging) {
-        const double x = std::clamp(m_dragX - Layout.Ampl.left(), 0.0, Layout.Ampl.width());
+        // The label's right edge at the pointer (m_dragX is in the plot's own twips).
+        const double x = std::clamp(m_dragX, 0.0, Layout.Ampl.width());
         PaintRangeDrag(painter, Layout, x, m_dragY, SplitterCaption());
     }
 }

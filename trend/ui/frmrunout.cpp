@@ -38,6 +38,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTemporaryDir>
+#include <QLayout>
 #include <QToolBar>
 #include <QTreeWidget>
 
@@ -343,8 +344,17 @@ void frmRunOut::Relayout()
     const int bar = m_toolbar->sizeHint().height();
     m_bode->setGeometry(0, 0, w, h);
     m_toolbar->setGeometry(0, 0, w, bar);
-    if (w - Px(1050) > 4)
-        m_comment->setGeometry(Px(1050), Px(20), w - Px(1050) - 4, bar - 4);
+    // The comment box follows the three buttons, at 1050 twips or, where the
+    // buttons are wider than that, just after the third (shown or not).
+    int commentLeft = Px(1050);
+    if (m_toolbar->layout() != nullptr)
+        m_toolbar->layout()->activate();
+    const QWidget *first = m_toolbar->widgetForAction(m_buttons[1]);
+    const QWidget *second = m_toolbar->widgetForAction(m_buttons[2]);
+    if (first != nullptr && second != nullptr && second->x() > first->x())
+        commentLeft = std::max(commentLeft, first->x() + 2 * (second->x() - first->x()) + first->width() + 2);
+    if (w - commentLeft > 4)
+        m_comment->setGeometry(commentLeft, Px(20), w - commentLeft - 4, bar - 4);
     const double frameTop = m_topMargin / 2.1;
     m_frame->setGeometry(Px(10), Px(frameTop), w, h);
     const double m = m_nyquistMargin;

@@ -138,7 +138,10 @@ ColourSettingDialog::ColourSettingDialog(ColourDialogKind kind, QWidget *parent)
     // In the list of open windows, so that the plot windows it serves unload
     // it with the last of them, and closing every window closes it.
     RegisterOpenWindow(this);
-    setWindowTitle(GetMessageText(QStringLiteral("Colour setting"), 236));
+    // The coast-down windows' dialog is spelt apart; message 236 keeps the
+    // plot windows' spelling.
+    setWindowTitle(kind == ColourDialogKind::RunOut ? GetMessageText(QStringLiteral("Color settings"), 13600)
+                                                    : GetMessageText(QStringLiteral("Colour setting"), 236));
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("List1"));
     for (const ColourEntry &e : ColourTable(kind).Entries)
@@ -270,12 +273,17 @@ QRect ColourSettingDialog::CellRect(int cell) const
     return QRect(m_paletteOrigin.x() + x / 15, m_paletteOrigin.y() + y / 15, kCell / 15, kCell / 15);
 }
 
+QString ColourSettingDialog::SystemColoursCaption() const
+{
+    return m_kind == ColourDialogKind::RunOut ? QStringLiteral("System colors") : QStringLiteral("System colours");
+}
+
 void ColourSettingDialog::paintEvent(QPaintEvent *event)
 {
     QDialog::paintEvent(event);
     QPainter p(this);
     p.setPen(palette().color(QPalette::WindowText));
-    p.drawText(CellRect(48).topLeft() + QPoint(0, -4), QStringLiteral("System colours"));
+    p.drawText(CellRect(48).topLeft() + QPoint(0, -4), SystemColoursCaption());
     for (int i = 0; i < 56; ++i) {
         const QRect r = CellRect(i);
         p.fillRect(r, OleColorToQColor(ResolveColour(ColourPalette()[size_t(i)])));

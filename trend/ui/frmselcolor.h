@@ -32,6 +32,8 @@ public:
     quint32 ReferenceColour() const;
     // Where cell `cell` (0 to 55) lies in the dialog, in pixels.
     QRect CellRect(int cell) const;
+    // The caption drawn above the row of system colours (not translated).
+    QString SystemColoursCaption() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -153,8 +153,13 @@ frmMETransfer::frmMETransfer(QWidget *parent, DbConnection *db)
     dateChanged();
     Readout->clear();
     cmdShowTrend->setEnabled(false);
-    if (Db().IsOpen())
+    // The fill selects the root; that selection is not a user's choice and
+    // leaves the keypad on.
+    if (Db().IsOpen()) {
+        m_filling = true;
         FillTreePlants(Db(), tvTreeView, CurrentDatabase.OrvantaName, CurrentFilter.RRID, CurrentFilter.Name);
+        m_filling = false;
+    }
     StatusBar1->showMessage(SelectPointHint());
 }
 
@@ -197,6 +202,8 @@ void frmMETransfer::UpdateMEControls()
 
 void frmMETransfer::NodeSelected()
 {
+    if (m_filling)
+        return;
     QTreeWidgetItem *item = tvTreeView->currentItem();
     QChar letter;
     qint32 key = 0;
@@ -247,8 +254,9 @@ void frmMETransfer::ShowNewestValue(QTreeWidgetItem *node)
 void frmMETransfer::PressKey(KeypadKey key)
 {
     Readout->setText(PressKeypad(Readout->text(), key));
-    Readout->setCursorPosition(int(Readout->text().size()));
     Readout->setFocus();
+    Readout->deselect();
+    Readout->setCursorPosition(int(Readout->text().size()));
 }
 
 bool frmMETransfer::SaveEntry()

@@ -95,6 +95,7 @@ private:
     DbConnection *m_db = nullptr;
     qint32 m_saved = 0;
     QDateTime m_transfer;
+    bool m_filling = false; // the tree is being filled at the opening
     QDate m_date;
     QTime m_time;
     QPointer<QObject> m_trend;
