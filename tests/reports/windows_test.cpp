@@ -390,6 +390,9 @@ TEST(PrinterSettings, WithoutAPrinterTheSetUpSaysSoThroughTheMessageTable)
     closer.stop();
     SetMessageLookupHook({});
     SetWarningHook({});
+    // The commands registered for it go again (the notes editor's among them).
+    SetNoteEditorCommands({}, {});
+    ResetCommandRegistry();
     const QString text = QStringLiteral("No printer is installed. The paper and margins chosen here are used for reports saved as PDF.");
     EXPECT_TRUE(asked.contains(QStringLiteral("13100 ") + text)) << asked.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(shown, QStringList{text});
