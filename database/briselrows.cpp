@@ -5,6 +5,7 @@
 #include "database/sqldialect.h"
 #include "database/dbresult.h"
 #include "database/machinenotes.h"
+#include "database/measurementrecords.h"
 #include "database/measurementwriters.h"
 #include "database/transferfile.h"
 
@@ -25,12 +26,19 @@ std::optional<bool> DirectionExists(DbConnection &db, qint32 directionId)
 }
 
 // The key of the first row of `table` of the direction at `measDate`: 0 when
-// there is none, -1 when the read failed.
+// there is none, -1 when the read failed. In Data only rows of the meter's own
+// kind count (FlagByte 0): a coast-down of the same second is another
+// measurement and keeps its values.
 qint64 RowAtDate(DbConnection &db, const QString &table, qint32 directionId, double measDate)
 {
     QVariantList values{directionId};
-    const QString sql = QStringLiteral("SELECT DataID FROM %1 WHERE DirectionID = ? AND").arg(table)
-        + BoundDateEquals(QStringLiteral("MeasDate"), measDate, values) + QStringLiteral(" ORDER BY DataID");
+    QString sql = QStringLiteral("SELECT DataID FROM %1 WHERE DirectionID = ?").arg(table);
+    if (table == QStringLiteral("Data")) {
+        sql += QStringLiteral(" AND FlagByte = ?");
+        values << MeasurementKind::Ordinary;
+    }
+    sql += QStringLiteral(" AND") + BoundDateEquals(QStringLiteral("MeasDate"), measDate, values)
+        + QStringLiteral(" ORDER BY DataID");
     const auto rows = MeasurementSelect(db, AdaptSqlDialect(sql, db), values);
     if (!rows)
         return -1;

@@ -28,16 +28,17 @@ struct BriselMeasurementRow
     float EnvelopeRMSA = 0, EnvelopePeakA = 0; // gE; the EnvelopeData blob is written Null
 };
 
-// Writes the record over the first Data row (EnvelopeData row) of its
-// direction whose MeasDate lies within 1e-10 day of its own, or adds one, with
-// InstrumentType 1. A row added makes sure the direction's machine has its
+// Writes the record over the first Data row of FlagByte 0 (EnvelopeData row)
+// of its direction whose MeasDate lies within 1e-10 day of its own, or adds
+// one, with InstrumentType 1; a row of another kind (a coast-down) is left
+// as it is. A row added makes sure the direction's machine has its
 // note of the day. Refused, with nothing written, when the direction does not
 // exist; Failed when a statement failed (the caller's transaction then holds
 // what was written before).
 WriteOutcome WriteBriselMeasurement(DbConnection &db, const BriselMeasurementRow &row);
 
-// Puts a spectrum (BandWidth Hz, NoLines, SpecData) into the Data row of the
-// direction at `measDate` (within 1e-10 day). Refused, with nothing written,
+// Puts a spectrum (BandWidth Hz, NoLines, SpecData) into the Data row of
+// FlagByte 0 of the direction at `measDate` (within 1e-10 day). Refused, with nothing written,
 // when the direction or that row does not exist: a spectrum never adds a row.
 WriteOutcome WriteBriselSpectrum(DbConnection &db, qint32 directionId, double measDate, float bandWidth,
                                  qint32 noLines, const QByteArray &specData);

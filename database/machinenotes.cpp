@@ -337,6 +337,30 @@ WriteOutcome AppendMachineNote(DbConnection &db, qint32 machineId, double date, 
         [](const QByteArray &) { return std::optional<QByteArray>(); });
 }
 
+DbResult<bool> DayNoteHoldsText(DbConnection &db, qint32 machineId, double date, const QString &text)
+{
+    const auto withoutBlanks = [](const QString &from) {
+        QString out;
+        out.reserve(from.size());
+        for (const QChar c : from) {
+            if (!c.isSpace())
+                out += c;
+        }
+        return out;
+    };
+    const QString wanted = withoutBlanks(text);
+    const double day = NoteDay(date);
+    if (machineId == 0 || wanted.isEmpty() || !std::isfinite(day) || day == 0)
+        return false;
+    double noteDate = day;
+    const DbResult<QByteArray> note = ReadMachineNotes(db, machineId, noteDate);
+    if (!note)
+        return note.Error();
+    if (NoteDay(noteDate) != day)
+        return false;
+    return withoutBlanks(RtfToPlainText(*note)).contains(wanted);
+}
+
 // ---------------------------------------------------------------- balancing records
 
 DbResult<bool> HasBalancingRecord(DbConnection &db, qint32 machineId, double date)

@@ -80,6 +80,13 @@ WriteOutcome AppendMachineNote(DbConnection &db, qint32 machineId, double date, 
 // The same for a rich-text document (merged with its formatting).
 WriteOutcome AppendMachineNote(DbConnection &db, qint32 machineId, double date, const QTextDocument &document);
 
+// Whether the machine's note of the day of `date` holds `text` as written,
+// compared without regard to blanks and line breaks (the note's paragraphs
+// may wrap an appended line anew). False for machine 0, a blank text, a date
+// that is not a day and a day without a note; the database's error when the
+// note cannot be read.
+DbResult<bool> DayNoteHoldsText(DbConnection &db, qint32 machineId, double date, const QString &text);
+
 // The empty note of a new day: an RTF document without text.
 QByteArray EmptyNoteRtf();
 

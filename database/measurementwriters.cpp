@@ -5,6 +5,7 @@
 #include "database/measurementcommon.h"
 #include "database/measurementdates.h"
 #include "database/schemadefinition.h"
+#include "database/transactionstate.h"
 
 #include <array>
 #include <cmath>
@@ -317,8 +318,9 @@ WriteOutcome WithNoteStep(DbConnection &db, qint32 directionId, MeasurementRecor
         db.SetError(storeError.number, storeError.description);
     if (stored.IsWritten() && note.IsFailed()) {
         // Inside a caller's transaction the failure rolls the measurement
-        // back too: the message may not say it was stored.
-        if (db.InTransaction())
+        // back too: the message may not say it was stored. A transaction the
+        // failure has spoilt (a full disk) is rolled back already.
+        if (db.InTransaction() || TransactionLost(db))
             return WriteOutcome::Failed(QStringLiteral("Its note could not be stored: %1").arg(note.Reason));
         return WriteOutcome::Failed(StoredWithoutNoteText() + note.Reason);
     }

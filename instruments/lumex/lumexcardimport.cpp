@@ -13,6 +13,7 @@
 #include "database/measurementwriters.h"
 #include "instruments/lumex/lumexcardformats.h"
 #include "instruments/lumex/lumexrecords.h"
+#include "instruments/lumex/lumexserialtransfer.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -218,20 +219,18 @@ ItemEnd ImportSpectrumItem(CardImportRun &run, CardMeasurementItem &item, QStrin
         why = QStringLiteral("the measurement date is 0.");
         return ItemEnd::NotTransferred;
     }
-    const std::optional<bool> found = CardImportRun::Found(FindDataByDate(db, item.DirectionID, *date), db, why);
-    if (!found)
-        return ItemEnd::Failed;
-    // A spectrum stored already keeps the speed and BC the item had, so its
-    // time signal and envelope take those of an earlier unload since the
-    // card was read (0 when there was none).
-    if (*found)
-        return ItemEnd::Existing;
     // The speed and BC of a spectrum whose header reads, before its codes and
-    // lines are looked at.
+    // lines are looked at, also of one stored by an earlier unload: its time
+    // signal and envelope stored now take them.
     if (CardSpectrumHeaderFits(*buffer) && toIEEE(*buffer, 16) != 0.0f) {
         item.MeasSpeed = toIEEE(*buffer, 20);
         item.BC = toIEEE(*buffer, 52);
     }
+    const std::optional<bool> found = CardImportRun::Found(FindDataByDate(db, item.DirectionID, *date), db, why);
+    if (!found)
+        return ItemEnd::Failed;
+    if (*found)
+        return ItemEnd::Existing;
 
     DecodeResult<CardSpectrum> decoded = DecodeCardSpectrum(*buffer, options.TransferDate, options.NamedListSupported);
     if (decoded.IsRefused()) {
@@ -245,20 +244,15 @@ ItemEnd ImportSpectrumItem(CardImportRun &run, CardMeasurementItem &item, QStrin
             why = QStringLiteral("the file holds inspection codes only, and none are set.");
             return ItemEnd::NotTransferred;
         }
-        DirectionPath path;
-        if (!GetDirectionPath(db, item.DirectionID, path)) {
-            why = QStringLiteral("the direction's machine cannot be read.");
-            return ItemEnd::Failed;
+        // The day's note holding the codes already (the card unloaded again)
+        // counts as transferred too.
+        switch (AppendLumexCodesOnly(db, item.DirectionID, options.TransferDate, expanded, &why)) {
+        case LumexCodesEnd::Appended:
+        case LumexCodesEnd::Held: return ItemEnd::Transferred;
+        case LumexCodesEnd::NoMachine: return ItemEnd::Failed;
+        case LumexCodesEnd::Failed: return ItemEnd::NotTransferred;
         }
-        // No stored row marks the codes as done: each unload appends them.
-        HierarchyTransaction transaction(db);
-        QString text = expanded;
-        const WriteOutcome outcome = AppendMachineNote(db, path.MachineID, options.TransferDate, text);
-        if (outcome.IsFailed() || !transaction.Commit()) {
-            why = outcome.Reason.isEmpty() ? db.LastError().description : outcome.Reason;
-            return ItemEnd::NotTransferred;
-        }
-        return ItemEnd::Transferred;
+        return ItemEnd::Failed;
     }
     if (spectrum.TooShort) {
         why = QStringLiteral("the file is too short for its %1 lines.").arg(spectrum.Record.NoLines);

@@ -113,13 +113,12 @@ bool SD_GetSpectrumInfo(const CardRouteEntry &entry, qint32 directionId, double 
 // date) as existing; a file that cannot be read or decoded counts in none.
 // Each measurement is stored in a transaction of its own. TransferSP writes
 // MeasDate (every decoded date), MeasSpeed and BC (every file with a spectrum
-// that is not stored yet) into the spectrum items, which TransferTS and
-// TransferEN date and time their measurements by; a spectrum found stored
-// leaves the item's speed and BC as an earlier unload of the route (since the
-// card was read) left them, 0 when there was none. A codes-only spectrum file
-// appends its expanded codes to the machine's note of the transfer day at
-// every unload (counted as transferred; a failed append as not transferred),
-// unless a spectrum of its direction and date is stored (existing).
+// whose header reads, also one found stored already) into the spectrum items,
+// which TransferTS and TransferEN date and time their measurements by. A
+// codes-only spectrum file appends its expanded codes to the machine's note
+// of the transfer day unless that note holds them already (a card unloaded
+// again); both count as transferred, a failed append as not transferred. It
+// is existing when a spectrum of its direction and date is stored.
 void TransferSP(DbConnection &db, const QString &card, CardRouteEntry &entry, const CardImportOptions &options);
 void TransferTS(DbConnection &db, const QString &card, const CardRouteEntry &entry, const CardImportOptions &options);
 void TransferEN(DbConnection &db, const QString &card, const CardRouteEntry &entry, const CardImportOptions &options);

@@ -344,19 +344,25 @@ bool LumexLink::PutRouteDefinition2LX(const QString &stringLoadPX)
         }
         if (port.StopRequested)
             return Fail(QStringLiteral("Sending the route definition was stopped."));
-        // The answer: ">" ends the wait, "?>" is the refusal; silence until
-        // the limit, or a stop now that the text is sent whole, leaves the
-        // route with the collector.
+        // The answer: ">" ends the wait and is the load, "?>" the refusal.
+        // Without a prompt (silence until the limit, a stop) nothing tells
+        // that the collector took the route.
         QByteArray reply;
         QElapsedTimer clock;
         clock.start();
-        port.Wait(clock, kDefinitionLimit, true, [&] {
+        const InstrumentSerialLink::WaitEnd waited = port.Wait(clock, kDefinitionLimit, true, [&] {
             reply += port.ReadAll();
             bar(std::min(1.0f, float(clock.elapsed()) / 10000.0f + 0.1f), barText);
             return reply.contains(kPrompt);
         });
         if (reply.contains("?>"))
             return Fail(QStringLiteral("The collector refused the route definition."));
+        if (!reply.contains(kPrompt)) {
+            if (waited == InstrumentSerialLink::WaitEnd::Stopped)
+                return Fail(GetMessageText(
+                    QStringLiteral("The wait for the collector's answer to the route definition was stopped."), 13401));
+            return Fail(GetMessageText(QStringLiteral("The collector did not confirm the route definition."), 13400));
+        }
         return true;
     }();
     bar(0, QStringLiteral("*"));

@@ -130,9 +130,10 @@ public:
     bool GetDataFromLX_EN(const QString &RouteSpectrumName, QByteArray &sPXData, qint64 DataSize);
 
     // Type "TL", the definition and CR sent in pieces of 2048 characters, then
-    // up to 30 s for the answer, which ends at a ">" or a stop. Refused only
-    // when the answer holds "?>" (or the type, the sending or a stop before
-    // the answer wait failed): a collector that stays silent has taken it.
+    // up to 30 s for the answer, which ends at a ">" or a stop. Loaded only
+    // when the answer holds ">" and not "?>": a refusal, silence until the
+    // limit, a stop (before or after the text is sent whole) and a failed
+    // type or sending are no load, each with its FailureText.
     // SendProgress draws the overall bar meanwhile (fraction, text; "*" when
     // done).
     bool PutRouteDefinition2LX(const QString &stringLoadPX);

@@ -90,10 +90,17 @@ LumexRouteFileResult UnloadLumexRouteFile(DbConnection &db, const QString &path,
             if (pass.Store == LumexRecordKind::Spectrum) {
                 const QString codes = expand(row.Measurement.Destination.trimmed());
                 if (record.SpecData.isEmpty()) {
-                    if (!codes.isEmpty()) {
-                        AppendLumexCodesOnly(db, directionId, DateTimeToSerial(QDateTime::currentDateTime()), codes);
+                    if (codes.isEmpty())
+                        continue;
+                    QString why;
+                    const LumexCodesEnd end = AppendLumexCodesOnly(
+                        db, directionId, DateTimeToSerial(QDateTime::currentDateTime()), codes, &why);
+                    if (end == LumexCodesEnd::Appended || end == LumexCodesEnd::Held) {
                         ++result.CodesOnly;
+                        continue;
                     }
+                    report << pass.CantSave + u' ' + names + (why.isEmpty() ? QString() : QStringLiteral(": ") + why)
+                           << pass.Lost << QString();
                     continue;
                 }
                 record.FlagByte = 0;

@@ -29,8 +29,10 @@ struct LumexRouteFileResult
 // (spectra 4, then time signals 81, then envelope spectra 82), each stored
 // through the measurement writers unless its direction holds one at that
 // date. A spectrum record without samples appends its inspection codes to the
-// machine's note of today (once a day). `progress` is told the direction
-// being stored (fraction 0 before, 1 after).
+// machine's note of today unless that note holds them already, and counts in
+// CodesOnly either way; codes that cannot be written are reported as a
+// spectrum not saved. `progress` is told the direction being stored
+// (fraction 0 before, 1 after).
 LumexRouteFileResult UnloadLumexRouteFile(DbConnection &db, const QString &path, const QString &routeName,
                                           qint32 databaseId, double transferDate,
                                           const std::function<void(float fraction, const QString &text)> &progress = {},

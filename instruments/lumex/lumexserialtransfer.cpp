@@ -111,15 +111,30 @@ QStringList LumexTotalLines(qint32 spectra, qint32 timeSignals, qint32 envelopes
             QString()};
 }
 
-bool AppendLumexCodesOnly(DbConnection &db, qint32 directionId, double date, const QString &codes)
+LumexCodesEnd AppendLumexCodesOnly(DbConnection &db, qint32 directionId, double date, const QString &codes,
+                                   QString *why)
 {
+    const auto end = [why](LumexCodesEnd e, const QString &reason = QString()) {
+        if (why)
+            *why = reason;
+        return e;
+    };
     if (codes.trimmed().isEmpty())
-        return false;
+        return end(LumexCodesEnd::Failed, QStringLiteral("the file holds no inspection codes."));
     DirectionPath path;
     if (!GetDirectionPath(db, directionId, path) || path.MachineID == 0)
-        return false;
+        return end(LumexCodesEnd::NoMachine, QStringLiteral("the direction's machine cannot be read."));
+    HierarchyTransaction transaction(db);
+    const DbResult<bool> held = DayNoteHoldsText(db, path.MachineID, date, codes);
+    if (!held)
+        return end(LumexCodesEnd::Failed, DbErrorText(held.Error()));
+    if (*held)
+        return end(LumexCodesEnd::Held);
     QString text = codes;
-    return AppendMachineNote(db, path.MachineID, date, text).IsWritten();
+    const WriteOutcome outcome = AppendMachineNote(db, path.MachineID, date, text);
+    if (!outcome.IsWritten() || !transaction.Commit())
+        return end(LumexCodesEnd::Failed, outcome.Reason.isEmpty() ? DbErrorText(db.LastError()) : outcome.Reason);
+    return end(LumexCodesEnd::Appended);
 }
 
 LumexSerialUnload::LumexSerialUnload(LumexLink &link, DbConnection &db, double transferDate)
@@ -216,8 +231,18 @@ void LumexSerialUnload::TakeData_SP()
                 }
                 const QString codes = LumexInspectionCodesText(block);
                 if (!codes.isEmpty()) {
-                    AppendLumexCodesOnly(m_db, e.DirectionID, DateTimeToSerial(QDateTime::currentDateTime()),
-                                         Expanded(codes));
+                    QString why;
+                    const LumexCodesEnd end = AppendLumexCodesOnly(
+                        m_db, e.DirectionID, DateTimeToSerial(QDateTime::currentDateTime()), Expanded(codes), &why);
+                    if (end != LumexCodesEnd::Appended && end != LumexCodesEnd::Held) {
+                        // Not in the note: said and tried again as a save
+                        // that failed.
+                        Line(LumexUnloadMsg("Can't save the spectrum to this destination", 524) + u' '
+                             + e.Destination + (why.isEmpty() ? QString() : QStringLiteral(": ") + why));
+                        Line(LumexUnloadMsg("(one) spectrum not transferred!", 521));
+                        Blank();
+                        return;
+                    }
                     ++CodesOnlyCount;
                 }
                 e.Pending = 0;

@@ -27,10 +27,22 @@ enum class LumexRecordKind
 // in one transaction of its own: nothing of it stays when a step fails.
 WriteOutcome StoreLumexRecord(DbConnection &db, LumexRecordKind kind, qint32 directionId, MeasurementRecord &record);
 
+// What became of the inspection codes of a codes-only file.
+enum class LumexCodesEnd
+{
+    Appended,  // added to the day's note
+    Held,      // the day's note holds them already (the file unloaded again): nothing added
+    NoMachine, // the direction's machine cannot be read, or there is none
+    Failed,    // the note could not be read or written: nothing added
+};
 // Appends the inspection codes of a spectrum that came without one (a
 // codes-only file) to the note of the direction's machine for the day of
-// `date`, at every unload that meets them. True when they were added.
-bool AppendLumexCodesOnly(DbConnection &db, qint32 directionId, double date, const QString &codes);
+// `date`, unless that day's note holds them already (compared without
+// regard to blanks), in one transaction: a card or collector unloaded again
+// adds them once only. Appended and Held both count the file transferred.
+// `why` gets the reason of NoMachine and Failed. Blank codes give Failed.
+LumexCodesEnd AppendLumexCodesOnly(DbConnection &db, qint32 directionId, double date, const QString &codes,
+                                   QString *why = nullptr);
 
 // Report lines shared by the unloads: a direction that is gone (its line, the
 // kind's line, an empty line); measurements found stored already (none for a
@@ -77,6 +89,9 @@ public:
     QString ProgressCaption, ElapsedCaption, RemainingCaption;
 
     LumexUnloadList SpectrumList, TimeSignalList, EnvelopeList;
+    // Codes-only files whose codes are in the day's note (added now or found
+    // there from an earlier unload); codes that could not be written count
+    // as a spectrum not saved.
     qint32 CodesOnlyCount = 0;
     float TotalBytes = 0;
     float BytesDone = 0;

@@ -262,28 +262,49 @@ PXTransferOutcome TransferPXEntry(PendixLink &link, DbConnection &db, const PXTr
         if (prefix != QStringLiteral("MU") && prefix != QStringLiteral("M1") && prefix != QStringLiteral("M2"))
             return End(PXTransferEnd::Error, wrongKind);
         const PXTransferOutcome duplicate = Duplicate(FindDataByDate(db, target, options.MeasDate), line);
-        if (duplicate.End != PXTransferEnd::Stored)
+        if (duplicate.End == PXTransferEnd::Error)
             return duplicate;
+        // A transfer that ended between the spectrum and its time signal (a
+        // fetch that failed, the program ended) left the spectrum alone: the
+        // entry is fetched again for its time signal, the spectrum's header
+        // giving its line setting.
+        const bool spectrumThere = duplicate.End == PXTransferEnd::Duplicate;
+        if (spectrumThere) {
+            if (!request.HasTimeSignal)
+                return duplicate;
+            const PXTransferOutcome timeThere = Duplicate(FindTimeSignalByDate(db, target, options.MeasDate), line);
+            if (timeThere.End != PXTransferEnd::Stored)
+                return timeThere;
+        }
         status(true, line);
-        QByteArray file;
-        if (!link.GetPXFileSB(line, file, fileLength))
-            return End(PXTransferEnd::FetchFailed, link.FailureText());
         PXFileHeader header;
-        DecodeResult<MeasurementRecord> spectrum = DecodePXSpectrum(file, options, &header);
-        if (!spectrum.IsDecoded())
-            return End(PXTransferEnd::WrongData, spectrum.RefusedReason);
-        // The spectrum is stored before its time signal is asked for: a time
-        // signal that then does not come leaves the spectrum stored.
-        PXTransferOutcome outcome = StoreEntry(
-            db, PendixtransferQuoted(line), [&](DbConnection &c) { return SaveSpectrumData(c, target, spectrum.Records[0]); });
-        if (outcome.End != PXTransferEnd::Stored)
-            return outcome;
-        outcome.SpectraStored = 1;
-        if (!request.HasTimeSignal)
-            return outcome;
+        PXTransferOutcome outcome = End(PXTransferEnd::Stored);
+        if (spectrumThere) {
+            QByteArray info;
+            if (!link.GetPXFileInfoSB(line, info))
+                return End(PXTransferEnd::FetchFailed, link.FailureText());
+            // A header fetch hands back 50 bytes at least: the header reads.
+            header = *ReadPXFileHeader(info);
+        } else {
+            QByteArray file;
+            if (!link.GetPXFileSB(line, file, fileLength))
+                return End(PXTransferEnd::FetchFailed, link.FailureText());
+            DecodeResult<MeasurementRecord> spectrum = DecodePXSpectrum(file, options, &header);
+            if (!spectrum.IsDecoded())
+                return End(PXTransferEnd::WrongData, spectrum.RefusedReason);
+            // The spectrum is stored before its time signal is asked for: a
+            // time signal that then does not come leaves the spectrum stored.
+            outcome = StoreEntry(db, PendixtransferQuoted(line),
+                                 [&](DbConnection &c) { return SaveSpectrumData(c, target, spectrum.Records[0]); });
+            if (outcome.End != PXTransferEnd::Stored)
+                return outcome;
+            outcome.SpectraStored = 1;
+            if (!request.HasTimeSignal)
+                return outcome;
+        }
         auto spectrumKept = [&](PXTransferEnd end, const QString &why) {
             PXTransferOutcome kept = End(end, why);
-            kept.SpectraStored = 1;
+            kept.SpectraStored = outcome.SpectraStored;
             return kept;
         };
         QByteArray tt;

@@ -60,7 +60,7 @@ enum class PXTransferEnd
 {
     Stored,      // every record of the entry is in the database
     OtherKind,   // not a kind the window transfers: nothing done
-    Duplicate,   // the direction holds the measurement already; nothing fetched
+    Duplicate,   // the direction holds the measurement (with its time signal) already; nothing fetched
     // For the three below: nothing of the file that failed is stored; a
     // spectrum stored before its time signal failed stays (SpectraStored 1).
     WrongData,   // the file could not be decoded
@@ -83,6 +83,10 @@ struct PXTransferOutcome
 // is stored before the time signal is fetched), a coast-down record or an
 // envelope spectrum, a balancing report
 // as plain text appended to the machine's note of the measurement day.
+// A spectrum entry whose spectrum the direction holds is Duplicate unless it
+// has a time signal that the direction lacks (a transfer that ended between
+// the two): then only the spectrum's header and the time signal are fetched
+// and the time signal stored (SpectraStored 0).
 // `transferring` receives the status text while the file is fetched.
 PXTransferOutcome TransferPXEntry(PendixLink &link, DbConnection &db, const PXTransferRequest &request,
                                   const std::function<void(const QString &status)> &transferring = {});

@@ -383,6 +383,56 @@ TEST_F(BriselUpload, OnlyTheMetersColumnsAreWrittenAndASpectrumFindsItsStoredRow
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Data")), 2);
 }
 
+// A coast-down stored in the direction at the meter's second is another
+// measurement: the meter's record and its spectrum leave it as it was and
+// take a row of their own kind.
+TEST_F(BriselUpload, ACoastDownOfTheSameSecondKeepsItsRow)
+{
+    const double measDate = SecondsToDate(kBriseluploadTime);
+    const QByteArray points(2 * 12 + 1, '\x11');
+    ASSERT_TRUE(db.Insert(QStringLiteral("Data"), {{QStringLiteral("DirectionID"), direction},
+                                                   {QStringLiteral("MeasDate"), measDate},
+                                                   {QStringLiteral("FlagByte"), MeasurementKind::CoastDown},
+                                                   {QStringLiteral("NoLines"), 2},
+                                                   {QStringLiteral("BandWidth"), 0.0},
+                                                   {QStringLiteral("TotalRMSV"), 0.0},
+                                                   {QStringLiteral("BC"), 0.0},
+                                                   {QStringLiteral("SpecData"), points}}));
+    const auto coastDown = [&] {
+        const auto rows = db.Select(QStringLiteral("SELECT NoLines, BandWidth, TotalRMSV, BC, SpecData, InstrumentType "
+                                                   "FROM Data WHERE DirectionID = ? AND FlagByte = 1"),
+                                    {direction});
+        return rows && rows->rows.size() == 1 ? QVariantList(rows->rows.first()) : QVariantList();
+    };
+    const QVariantList before = coastDown();
+    ASSERT_EQ(before.size(), 6);
+
+    // First only the spectrum: no row of its kind at its time, passed over.
+    records.clear();
+    spectra = {{1, SpectrumPayload(direction, 1600, 1000)}};
+    BriselUploadResult result = Upload();
+    EXPECT_EQ(result.End, BriselUploadEnd::Unloaded);
+    EXPECT_EQ(result.SpectraStored, 0);
+    EXPECT_EQ(coastDown(), before);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Data WHERE DirectionID = ?"), {direction}), 1);
+
+    // Then the record with its spectrum: a row of kind 0 beside the coast-down.
+    records = {{1, MeasurementPayload(1, direction, 0.3f, 2.5f, 12, 0.7f, 0.4f)}};
+    result = Upload();
+    EXPECT_EQ(result.End, BriselUploadEnd::Unloaded);
+    EXPECT_EQ(result.Stored, 1);
+    EXPECT_EQ(result.SpectraStored, 1);
+    EXPECT_EQ(coastDown(), before);
+    const auto own = db.Select(QStringLiteral("SELECT TotalRMSV, NoLines, InstrumentType, MeasDate FROM Data "
+                                              "WHERE DirectionID = ? AND FlagByte = 0"),
+                               {direction});
+    ASSERT_TRUE(own && own->rows.size() == 1);
+    EXPECT_FLOAT_EQ(own->rows[0][0].toFloat(), 2.5f);
+    EXPECT_EQ(own->rows[0][1].toInt(), 1600);
+    EXPECT_EQ(own->rows[0][2].toInt(), 1);
+    EXPECT_NEAR(own->rows[0][3].toDouble(), measDate, 1e-10);
+}
+
 TEST_F(BriselUpload, LateDoubledAndStrayRepliesShiftNoRecord)
 {
     records.remove(7);

@@ -181,11 +181,12 @@ TEST_F(LumexCardImport, StoresEachKindAndFindsThemStoredTheSecondTime)
     EXPECT_TRUE(DayNote().contains(QStringLiteral("Noise")));
 
     // The card read again and unloaded again: every stored measurement is
-    // found stored, the codes-only file appends its codes once more (no
-    // stored row marks them). A time signal deleted meanwhile comes back
-    // without the speed and BC of its spectrum found stored, which were not
-    // read in this unload of the card read anew.
+    // found stored, the codes-only file counts as transferred but its codes,
+    // in the day's note already, are not added twice. A time signal and an
+    // envelope deleted meanwhile come back with the speed (the time signal
+    // the BC too) of their spectrum found stored.
     ASSERT_TRUE(db.Execute(QStringLiteral("DELETE FROM TimeSignalData WHERE DirectionID = ?"), {dirH}));
+    ASSERT_TRUE(db.Execute(QStringLiteral("DELETE FROM EnvelopeData WHERE DirectionID = ?"), {dirH}));
     LumexCard::CardRouteEntry again = ReadRoute();
     LumexCard::ImportCardRoute(db, folder.path(), again, options);
     EXPECT_EQ(s.Spectra.Transferred, 1) << "the codes-only file";
@@ -193,13 +194,19 @@ TEST_F(LumexCardImport, StoresEachKindAndFindsThemStoredTheSecondTime)
     EXPECT_EQ(s.Spectra.NotTransferred, 2);
     EXPECT_EQ(s.TimeSignals.Transferred, 1);
     EXPECT_EQ(s.TimeSignals.Existing, 1);
-    EXPECT_EQ(s.Envelopes.Existing, 1);
-    EXPECT_EQ(DayNote().count(QStringLiteral("Loose foot")), 2);
+    EXPECT_EQ(s.Envelopes.Transferred, 1);
+    EXPECT_EQ(DayNote().count(QStringLiteral("Loose foot")), 1);
+    EXPECT_EQ(DayNote().count(QStringLiteral("Noise")), 1);
     const QVariantList back = row("SELECT MeasDate, MeasSpeed, BC FROM TimeSignalData WHERE DirectionID = ?", dirH);
     ASSERT_EQ(back.size(), 3);
     EXPECT_NEAR(back[0].toDouble(), dateH, 1e-9);
-    EXPECT_EQ(back[1].toFloat(), 0.0f);
-    EXPECT_EQ(back[2].toFloat(), 0.0f);
+    EXPECT_FLOAT_EQ(back[1].toFloat(), 24.5f);
+    EXPECT_FLOAT_EQ(back[2].toFloat(), 0.75f);
+    const QVariantList envelopeBack = row("SELECT MeasDate, MeasSpeed, BC FROM EnvelopeData WHERE DirectionID = ?", dirH);
+    ASSERT_EQ(envelopeBack.size(), 3);
+    EXPECT_NEAR(envelopeBack[0].toDouble(), dateH, 1e-9);
+    EXPECT_FLOAT_EQ(envelopeBack[1].toFloat(), 24.5f);
+    EXPECT_FLOAT_EQ(envelopeBack[2].toFloat(), 0.0f);
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Data")), 2);
 }
 

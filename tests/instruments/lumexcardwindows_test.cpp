@@ -695,10 +695,10 @@ protected:
 };
 
 // Unloading a route again: what is stored is found stored, the codes-only
-// file appends its codes every time, and a time signal stored later takes
-// its spectrum's speed and BC only when an unload since the card was read
-// found that spectrum new.
-TEST_F(LumexCardWindowAsUsed, UnloadedAgainTheCodesComeAgainAndStoredSpectraLendNoNewSpeed)
+// file counts as transferred but its codes stand in the day's note once, and
+// a time signal stored later takes its spectrum's speed and BC also when that
+// spectrum was stored by an earlier unload of a card read anew.
+TEST_F(LumexCardWindowAsUsed, UnloadedAgainTheCodesStandOnceAndStoredSpectraLendTheirSpeed)
 {
     MakeCard([this](LumexCardBuilder &card) {
         LumexCardSpectrumSpec codes;
@@ -728,7 +728,7 @@ TEST_F(LumexCardWindowAsUsed, UnloadedAgainTheCodesComeAgainAndStoredSpectraLend
     const Pass passes[] = {
         {"first unload", false, "3/0/0 1/0/0 0/0/0", 24.5f, 0.75f},
         {"again, the card as read", false, "1/2/0 1/0/0 0/0/0", 24.5f, 0.75f},
-        {"again, the card read anew", true, "1/2/0 1/0/0 0/0/0", 0.0f, 0.0f},
+        {"again, the card read anew", true, "1/2/0 1/0/0 0/0/0", 24.5f, 0.75f},
     };
     int pass = 0;
     for (const Pass &p : passes) {
@@ -738,7 +738,7 @@ TEST_F(LumexCardWindowAsUsed, UnloadedAgainTheCodesComeAgainAndStoredSpectraLend
         Unload(*w, QStringLiteral("Pump A"));
         ASSERT_EQ(user.reports.size(), ++pass);
         EXPECT_EQ(user.reports.last().join(u' '), QString::fromLatin1(p.counts));
-        EXPECT_EQ(DayNote(w->TransferDate).count(QStringLiteral("OIL LEAK")), pass);
+        EXPECT_EQ(DayNote(w->TransferDate).count(QStringLiteral("OIL LEAK")), 1);
         const QVariantList ts = timeSignalV();
         ASSERT_EQ(ts.size(), 2);
         EXPECT_FLOAT_EQ(ts[0].toFloat(), p.speed);

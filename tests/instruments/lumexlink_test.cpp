@@ -167,7 +167,7 @@ TEST_F(LumexLinkTest, FailedReadsHandBackNothing)
     }
 }
 
-TEST_F(LumexLinkTest, RouteDefinitionsAreSentWholeAndOnlyARefusalFails)
+TEST_F(LumexLinkTest, RouteDefinitionsAreSentWholeAndNeedTheirPrompt)
 {
     const QString definition = QStringLiteral("P Line_1_weekly\r\n[1 1 \"F1 Mill\" \"F1M1P1D1 101\"]");
     ASSERT_TRUE(link.PutRouteDefinition2LX(definition));
@@ -185,11 +185,11 @@ TEST_F(LumexLinkTest, RouteDefinitionsAreSentWholeAndOnlyARefusalFails)
 
     lumex.SetDefinitionAnswer(SimulatedLumex::DefinitionAnswer::Refuse);
     EXPECT_FALSE(link.PutRouteDefinition2LX(definition));
-    EXPECT_FALSE(link.FailureText().isEmpty());
+    EXPECT_EQ(link.FailureText(), QStringLiteral("The collector refused the route definition."));
 
-    // Only "?>" refuses: a collector silent until the wait ends (here by a
-    // stop once the text has arrived) has the route. The overall bar runs
-    // from a tenth with "Sending route..." and is left empty.
+    // Only the prompt is a load: a collector silent once the text has
+    // arrived has not taken the route when the user stops the wait. The
+    // overall bar runs from a tenth with "Sending route..." and is left empty.
     lumex.SetDefinitionAnswer(SimulatedLumex::DefinitionAnswer::Silent);
     QList<float> bar;
     QStringList texts;
@@ -199,19 +199,27 @@ TEST_F(LumexLinkTest, RouteDefinitionsAreSentWholeAndOnlyARefusalFails)
         if (lumex.Definitions().size() == 4)
             port.StopRequested = true;
     };
-    EXPECT_TRUE(link.PutRouteDefinition2LX(definition));
+    EXPECT_FALSE(link.PutRouteDefinition2LX(definition));
     EXPECT_EQ(lumex.Definitions().size(), 4);
     ASSERT_GE(bar.size(), 3);
     EXPECT_FLOAT_EQ(bar.first(), 0.1f);
     EXPECT_EQ(texts.first(), QStringLiteral("Sending route..."));
     EXPECT_EQ(texts.last(), QStringLiteral("*"));
     EXPECT_FLOAT_EQ(bar.last(), 0.0f);
-    EXPECT_TRUE(link.FailureText().isEmpty());
+    EXPECT_EQ(link.FailureText(),
+              QStringLiteral("The wait for the collector's answer to the route definition was stopped."));
 
-    // A stop before the text is sent whole is no load.
+    // Nor is silence until the wait's limit.
+    link.SendProgress = {};
+    port.StopRequested = false;
+    EXPECT_FALSE(link.PutRouteDefinition2LX(definition));
+    EXPECT_EQ(lumex.Definitions().size(), 5);
+    EXPECT_EQ(link.FailureText(), QStringLiteral("The collector did not confirm the route definition."));
+
+    // A stop before the text is sent whole is no load, and sends nothing.
     port.StopRequested = true;
     EXPECT_FALSE(link.PutRouteDefinition2LX(definition));
-    EXPECT_EQ(lumex.Definitions().size(), 4);
+    EXPECT_EQ(lumex.Definitions().size(), 5);
 }
 
 TEST_F(LumexLinkTest, RoutesAreErasedByNameAfterTheRouteType)

@@ -94,23 +94,23 @@ TEST_F(LumexSerialTransfer, TheRouteDefinitionIsSentByteForByteAndLogged)
     EXPECT_EQ(log.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
 }
 
-// A refusal is no load; a collector that stays silent once the text has
-// arrived (here until a stop ends the wait) has the route.
-TEST_F(LumexSerialTransfer, ARefusalIsNoLoadASilenceIsOne)
+// A refusal is no load, nor is a collector that stays silent once the text
+// has arrived until the user stops the wait: the report says the route was
+// not transferred, and why.
+TEST_F(LumexSerialTransfer, ARefusalOrASilenceIsNoLoad)
 {
     struct Case
     {
         SimulatedLumex::DefinitionAnswer answer;
-        LumexRouteLoadResult::End outcome;
-        const char *report;
+        const char *why;
     };
     const Case cases[] = {
-        {SimulatedLumex::DefinitionAnswer::Refuse, LumexRouteLoadResult::End::NotAccepted,
-         "Communication error with Lumex!"},
-        {SimulatedLumex::DefinitionAnswer::Silent, LumexRouteLoadResult::End::Sent, "Route successfully loaded!"},
+        {SimulatedLumex::DefinitionAnswer::Refuse, "The collector refused the route definition."},
+        {SimulatedLumex::DefinitionAnswer::Silent,
+         "The wait for the collector's answer to the route definition was stopped."},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.report);
+        SCOPED_TRACE(c.why);
         lumex.SetDefinitionAnswer(c.answer);
         const qsizetype sent = lumex.Definitions().size();
         link.SendProgress = [&](float, const QString &) {
@@ -119,10 +119,17 @@ TEST_F(LumexSerialTransfer, ARefusalIsNoLoadASilenceIsOne)
         };
         const LumexRouteLoadResult result = Load();
         port.StopRequested = false;
-        EXPECT_EQ(result.Outcome, c.outcome);
-        EXPECT_TRUE(result.Report.startsWith(QString::fromLatin1(c.report))) << result.Report.toStdString();
+        EXPECT_EQ(result.Outcome, LumexRouteLoadResult::End::NotAccepted);
+        EXPECT_TRUE(result.Report.startsWith(QStringLiteral("Communication error with Lumex!\r\n\r\n"
+                                                            "Route not transferred!")))
+            << result.Report.toStdString();
+        EXPECT_TRUE(result.Report.endsWith(QString::fromLatin1(c.why))) << result.Report.toStdString();
+        EXPECT_FALSE(result.Report.contains(QStringLiteral("successfully")));
         EXPECT_EQ(lumex.Definitions().size(), sent + 1);
     }
+    QFile log(ProgramFile(QStringLiteral("Load_PC2LX.log")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(log.readAll().contains("Everityng is OK"));
 }
 
 TEST_F(LumexSerialTransfer, RoutesTheCollectorCannotTakeAreRefusedBeforeAnythingIsSent)
@@ -266,11 +273,12 @@ TEST_F(LumexSerialTransfer, AnUnloadStoresEachKindOnceAndASecondRunReadsOnlyHead
     EXPECT_EQ(CountGets() - gets, 3);
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM TimeSignalData")), 1);
 
-    // The codes reach today's note at each unload that meets them.
+    // The codes reach today's note once; the second unload finds them there
+    // and counts the file transferred all the same.
     double day = NoteDay(DateTimeToSerial(QDateTime::currentDateTime()));
     const auto note = ReadMachineNotes(db, machine, day);
     ASSERT_TRUE(note);
-    EXPECT_EQ(RtfToPlainText(*note).count(QStringLiteral("Loose bolts 3 5")), 2);
+    EXPECT_EQ(RtfToPlainText(*note).count(QStringLiteral("Loose bolts 3 5")), 1);
     EXPECT_TRUE(second.contains(QStringLiteral("1 inspection code(s) without spectra transfered")));
 
     QFile log(ProgramFile(QStringLiteral("Load_LX2PC.log")));
@@ -305,6 +313,10 @@ TEST_F(LumexSerialTransferOnAFullDisk, AnUnloadOntoAFullDiskStoresNothing)
         const QString report = Unload();
         EXPECT_GT(disk.Refused(), 0);
         EXPECT_TRUE(report.contains(QStringLiteral("full"))) << report.toStdString();
+        // The codes-only file, whose codes could not be written, is not
+        // counted as transferred.
+        EXPECT_FALSE(report.contains(QStringLiteral("inspection code(s) without spectra transfered")))
+            << report.toStdString();
         EXPECT_EQ(stored, 0);
         EXPECT_EQ(DatabaseContent(db), before);
     }
@@ -493,7 +505,8 @@ TEST_F(LumexRouteDb, ARouteTransferFileUnloadsOnlyItsRouteOfItsRegister)
     EXPECT_DOUBLE_EQ(row->Value(0, QStringLiteral("TransDate")).toDouble(), 46373.25);
     EXPECT_EQ(row->Value(0, QStringLiteral("Unit")).toString(), QStringLiteral("mm/s")) << "not the route's name";
 
-    // Again: everything is there already; the codes are added once more.
+    // Again: everything is there already; the codes stand in the note once
+    // and count as transferred.
     const LumexRouteFileResult again =
         UnloadLumexRouteFile(db, file, QStringLiteral("Line_1_weekly"), 1, 46373.25, {}, LumexCodes);
     EXPECT_EQ(again.StoredTotal(), 0);
@@ -502,7 +515,7 @@ TEST_F(LumexRouteDb, ARouteTransferFileUnloadsOnlyItsRouteOfItsRegister)
     double day = 0;
     const auto note = ReadMachineNotes(db, machine, day);
     ASSERT_TRUE(note);
-    EXPECT_EQ(RtfToPlainText(*note).count(QStringLiteral("Loose bolts 3 5")), 2);
+    EXPECT_EQ(RtfToPlainText(*note).count(QStringLiteral("Loose bolts 3 5")), 1);
     EXPECT_EQ(again.CodesOnly, 1);
 
     // A file that is no transfer file is refused, naming it.
@@ -541,6 +554,8 @@ TEST_F(LumexRouteFileOnAFullDisk, AnUnloadOntoAFullDiskStoresNothing)
         EXPECT_GT(disk.Refused(), 0);
         EXPECT_EQ(r.StoredTotal(), 0);
         EXPECT_TRUE(r.Report.contains(QStringLiteral("full"))) << r.Report.toStdString();
+        EXPECT_EQ(r.CodesOnly, 0) << "codes that could not be written";
+        EXPECT_FALSE(r.Report.contains(QStringLiteral("inspection code(s) without spectra transfered")));
         EXPECT_EQ(DatabaseContent(db), before);
     }
 }

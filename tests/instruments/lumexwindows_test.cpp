@@ -455,9 +455,10 @@ TEST_F(LumexTransferWindow, TheDirectoryIsReadWholePastAPromptInARouteName)
     EXPECT_EQ(frmRouteTransfer::RowTag(w.lvListRoute->topLevelItem(0)), QStringLiteral("X"));
 }
 
-// The route definition sent whole and no "?>" back is a load, also when the
-// user stops the wait for the answer with Escape; "?>" is none.
-TEST_F(LumexTransferWindow, ARouteDefinitionIsLoadedUnlessTheCollectorRefusesIt)
+// The route definition is loaded only when the collector answers with its
+// prompt; "?>", or silence until the user stops the wait with Escape, is no
+// load and said so.
+TEST_F(LumexTransferWindow, ARouteDefinitionIsLoadedOnlyWhenTheCollectorConfirmsIt)
 {
     ShippedMessagesInEnglish shipped;
     ASSERT_TRUE(shipped.Loaded());
@@ -468,7 +469,8 @@ TEST_F(LumexTransferWindow, ARouteDefinitionIsLoadedUnlessTheCollectorRefusesIt)
         const char *report;
     };
     const Case cases[] = {
-        {SimulatedLumex::DefinitionAnswer::Silent, true, "Route successfully loaded!"},
+        {SimulatedLumex::DefinitionAnswer::Accept, false, "Route successfully loaded!"},
+        {SimulatedLumex::DefinitionAnswer::Silent, true, "Communication error with Lumex!"},
         {SimulatedLumex::DefinitionAnswer::Refuse, false, "Communication error with Lumex!"},
     };
     for (const Case &c : cases) {
@@ -490,6 +492,10 @@ TEST_F(LumexTransferWindow, ARouteDefinitionIsLoadedUnlessTheCollectorRefusesIt)
         EXPECT_EQ(lumex.Definitions().size(), sent + 1);
         ASSERT_FALSE(reports.isEmpty());
         EXPECT_TRUE(reports.first().startsWith(QString::fromLatin1(c.report))) << reports.first().toStdString();
+        if (c.escape)
+            EXPECT_TRUE(reports.first().endsWith(
+                QStringLiteral("The wait for the collector's answer to the route definition was stopped.")))
+                << reports.first().toStdString();
         EXPECT_TRUE(w.Connected);
         EXPECT_FALSE(w.TransferBusy);
         window.reset();

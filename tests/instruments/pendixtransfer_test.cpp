@@ -3,6 +3,8 @@
 #include "instruments/pendix/pendixlink.h"
 #include "instruments/pendix/pendixtransfer.h"
 #include "instruments/serial/instrumentseriallink.h"
+#include "databasecontent.h"
+#include "fulldisk.h"
 #include "simulatedpendix.h"
 #include "tests/database/measurement_fixture.h"
 
@@ -230,6 +232,67 @@ TEST_F(PendixTransfer, BadFilesAndRefusedWritesStoreNothingOfTheEntry)
     EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Data")), 0);
 }
 
+// A transfer that ended between a spectrum and its time signal (a fetch
+// that failed, the program ended) leaves the direction with the spectrum
+// alone: the next transfer of the entry fetches the spectrum's header and the
+// time signal and stores the time signal as an uninterrupted one would; once
+// both are there the entry is a duplicate, nothing fetched.
+TEST_F(PendixTransfer, ASpectrumStoredWithoutItsTimeSignalHasItFetchedByTheNextTransfer)
+{
+    struct Case
+    {
+        const char *what;
+        QString line;
+        qint32 linesSetting;
+        qint32 noLines; // of the time signal
+    };
+    const Case cases[] = {
+        {"long layout", QStringLiteral("ROTOR3 2009-11-30 23:59:59"), 3200, 16384},
+        {"short layout", QStringLiteral("ROTOR4 2009-12-02 10:00:00"), 1600, 1024},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        pendix.AddFile('F', c.line,
+                       SimulatedPendix::SpectrumFile(2, c.linesSetting, 0, 2, 2, 1.5f, 2.5f, 24.5f,
+                                                     [](int channel, int line) { return float(channel + 1 + line % 5); }));
+        pendix.AddFile('T', c.line, SimulatedPendix::TimeSignalFile(24.0f, 2, 8, 0.5f, 0.7f, [](int i) { return float(i % 9); }));
+        const PXListing listing = ListPXFiles(link, PXCollector::Spectra);
+        const QString key = QStringLiteral("M2") + c.line;
+        const double date = *PXEntryDate(c.line.right(19), 1);
+        const PXTransferOutcome whole = Transfer(listing, key, direction, 0);
+        ASSERT_EQ(whole.End, PXTransferEnd::Stored) << whole.Message.toStdString();
+        const QString timeSignal = QStringLiteral("SELECT MeasDate, NoLines, UnitCode, BC, MeasSpeed, TimeSignalData "
+                                                  "FROM TimeSignalData WHERE DirectionID = ? AND abs(MeasDate - ?) < 1e-9");
+        const auto uninterrupted = db.Select(timeSignal, {direction, date});
+        ASSERT_TRUE(uninterrupted && uninterrupted->rows.size() == 1);
+        EXPECT_EQ(uninterrupted->rows[0][1].toInt(), c.noLines);
+        const auto spectrum = db.Select(QStringLiteral("SELECT DataID, TransDate FROM Data WHERE DirectionID = ?"),
+                                        {direction});
+        ASSERT_TRUE(spectrum);
+
+        // The state such an end leaves.
+        ASSERT_TRUE(db.Execute(QStringLiteral("DELETE FROM TimeSignalData WHERE DirectionID = ?"), {direction}));
+        const qsizetype gets = pendix.FileCommands().size();
+        const PXTransferOutcome again = Transfer(listing, key, direction, 0);
+        EXPECT_EQ(again.End, PXTransferEnd::Stored) << again.Message.toStdString();
+        EXPECT_EQ(again.SpectraStored, 0);
+        EXPECT_EQ(pendix.FileCommands().size() - gets, 2) << "the spectrum's header and the time signal";
+        const auto back = db.Select(timeSignal, {direction, date});
+        ASSERT_TRUE(back && back->rows.size() == 1);
+        EXPECT_EQ(back->rows[0], uninterrupted->rows[0]);
+        const auto spectrumAfter = db.Select(QStringLiteral("SELECT DataID, TransDate FROM Data WHERE DirectionID = ?"),
+                                             {direction});
+        ASSERT_TRUE(spectrumAfter);
+        EXPECT_EQ(spectrumAfter->rows, spectrum->rows) << "the spectrum is neither fetched nor stored again";
+
+        const qsizetype before = pendix.FileCommands().size();
+        EXPECT_EQ(Transfer(listing, key, direction, 0).End, PXTransferEnd::Duplicate);
+        EXPECT_EQ(pendix.FileCommands().size(), before);
+        ASSERT_TRUE(db.Execute(QStringLiteral("DELETE FROM Data")));
+        ASSERT_TRUE(db.Execute(QStringLiteral("DELETE FROM TimeSignalData")));
+    }
+}
+
 TEST_F(PendixTransfer, AStoppedFetchFailsAndHandsBackNothing)
 {
     pendix.AddFile('F', kPendixtransferRotor, TwoChannelSpectrum());
@@ -272,4 +335,56 @@ TEST_F(PendixTransfer, EraseRemovesTheFileAndAnUnansweredEraseFails)
     EXPECT_TRUE(link.ErasePXFileEN(envelope));
     EXPECT_TRUE(pendix.Lines('E').isEmpty());
     EXPECT_TRUE(pendix.FileCommands().contains((QStringLiteral("E") + envelope).toLatin1()));
+}
+
+namespace {
+
+// The measurement database lies on a disk that fills up during a transfer.
+class PendixTransferOnAFullDisk : public PendixTransfer
+{
+protected:
+    void SetUp() override
+    {
+        InstallFullDiskVfs();
+        PendixTransfer::SetUp();
+    }
+};
+
+} // namespace
+
+// A coast-down transferred onto a disk with less and less room: wherever the
+// disk fills (the record's row, its day note), nothing of it is stored and
+// the message says so, never that the record was stored; with room enough it
+// is stored with its note.
+TEST_F(PendixTransferOnAFullDisk, ACoastDownThatMeetsAFullDiskIsToldAsNotStored)
+{
+    const QString coast = QStringLiteral("RUN 2011-05-06 07:08:09");
+    std::vector<std::vector<float>> points;
+    for (int p = 0; p < 400; ++p)
+        points.push_back({float(10 + p), 1.0f, 5.0f});
+    pendix.AddFile('U', coast, SimulatedPendix::CoastDownFile(1, 2, 2, points));
+    const PXListing listing = ListPXFiles(link, PXCollector::CoastDown);
+    const QString before = DatabaseContent(db);
+    int noteRefused = 0;
+    bool stored = false;
+    for (qint64 freeBytes = 0; freeBytes <= 256 * 1024 && !stored; freeBytes += 1024) {
+        SCOPED_TRACE(freeBytes);
+        DiskFull disk(freeBytes);
+        const PXTransferOutcome outcome = Transfer(listing, QStringLiteral("CU") + coast, direction, 2);
+        if (outcome.End == PXTransferEnd::Stored) {
+            stored = true;
+            break;
+        }
+        EXPECT_EQ(outcome.End, PXTransferEnd::NotStored);
+        EXPECT_GT(disk.Refused(), 0);
+        EXPECT_TRUE(outcome.Message.contains(QStringLiteral("RUN"))) << outcome.Message.toStdString();
+        EXPECT_TRUE(outcome.Message.contains(QStringLiteral("full"))) << outcome.Message.toStdString();
+        EXPECT_FALSE(outcome.Message.contains(QStringLiteral("was stored"))) << outcome.Message.toStdString();
+        noteRefused += outcome.Message.contains(QStringLiteral("note")) ? 1 : 0;
+        EXPECT_EQ(DatabaseContent(db), before);
+    }
+    EXPECT_GT(noteRefused, 0) << "the disk never filled at the note";
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Data WHERE DirectionID = ? AND FlagByte = 1"), {direction}), 1);
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM NotePad WHERE MachineID = ?"), {machine}), 1);
 }
