@@ -48,16 +48,18 @@ void ShowMeasurementList(QTreeWidget *list, const MeasurementList &items)
         list->setCurrentItem(selected);
         selected->setSelected(true);
     }
-    // The widths are made for a smaller font than ours: each shown column
-    // widens to show its heading and its texts whole (the icon with the date
-    // and time, the unit with its detection), never narrower than given.
+    // The widths are made for a smaller font than ours: once the list has
+    // rows, each shown column takes the width its heading and its texts need
+    // (the icon with the date and time, the value, the unit with its
+    // detection), so that the first columns stand whole in a narrow list.
+    if (items.Items.isEmpty())
+        return;
     QHeaderView *header = list->header();
     for (int c = 0; c < list->columnCount(); ++c) {
         if (list->isColumnHidden(c))
             continue;
-        const int given = list->columnWidth(c);
-        const int texts = items.Items.isEmpty() ? 0 : static_cast<const QAbstractItemView *>(list)->sizeHintForColumn(c);
+        const int texts = static_cast<const QAbstractItemView *>(list)->sizeHintForColumn(c);
         const int heading = list->isHeaderHidden() ? 0 : header->sectionSizeHint(c);
-        list->setColumnWidth(c, std::max({given, texts, heading}));
+        list->setColumnWidth(c, std::max(texts, heading));
     }
 }

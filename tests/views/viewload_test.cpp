@@ -223,13 +223,23 @@ TEST_F(ViewLoad, ArrowKeysChooseTheNodeAsAClickDoes)
     EXPECT_EQ(w->LastNodeKey(), Key('I', F.plant));
 }
 
-// The measurement list shows each column's heading and texts whole, the
-// unit with its detection ("mm/s RMS") among them.
+// The measurement list shows each column's heading and texts whole, and
+// its first columns, up to the unit with its detection ("mm/s RMS"), in
+// sight without scrolling.
 TEST_F(ViewLoad, TheMeasurementListShowsItsTextsWhole)
 {
+    w->show();
     Select(F.machine, Key('D', F.dirH));
     QTreeWidget *list = w->List1();
     ASSERT_GT(list->topLevelItemCount(), 0);
+    QApplication::processEvents();
+    int unit = -1;
+    for (int c = 0; c < list->columnCount(); ++c)
+        if (list->headerItem()->text(c) == QStringLiteral("Unit"))
+            unit = c;
+    ASSERT_GE(unit, 0);
+    EXPECT_TRUE(list->topLevelItem(0)->text(unit).endsWith(QStringLiteral(" RMS")));
+    EXPECT_LE(list->header()->sectionPosition(unit) + list->columnWidth(unit), list->viewport()->width());
     int checked = 0;
     for (int c = 0; c < list->columnCount(); ++c) {
         if (list->isColumnHidden(c))
