@@ -1031,18 +1031,15 @@ void frmDatabaseEdit::deleteInTree()
     // whose levels are read only when they are first opened.
     const DbResult<qint64> measurements = level ? CountMeasurementsBelow(db, letter, id) : DbResult<qint64>(0);
     const DbResult<qint64> children = level ? CountChildRows(db, letter, id) : DbResult<qint64>(0);
-    // Without the counts the user could not be told what goes with the item.
+    // A level whose rows cannot be counted is not deleted: what goes with it
+    // could not be read.
     if (!measurements || !children) {
         reportReadFailure(!measurements ? measurements.Error() : children.Error());
         return;
     }
 
-    QString question = DatabaseEditMsg("Delete item", 134) + QLatin1Char(' ') + node->text(0) + QLatin1Char(' ')
+    const QString question = DatabaseEditMsg("Delete item", 134) + QLatin1Char(' ') + node->text(0) + QLatin1Char(' ')
         + DatabaseEditMsg("from the database", 135) + QLatin1Char('?');
-    if (*measurements > 0)
-        question += QStringLiteral("\r\n\r\n")
-            + DatabaseEditMsg("Measurements deleted with it:", 9700) + QLatin1Char(' ')
-            + QString::number(*measurements);
     bool deleted = false;
     qint32 group[3] = {0, 0, 0};
     if (AskYesNo(question, ProgramTitle(), QuestionIcon::Warning, true)) {

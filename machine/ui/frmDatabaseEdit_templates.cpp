@@ -56,18 +56,15 @@ bool frmDatabaseEdit::askReplaceContents(QTreeWidgetItem *node, qint32 machineId
     // level only when it is opened.
     DbConnection &db = Connection();
     const DbResult<qint64> children = CountChildRows(db, QLatin1Char('M'), machineId);
-    const DbResult<qint64> measurements = CountMeasurementsBelow(db, QLatin1Char('M'), machineId);
-    if (!children || !measurements) {
-        reportReadFailure(!children ? children.Error() : measurements.Error());
+    if (!children) {
+        reportReadFailure(children.Error());
         return false;
     }
     if (*children == 0)
         return true;
-    QString question = node->text(0) + QLatin1Char(' ') + DatabaseEditMsg("has already hierarchy", 628) + QStringLiteral("!\r\n\r\n")
-        + DatabaseEditMsg("Do you really want to replace the existing contents", 629) + QLatin1Char('?');
-    if (*measurements > 0)
-        question += QStringLiteral("\r\n\r\n") + DatabaseEditMsg("Measurements deleted with it:", 9700) + QLatin1Char(' ')
-            + QString::number(*measurements);
+    const QString question = node->text(0) + QLatin1Char(' ') + DatabaseEditMsg("has already hierarchy", 628)
+        + QStringLiteral("!\r\n\r\n") + DatabaseEditMsg("Do you really want to replace the existing contents", 629)
+        + QLatin1Char('?');
     return AskYesNo(question, ProgramTitle(), QuestionIcon::Warning, false);
 }
 

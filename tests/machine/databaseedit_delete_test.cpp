@@ -45,7 +45,7 @@ protected:
 };
 
 // The machine's points were never opened in the tree: the delete still sees them
-// in the database, names the measurements that go with it and asks both questions.
+// in the database and asks every question; the first is the delete question alone.
 TEST_F(DatabaseEditDeleteTest, MachineWithUnloadedChildrenAsksEveryQuestion)
 {
     frmDatabaseEdit &e = Editor();
@@ -61,8 +61,7 @@ TEST_F(DatabaseEditDeleteTest, MachineWithUnloadedChildrenAsksEveryQuestion)
     answers = {true, true, false};
     e.cmdDelete_Click();
     ASSERT_EQ(questions.size(), 3);
-    EXPECT_TRUE(questions[0].startsWith(QStringLiteral("Delete item Fan from the database?")));
-    EXPECT_TRUE(questions[0].contains(QStringLiteral(": 5")));
+    EXPECT_EQ(questions[0], QStringLiteral("Delete item Fan from the database?"));
     EXPECT_TRUE(questions[1].contains(QStringLiteral("because there is still information at lower levels")));
     EXPECT_EQ(titles[2], QStringLiteral("Delete"));
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Machine")), 1);
@@ -95,17 +94,18 @@ TEST_F(DatabaseEditDeleteTest, NoToTheFirstQuestionKeepsTheItemAndSelectsItsPare
     EXPECT_TRUE(e.Frame3->isVisibleTo(&e));
 }
 
-// A value point has no rows below it: one question, which says how many values go.
+// A value point has no rows below it: one question, the delete question alone.
 TEST_F(DatabaseEditDeleteTest, ValuePointGoesAfterOneQuestionThatCountsItsValues)
 {
     frmDatabaseEdit &e = Editor();
     ASSERT_TRUE(e.SelectNode(P()));
     ASSERT_TRUE(e.SelectNode(M()));
     ASSERT_TRUE(e.SelectNode(QStringLiteral("T%1").arg(temperature)));
+    const QString name = Node(QStringLiteral("T%1").arg(temperature))->text(0);
     answers = {true};
     e.cmdDelete_Click();
     ASSERT_EQ(questions.size(), 1);
-    EXPECT_TRUE(questions[0].endsWith(QStringLiteral(": 1")));
+    EXPECT_EQ(questions[0], QStringLiteral("Delete item %1 from the database?").arg(name));
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM MEData")), 0);
     EXPECT_EQ(ChildKeys(M()), QStringList{QStringLiteral("S%1").arg(point)});
 }
@@ -119,11 +119,12 @@ TEST_F(DatabaseEditDeleteTest, DirectionQuestionsFollowTheStoredMeasurements)
     ASSERT_TRUE(e.SelectNode(P()));
     ASSERT_TRUE(e.SelectNode(M()));
     ASSERT_TRUE(e.SelectNode(QStringLiteral("D%1").arg(direction)));
+    const QString name = Node(QStringLiteral("D%1").arg(direction))->text(0);
     e.lvListView->clear();
     answers = {true, true, true};
     e.cmdDelete_Click();
     EXPECT_EQ(questions.size(), 3);
-    EXPECT_TRUE(questions[0].contains(QStringLiteral(": 4")));
+    EXPECT_EQ(questions[0], QStringLiteral("Delete item %1 from the database?").arg(name));
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Data")), 0);
     ASSERT_TRUE(e.SelectNode(QStringLiteral("D%1").arg(empty)));
     questions.clear();
