@@ -262,6 +262,7 @@ frmMain::frmMain(QWidget *parent)
 
     m_escapeFilter = new EscapeFilter(this);
     qApp->installEventFilter(m_escapeFilter);
+    CentreMessageBoxesOnTheirOwners();
 
     AskYesNo = [this](const QString &title, const QString &question) {
         return QMessageBox::question(this, title, question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
