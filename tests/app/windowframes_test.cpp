@@ -21,6 +21,7 @@
 #include "database/ui/frmRegister.h"
 #include "common/ui/frmTranslateORV.h"
 #include "machine/ui/frmbearinglibrary.h"
+#include "machine/ui/frmeditbearing.h"
 #include "machine/ui/frmsearchbearing.h"
 #include "machine/ui/frmDatabaseEdit.h"
 #include "machine/ui/frmTemplate.h"
@@ -523,7 +524,7 @@ TEST_F(WindowFrames, DialogsOpenCentredByTheirFrames)
         {"registration", [&] { return WithWindow<frmRegister>(tool("butDRegistration"), check(onMain, kSizable)); }},
         {"transfer-file import",
          [&] { return WithWindow<frmFileTransfer>(tool("ToolPXFromFile"), check(onScreen, kFixed)); }},
-        {"bearing search, from the bearing library's Search",
+        {"bearing search and editor, from the bearing library's Search and New",
          [&] {
              EXPECT_TRUE(WriteBearingLibrary(QStringLiteral("SKF"), {QStringLiteral("6205")}, 3.58, 5.42, 0.4, 2.36));
              return WithWindow<frmBearingLibrary>(tool("butSetBearingLibrary"), [&](frmBearingLibrary *library) {
@@ -531,6 +532,12 @@ TEST_F(WindowFrames, DialogsOpenCentredByTheirFrames)
                      [library] { QTest::mouseClick(library->Command9, Qt::LeftButton); },
                      check([library](QSize outer) { return CentredOn(ClientOnScreen(library), outer); }, kFixed)))
                      << "the bearing search did not open";
+                 // The bearing editor, from the library's New model.
+                 ASSERT_TRUE(library->Command4->isEnabled());
+                 EXPECT_TRUE(WithWindow<frmEditBearing>(
+                     [library] { QTest::mouseClick(library->Command4, Qt::LeftButton); },
+                     check([library](QSize outer) { return CentredOn(ClientOnScreen(library), outer); }, kFixed)))
+                     << "the bearing editor did not open";
              });
          }},
         {"route name, from the route editor's Add",
