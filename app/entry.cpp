@@ -8,6 +8,7 @@
 #include "common/programfolder.h"
 #include "common/programicons.h"
 #include "common/programsettings.h"
+#include "common/ui/windowregistry.h"
 #include "common/swapjournal.h"
 #include "common/ui/programfonts.h"
 #include "common/usersettings.h"
@@ -100,6 +101,8 @@ bool Main(const EntryHooks &hooks)
     ProgramSettings.NewServicePackAvailable = false;
     // Before the first window: the windows and reports set in Tahoma.
     AddProgramFonts();
+    // The first start's boxes too open centred on their owners.
+    CentreMessageBoxesOnTheirOwners();
     // The message table file is read through the database layer: the language
     // window below and the start-up's loading both need it.
     SetMessageTableFile(&DatabaseMessageTableFile());

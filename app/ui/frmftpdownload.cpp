@@ -16,6 +16,7 @@
 #include "common/ui/picturebox.h"
 #include "common/usersettings.h"
 #include "common/windowopener.h"
+#include "common/ui/windowregistry.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -177,8 +178,14 @@ frmFTPDownload::frmFTPDownload(QWidget *owner)
     layout->addWidget(bottom);
     connect(Command1, &QPushButton::clicked, this, &frmFTPDownload::Command1_Click);
 
-    // Load.
+    // Load. The download-path line keeps its room while hidden: the window
+    // keeps one height, centred on its owner.
+    QSizePolicy pathPolicy = lblDownloadPath->sizePolicy();
+    pathPolicy.setRetainSizeWhenHidden(true);
+    lblDownloadPath->setSizePolicy(pathPolicy);
     lblDownloadPath->hide();
+    setFixedHeight(layout->hasHeightForWidth() ? layout->totalHeightForWidth(width()) : layout->totalSizeHint().height());
+    CentreOuter(this, owner);
     Image2->setPixmap(MeterPicture(true));
 
     Timer1 = new QTimer(this);

@@ -296,6 +296,7 @@ frmMain::frmMain(QWidget *parent)
     qApp->installEventFilter(m_escapeFilter);
     m_helpKeyFilter = new HelpKeyFilter(this);
     qApp->installEventFilter(m_helpKeyFilter);
+    CentreMessageBoxesOnTheirOwners();
 
     AskYesNo = [this](const QString &title, const QString &question) {
         return QMessageBox::question(this, title, question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==

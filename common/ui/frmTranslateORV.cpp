@@ -3,6 +3,7 @@
 #include "common/messages.h"
 #include "common/programicons.h"
 #include "common/ui/warning.h"
+#include "common/ui/windowregistry.h"
 
 #include <algorithm>
 #include <QTimer>
@@ -240,6 +241,7 @@ frmTranslateORV::frmTranslateORV(TranslationTableFiles &files, QWidget *parent)
             == QMessageBox::Yes;
     };
     resize(784, 490);
+    CentreOuter(this, parent);
 }
 
 frmTranslateORV::~frmTranslateORV() = default;

@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QScreen>
@@ -356,11 +357,17 @@ void PutOuter(QWidget *w, const QRect &outer)
     const auto restore = qScopeGuard([&] { placing = outerPlacing; });
     ApplyLeastOuterSize(w); // the frame may be known by now
     const QRect client = outer.marginsRemoved(FrameMargins(w));
+    const bool fixed =
+        w->minimumSize() == w->maximumSize() || w->windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint);
     if (client.size() != w->size()) {
-        if (w->minimumSize() == w->maximumSize() || w->windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint))
+        if (fixed)
             w->setFixedSize(client.size());
         else
             w->resize(client.size());
+    } else if (fixed && w->isVisible() && w->minimumSize() != w->maximumSize()) {
+        // A fixed border, shown at the size its controls gave it: the user
+        // cannot resize it, and a later change of its controls does not.
+        w->setFixedSize(w->size());
     }
     if (w->isVisible())
         w->setGeometry(client);
@@ -520,6 +527,45 @@ void CentreOuter(QWidget *window, const QWidget *owner)
     PlaceOuter(window, [owner = QPointer<const QWidget>(owner), onScreen = owner == nullptr](QSize outer) {
         return CentredWindowPlace(outer, onScreen ? nullptr : owner.data());
     });
+}
+
+namespace {
+
+// Centres each message box as it shows, and once more when its showing is
+// over: the box sets its own size in its show handling, after this filter.
+class MessageBoxPlacer : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show || !watched->isWidgetType())
+            return false;
+        auto *box = qobject_cast<QMessageBox *>(watched);
+        if (box == nullptr || !box->isWindow())
+            return false;
+        const QPointer<QWidget> owner = box->parentWidget() != nullptr ? box->parentWidget()->window() : nullptr;
+        const bool onScreen = owner == nullptr;
+        CentreOuter(box, owner);
+        QTimer::singleShot(0, box, [box, owner, onScreen] {
+            if (box->isVisible() && (onScreen || owner != nullptr))
+                CentreOuter(box, owner);
+        });
+        return false;
+    }
+};
+
+} // namespace
+
+void CentreMessageBoxesOnTheirOwners()
+{
+    static QPointer<MessageBoxPlacer> placer;
+    if (placer != nullptr || qApp == nullptr)
+        return;
+    placer = new MessageBoxPlacer(qApp);
+    qApp->installEventFilter(placer);
 }
 
 void CentreInClientArea(QWidget *window)

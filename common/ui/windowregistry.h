@@ -144,6 +144,11 @@ void CentreOuter(QWidget *window, const QWidget *owner);
 // main window's visible child area (VisibleChildArea()); a window larger than
 // that area starts at its top left. Through PlaceOuter.
 void CentreInClientArea(QWidget *window);
+// From the first call on, every message box (QMessageBox, the shared warning
+// and question routines among them) opens with its frame centred on its
+// owner's window (the window of its parent widget), or on the screen when it
+// has none, through CentreOuter. Later calls change nothing.
+void CentreMessageBoxesOnTheirOwners();
 
 // The main window as the owner of tool windows and dialogs; null before it exists.
 QWidget *MainOwnerWindow();

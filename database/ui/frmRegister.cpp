@@ -3,11 +3,13 @@
 #include "common/messages.h"
 #include "common/programfolder.h"
 #include "common/ui/frmEditItem.h"
+#include "common/ui/warning.h"
 #include "common/windowopener.h"
 #include "database/currentdatabase.h"
 #include "database/registrations.h"
 #include "database/ui/frmAddDatabase.h"
 #include "database/ui/registeredlists.h"
+#include "common/ui/windowregistry.h"
 
 #include <QFileInfo>
 #include <QHeaderView>
@@ -74,6 +76,7 @@ frmRegister::frmRegister(QWidget *parent, DbConnection *settings) : QDialog(pare
     cmdRemove->setToolTip(RegisterMsg("Remove database connection from the list?", 569));
     cmdFinish->setText(RegisterMsg("Cancel", 115));
     resize(590, 246);
+    CentreOuter(this, parent);
 }
 
 bool frmRegister::Form_Load()
@@ -81,7 +84,8 @@ bool frmRegister::Form_Load()
     const QString registry = ProgramFile(QStringLiteral("Orvanta.dat"));
     m_loaded = QFileInfo(registry).isFile();
     if (!m_loaded) {
-        ShowMessage(registry + QLatin1Char(' ') + RegisterMsg("database missing", 568) + QStringLiteral(" !"));
+        // A plain box: the program's title, the text and OK.
+        ShowPlainMessage(this, registry + QLatin1Char(' ') + RegisterMsg("database missing", 568) + QStringLiteral(" !"));
         return false;
     }
     fill();

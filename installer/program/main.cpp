@@ -1,4 +1,5 @@
 #include "common/ui/programfonts.h"
+#include "common/ui/windowregistry.h"
 #include "common/usersettings.h"
 #include "installer/servicepack.h"
 #include "installer/ui/frmServicePack.h"
@@ -12,6 +13,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Patchrun"));
     AddProgramFonts();
+    CentreMessageBoxesOnTheirOwners();
     // A swap that a killed run left unfinished is finished or undone before anything else.
     const QString appPath = UserSettings::Instance().Get(UserKey::AppPath).trimmed();
     if (!appPath.isEmpty() && appPath != QStringLiteral("0"))

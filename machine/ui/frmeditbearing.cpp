@@ -5,6 +5,7 @@
 #include "common/ui/numerictextbox.h"
 #include "machine/bearingsketch.h"
 #include "machine/machinefrequencies.h"
+#include "common/ui/windowregistry.h"
 
 #include <QFormLayout>
 #include <QGridLayout>
@@ -82,6 +83,7 @@ frmEditBearing::frmEditBearing(QWidget *parent) : QDialog(parent)
     all->addLayout(grid);
     all->addLayout(buttons);
     setFixedSize(sizeHint().expandedTo(QSize(451, 232)));
+    CentreOuter(this, parent);
 
     SelectOnFocusFilter::Install(Text1);
     for (QLineEdit *box : {Text2, Text4, Text5, Text6, Text7, Text8, Text9}) {

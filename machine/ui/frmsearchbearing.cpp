@@ -3,6 +3,7 @@
 #include "common/messages.h"
 #include "common/ui/numerictextbox.h"
 #include "machine/machinefrequencies.h"
+#include "common/ui/windowregistry.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -91,6 +92,7 @@ frmSearchBearing::frmSearchBearing(QWidget *parent) : QDialog(parent)
     for (int c = 0; c < 6; ++c)
         lvListView->setColumnWidth(c, inner * shares[size_t(c)] / 100);
     setFixedSize(inner + around + margins.left() + margins.right(), 237); // at least 6165 x 3555 twips
+    CentreOuter(this, parent);
 
     connect(Command1, &QPushButton::clicked, this, &frmSearchBearing::Search);
     connect(Command2, &QPushButton::clicked, this, &frmSearchBearing::Stop);

@@ -147,6 +147,8 @@ void frmHistoryReport::NodeChosen(QTreeWidgetItem *node)
     } else {
         LoadPlantMachines(tvTreeView, node);
     }
+    // The one hidden first, so that the other takes its place.
+    (machine ? static_cast<QWidget *>(Label4) : Frame1)->hide();
     Frame1->setVisible(machine);
     Label4->setVisible(!machine);
     for (QPushButton *b : {cmdHeader, cmdBody, cmdPreview})

@@ -23,6 +23,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -70,6 +71,17 @@ std::optional<SettingsPanelKind> CollectionPanelKind(qint16 instrument)
 frmRouteTip::frmRouteTip(QWidget *parent) : frmEditItem(parent)
 {
     setObjectName(QStringLiteral("frmRouteTip"));
+    // Its own design, without the name dialog's banner: the name box above
+    // the two picture buttons in a client area of 4290 x 1605 twips.
+    delete layout();
+    Label1->parentWidget()->hide();
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setPointSizeF(8.25);
+    setFont(tahoma);
+    Text1->setGeometry(18, 18, 255, 21);
+    Command1->setGeometry(74, 52, 61, 49);
+    Command2->setGeometry(158, 52, 61, 49);
+    resize(286, 107);
 }
 
 void frmRouteTip::showEvent(QShowEvent *event)
@@ -226,7 +238,8 @@ frmRouteEdit::frmRouteEdit(quint8 typeRoute, QWidget *parent, DbConnection *conn
         return box.exec() == QMessageBox::Yes;
     };
     AskNewName = [this](const QString &initial) {
-        frmRouteTip tip(this);
+        // Owned by the main window, as the editor is.
+        frmRouteTip tip(parentWidget() != nullptr ? parentWidget() : this);
         tip.EditString = initial;
         tip.exec();
         return tip.RetValue;

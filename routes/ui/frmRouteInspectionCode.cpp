@@ -173,13 +173,12 @@ void frmRouteInspectionCode::cmdImport_Click()
         return;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        ShowWarning(this, QStringLiteral("Invalid Inspection Code File!") + QStringLiteral("\r\n") + path
-                              + QStringLiteral("\r\n") + file.errorString());
+        ShowError(this, QStringLiteral("Invalid Inspection Code File!"), ProgramTitle());
         return;
     }
     const InspectionCodeFile codes = ReadInspectionCodeFile(file.readAll());
     if (!codes.Valid) {
-        ShowWarning(this, QStringLiteral("Invalid Inspection Code File!") + QStringLiteral("\r\n") + path);
+        ShowError(this, QStringLiteral("Invalid Inspection Code File!"), ProgramTitle());
         return;
     }
     if (!ReplaceInspectionCodes(Registry(), codes.Texts))

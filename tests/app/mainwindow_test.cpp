@@ -8,6 +8,7 @@
 
 #include "common/mainwindowstate.h"
 #include "common/messages.h"
+#include "englishmessagetable.h"
 #include "common/programsettings.h"
 #include "common/settingsstore.h"
 #include "common/programfolder.h"
@@ -434,12 +435,7 @@ TEST_F(MainWindow, OpensMaximisedWhateverPlaceItWasLeftAt)
 
 TEST_F(MainWindow, TheTranslationEditorEndsTheProgramOnlyWhenAskedAndWithoutTheExitQuestion)
 {
-    SetMessageTableFile(&DatabaseMessageTableFile());
-    SetMessageWarningHook([](const QString &, const QString &) {});
-    ASSERT_TRUE(WriteMessageTableFile(ProgramFile(MessageTableFileName()),
-                                      {MessageRow{1, {QStringLiteral("English")}, 1}},
-                                      {FormRow{1, QStringLiteral("General")}}));
-    LoadMessageTable();
+    ASSERT_TRUE(OpenEnglishMessageTable());
     main->ABar2();
     struct Case
     {
@@ -486,8 +482,7 @@ TEST_F(MainWindow, TheTranslationEditorEndsTheProgramOnlyWhenAskedAndWithoutTheE
                                   : QStringList());
     }
     ReleaseMessageTable();
-    SetMessageWarningHook({});
-    SetMessageTableFile(nullptr);
+    CloseEnglishMessageTable();
 }
 
 TEST_F(MainWindow, LinkLevelsAndTheTrendSwitchesComeBackAfterARestart)

@@ -4,11 +4,14 @@
 // "wm" runs of this program), and each window waits for it here as a user
 // would: shown, exposed and framed.
 
+#include "bearingsearchwindow.h"
 #include "demoprogram.h"
+#include "englishmessagetable.h"
 
 #include <QStyleOptionTitleBar>
 
 #include "app/ui/frmabout.h"
+#include "app/ui/frmftpdownload.h"
 #include "app/ui/frmhierachynames.h"
 #include "common/ui/frmCalendar.h"
 #include "common/ui/frmSelectLanguage.h"
@@ -17,6 +20,11 @@
 #include "database/ui/hierarchytreewidget.h"
 #include "database/ui/frmAddDatabase.h"
 #include "database/ui/frmChangeBase.h"
+#include "database/ui/frmRegister.h"
+#include "common/ui/frmTranslateORV.h"
+#include "machine/ui/frmbearinglibrary.h"
+#include "machine/ui/frmeditbearing.h"
+#include "machine/ui/frmsearchbearing.h"
 #include "machine/ui/frmDatabaseEdit.h"
 #include "machine/ui/frmTemplate.h"
 #include "machine/ui/frmCreateTemplate.h"
@@ -74,6 +82,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QTemporaryDir>
@@ -95,6 +104,7 @@
 #include <xcb/xcb.h>
 
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -110,6 +120,27 @@ bool FramesUnderWindowManager()
     return QGuiApplication::platformName() == QLatin1String("xcb");
 }
 
+// The size hints (WM_NORMAL_HINTS) of the X window of `w`, as the window
+// manager reads them: flags, place, size, least and greatest size, ...;
+// empty without an X server.
+std::vector<qint32> FramesNormalHints(const QWidget *w)
+{
+    auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr || x11->connection() == nullptr)
+        return {};
+    xcb_connection_t *connection = x11->connection();
+    const xcb_get_property_cookie_t cookie =
+        xcb_get_property(connection, 0, static_cast<xcb_window_t>(w->winId()), XCB_ATOM_WM_NORMAL_HINTS,
+                         XCB_ATOM_WM_SIZE_HINTS, 0, 18);
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(connection, cookie, nullptr);
+    if (reply == nullptr)
+        return {};
+    const auto *values = static_cast<const qint32 *>(xcb_get_property_value(reply));
+    std::vector<qint32> hints(values, values + xcb_get_property_value_length(reply) / 4);
+    free(reply);
+    return hints;
+}
+
 // Whether the X window of `w` asks the window manager for the place the
 // program gave it: Qt marks a place set by the program as user-specified
 // (USPosition in WM_NORMAL_HINTS); a window left to the window manager
@@ -117,24 +148,9 @@ bool FramesUnderWindowManager()
 // places itself. False as well without an X server.
 bool FramesAsksForItsPlace(const QWidget *w)
 {
-    auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr || x11->connection() == nullptr)
-        return false;
-    xcb_connection_t *connection = x11->connection();
-    const xcb_get_property_cookie_t cookie =
-        xcb_get_property(connection, 0, static_cast<xcb_window_t>(w->winId()), XCB_ATOM_WM_NORMAL_HINTS,
-                         XCB_ATOM_WM_SIZE_HINTS, 0, 18);
-    xcb_get_property_reply_t *reply = xcb_get_property_reply(connection, cookie, nullptr);
-    if (reply == nullptr)
-        return false;
-    bool asks = false;
-    if (xcb_get_property_value_length(reply) >= 4) {
-        constexpr quint32 userPosition = 1;
-        const quint32 flags = *static_cast<const quint32 *>(xcb_get_property_value(reply));
-        asks = (flags & userPosition) != 0;
-    }
-    free(reply);
-    return asks;
+    const std::vector<qint32> hints = FramesNormalHints(w);
+    constexpr quint32 userPosition = 1;
+    return !hints.empty() && (quint32(hints[0]) & userPosition) != 0;
 }
 
 // Shown, exposed and, under a window manager, framed: a top-level window's
@@ -249,6 +265,59 @@ void ExpectChildFrameBoxes(const QMdiSubWindow *frame, bool minimise, bool fixed
     EXPECT_EQ(frame->minimumSize() == frame->maximumSize(), fixed);
 }
 
+// The border a window's design gives it: fixed or sizable (unchecked where
+// the table does not say), and the minimise and maximise boxes of its title bar.
+struct Border
+{
+    enum Kind { Unchecked, Fixed, Sizable };
+    Kind kind = Unchecked;
+    bool minimise = false;
+    bool maximise = false;
+};
+const Border kUnchecked{};
+const Border kFixed{Border::Fixed};
+const Border kSizable{Border::Sizable};
+
+// The least and the greatest size the X window of `w` gives the window
+// manager (WM_NORMAL_HINTS): a corner drag stays between them. A size that
+// is not given is empty; both empty without an X server.
+std::pair<QSize, QSize> FramesSizeHints(const QWidget *w)
+{
+    const std::vector<qint32> hints = FramesNormalHints(w);
+    std::pair<QSize, QSize> sizes;
+    if (hints.size() < 9)
+        return sizes;
+    constexpr quint32 leastGiven = 16, greatestGiven = 32;
+    if ((quint32(hints[0]) & leastGiven) != 0)
+        sizes.first = QSize(hints[5], hints[6]);
+    if ((quint32(hints[0]) & greatestGiven) != 0)
+        sizes.second = QSize(hints[7], hints[8]);
+    return sizes;
+}
+
+// The window's border as `border` gives it: its boxes, and whether the user
+// can resize it (and, under a window manager, whether the window manager is
+// told it may not).
+void ExpectBorder(const QWidget *w, const Border &border)
+{
+    if (border.kind == Border::Unchecked)
+        return;
+    const QWidget *outer = OuterWindow(w);
+    const Qt::WindowFlags flags = outer->windowFlags();
+    EXPECT_EQ(flags.testFlag(Qt::WindowMinimizeButtonHint), border.minimise) << "minimise box";
+    EXPECT_EQ(flags.testFlag(Qt::WindowMaximizeButtonHint), border.maximise) << "maximise box";
+    const bool fixed = border.kind == Border::Fixed;
+    EXPECT_EQ(outer->minimumSize() == outer->maximumSize(), fixed)
+        << "least " << outer->minimumWidth() << "x" << outer->minimumHeight() << ", greatest " << outer->maximumWidth()
+        << "x" << outer->maximumHeight();
+    if (outer->isWindow() && FramesUnderWindowManager()) {
+        const auto [least, greatest] = FramesSizeHints(outer);
+        EXPECT_EQ(!least.isEmpty() && least == greatest, fixed)
+            << "told the window manager " << least.width() << "x" << least.height() << " to " << greatest.width()
+            << "x" << greatest.height();
+    }
+}
+
 // The main window maximised: its frame fills the screen's width, inside it
 // (and is not the passing state of a frame still bordered).
 bool MaximisedOn(const frmMain &main, const QRect &screen)
@@ -294,6 +363,30 @@ QString FramesFirstDirection(frmDatabaseEdit *editor)
             return TreeNodeKeyOf(node);
     }
     return QString();
+}
+
+// Clicks, as a user does, the first plant of `tree`, opens it with the Right
+// key and clicks the first machine under it.
+void FramesChooseFirstMachine(QTreeWidget *tree)
+{
+    const auto first = [tree](QChar letter) -> QTreeWidgetItem * {
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            if (TreeNodeKeyOf(*it).startsWith(letter))
+                return *it;
+        return nullptr;
+    };
+    const auto click = [tree](QTreeWidgetItem *item) {
+        tree->scrollToItem(item);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualItemRect(item).center());
+        QApplication::processEvents();
+    };
+    if (QTreeWidgetItem *plant = first(QLatin1Char('I'))) {
+        click(plant);
+        QTest::keyClick(tree, Qt::Key_Right);
+        QApplication::processEvents();
+    }
+    if (QTreeWidgetItem *machine = first(QLatin1Char('M')))
+        click(machine);
 }
 
 // A child window's frame has a title bar with its close box only, and a
@@ -401,8 +494,11 @@ TEST_F(WindowFrames, DialogsOpenCentredByTheirFrames)
     const auto tool = [&main](const char *name) {
         return [&main, name] { main.ABar2_ToolClick(QString::fromLatin1(name)); };
     };
-    const auto check = [](const std::function<QRect(QSize)> &rule) {
-        return [rule](QWidget *w) { ExpectFrameAt(w, rule, 1); };
+    const auto check = [](const std::function<QRect(QSize)> &rule, const Border &border = kUnchecked) {
+        return [rule, border](QWidget *w) {
+            ExpectFrameAt(w, rule, 1);
+            ExpectBorder(w, border);
+        };
     };
     struct Case
     {
@@ -414,8 +510,8 @@ TEST_F(WindowFrames, DialogsOpenCentredByTheirFrames)
         {"change database", [&] { return WithWindow<frmChangeBase>(tool("butDChange"), check(onMain)); }},
         {"template library", [&] { return WithWindow<frmTemplate>(tool("butSetTemplate"), check(onMain)); }},
         {"machine description report",
-         [&] { return WithWindow<frmMachineReport>(tool("butRMachineDesc"), check(onMain)); }},
-        {"unmeasured machines", [&] { return WithWindow<frmReportUnmeasured>(tool("butRUnmeasured"), check(onMain)); }},
+         [&] { return WithWindow<frmMachineReport>(tool("butRMachineDesc"), check(onMain, kFixed)); }},
+        {"unmeasured machines", [&] { return WithWindow<frmReportUnmeasured>(tool("butRUnmeasured"), check(onMain, kFixed)); }},
         {"language",
          [&] {
              return WithWindow<frmSelectLanguage>([] { frmSelectLanguage(nullptr).exec(); }, check(onScreen));
@@ -457,7 +553,13 @@ TEST_F(WindowFrames, DialogsOpenCentredByTheirFrames)
         {"K9 route transfer",
          [&] { return WithWindow<frmVOVIZE9TransferRoute>(tool("butFromTremo"), check(onMain)); }},
         {"K8 route transfer", [&] { return WithWindow<frmVADIZO8TransferRoute>(tool("butFromK8"), check(onMain)); }},
-        {"diagnosis", [&] { return WithWindow<frmDiag>(tool("butRDiag"), check(onScreen)); }},
+        {"diagnosis",
+         [&] {
+             return WithWindow<frmDiag>(tool("butRDiag"), [&](frmDiag *diagnosis) {
+                 check(onScreen, kFixed)(diagnosis);
+                 EXPECT_EQ(diagnosis->size(), QSize(481, 255)); // 7215 x 3825 twips
+             });
+         }},
         {"machine plots", [&] { return WithWindow<frmTrendSpecView>(tool("butVMachinePlots"), check(onMain)); }},
         {"Lumex card unload", [&] { return WithWindow<frmTransferLXCardRoute>(tool("butRouteFromCard"), check(onMain)); }},
         {"Lumex card folder, from the card window's Select Card",
@@ -468,13 +570,67 @@ TEST_F(WindowFrames, DialogsOpenCentredByTheirFrames)
                      << "the card folder selection did not open";
              });
          }},
-        {"job report", [&] { return WithWindow<frmJobReport>(tool("butRJobReport"), check(onMain)); }},
+        {"job report", [&] { return WithWindow<frmJobReport>(tool("butRJobReport"), check(onMain, kFixed)); }},
         {"notes history report",
-         [&] { return WithWindow<frmHistoryReport>(tool("butRMachineReport"), check(onMain)); }},
-        {"total value report", [&] { return WithWindow<frmReportTotal>(tool("butTotalReport"), check(onScreen)); }},
-        {"transfer report", [&] { return WithWindow<frmTransferReport>(tool("butRTransferReport"), check(onMain)); }},
+         [&] { return WithWindow<frmHistoryReport>(tool("butRMachineReport"), check(onMain, kFixed)); }},
+        {"total value report", [&] { return WithWindow<frmReportTotal>(tool("butTotalReport"), check(onScreen, kFixed)); }},
+        {"transfer report", [&] { return WithWindow<frmTransferReport>(tool("butRTransferReport"), check(onMain, kFixed)); }},
         {"manual points route view",
          [&] { return WithWindow<frmMainViewRoute>(tool("ButManualPointRoute"), check(onMain)); }},
+        {"registration", [&] { return WithWindow<frmRegister>(tool("butDRegistration"), check(onMain, kSizable)); }},
+        {"transfer-file import",
+         [&] { return WithWindow<frmFileTransfer>(tool("ToolPXFromFile"), check(onScreen, kFixed)); }},
+        {"bearing search and editor, from the bearing library's Search and New",
+         [&] {
+             EXPECT_TRUE(WriteBearingLibrary(QStringLiteral("SKF"), {QStringLiteral("6205")}, 3.58, 5.42, 0.4, 2.36));
+             return WithWindow<frmBearingLibrary>(tool("butSetBearingLibrary"), [&](frmBearingLibrary *library) {
+                 EXPECT_TRUE(WithWindow<frmSearchBearing>(
+                     [library] { QTest::mouseClick(library->Command9, Qt::LeftButton); },
+                     check([library](QSize outer) { return CentredOn(ClientOnScreen(library), outer); }, kFixed)))
+                     << "the bearing search did not open";
+                 // The bearing editor, from the library's New model.
+                 ASSERT_TRUE(library->Command4->isEnabled());
+                 EXPECT_TRUE(WithWindow<frmEditBearing>(
+                     [library] { QTest::mouseClick(library->Command4, Qt::LeftButton); },
+                     check([library](QSize outer) { return CentredOn(ClientOnScreen(library), outer); }, kFixed)))
+                     << "the bearing editor did not open";
+             });
+         }},
+        {"route name, from the route editor's Add",
+         [&] {
+             return WithWindow<frmRouteEdit>(tool("butDRouteEdit"), [&](frmRouteEdit *editor) {
+                 EXPECT_TRUE(WithWindow<frmRouteTip>(
+                     [editor] { QTest::mouseClick(editor->cmdAdd, Qt::LeftButton); },
+                     [&](frmRouteTip *name) {
+                         check(onMain, kFixed)(name);
+                         // Its own design: no banner, the name box and the
+                         // two buttons in 4290 x 1605 twips.
+                         EXPECT_FALSE(name->Label1->isVisibleTo(name));
+                         // (Widened where its caption needs it.)
+                         EXPECT_EQ(name->height(), 107);
+                         EXPECT_GE(name->width(), 286);
+                         EXPECT_EQ(name->Text1->geometry(), QRect(18, 18, 255, 21));
+                         EXPECT_EQ(name->Command1->geometry(), QRect(74, 52, 61, 49));
+                         EXPECT_EQ(name->Command2->geometry(), QRect(158, 52, 61, 49));
+                     }))
+                     << "the name dialog did not open";
+             });
+         }},
+        {"balancing report options, from the balancing report's Body",
+         [&] {
+             return WithWindow<frmK8BalancingReport>(tool("butRBalancing"), [&](frmK8BalancingReport *report) {
+                 FramesChooseFirstMachine(report->tvTreeView);
+                 ASSERT_TRUE(report->cmdBody->isEnabled());
+                 EXPECT_TRUE(WithWindow<VadizO8BalancingOptions>(
+                     [report] { QTest::mouseClick(report->cmdBody, Qt::LeftButton); },
+                     [&](VadizO8BalancingOptions *options) {
+                         check(onMain, kFixed)(options);
+                         EXPECT_EQ(options->size(), QSize(296, 221)); // 4440 x 3315 twips
+                         EXPECT_EQ(options->windowType(), Qt::Tool);
+                     }))
+                     << "the options did not open";
+             });
+         }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -509,6 +665,27 @@ TEST_F(WindowFrames, TheLumexRouteTransferFileWindowIsFixedAndCentredOnTheScreen
     }
 }
 
+// The graphic overview editor opened by its tool, framed, its file dialog
+// answering with a picture of `size` written into `folder` as `name`; null
+// when it did not open. The answering stays set until the caller's
+// SetEditorDialogRunner(nullptr).
+QPointer<frmGWEGraphEditor> FramesOpenEditorWithPicture(frmMain &main, FakeDialogs &files, const QTemporaryDir &folder,
+                                                        const QString &name, QSize size)
+{
+    const QString file = folder.filePath(name);
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    if (!folder.isValid() || !picture.save(file))
+        return nullptr;
+    files.Answer = [file](const FileDialogRequest &) { return file; };
+    SetEditorDialogRunner(&files);
+    main.ABar2_ToolClick(QStringLiteral("butGraphViewEditor"));
+    QPointer<frmGWEGraphEditor> editor = frmGWEGraphEditor::Open();
+    if (editor == nullptr || !QTest::qWaitFor([&] { return FramesReady(editor); }, kFramesWait))
+        return nullptr;
+    return editor;
+}
+
 // The picture region dialog of the graphic overview editor, opened from the
 // Database menu's editor and its picture tool: its frame, title bar
 // included, centred on the screen, each time it opens.
@@ -516,18 +693,10 @@ TEST_F(WindowFrames, ThePictureRegionDialogOpensCentredOnTheScreen)
 {
     frmMain &main = Main();
     QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const QString file = folder.filePath(QStringLiteral("plant.png"));
-    QImage picture(400, 300, QImage::Format_RGB32);
-    picture.fill(Qt::darkCyan);
-    ASSERT_TRUE(picture.save(file));
     FakeDialogs files;
-    files.Answer = [file](const FileDialogRequest &) { return file; };
-    SetEditorDialogRunner(&files);
-    main.ABar2_ToolClick(QStringLiteral("butGraphViewEditor"));
-    QPointer<frmGWEGraphEditor> editor = frmGWEGraphEditor::Open();
+    QPointer<frmGWEGraphEditor> editor =
+        FramesOpenEditorWithPicture(main, files, folder, QStringLiteral("plant.png"), QSize(400, 300));
     ASSERT_NE(editor, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return FramesReady(editor); }, kFramesWait));
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
@@ -546,6 +715,23 @@ TEST_F(WindowFrames, ThePictureRegionDialogOpensCentredOnTheScreen)
                 EXPECT_EQ(dialog->ReturnVal(), QStringLiteral("CANCEL"));
             }));
     }
+    // A picture that fits the screen but whose dialog, title bar included,
+    // would not (1000 x 940 on a 1024 pixel high screen): reduced, so that
+    // the whole frame is on the screen.
+    const QString tall = folder.filePath(QStringLiteral("tall.png"));
+    QImage picture(1000, 940, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(tall));
+    files.Answer = [tall](const FileDialogRequest &) { return tall; };
+    EXPECT_TRUE(WithWindow<frmGWESelectPicture>([&main] { main.ABar2_ToolClick(QStringLiteral("butPicture")); },
+                                                [](frmGWESelectPicture *dialog) {
+                                                    const QRect whole = QGuiApplication::primaryScreen()->geometry();
+                                                    ExpectFrameAt(dialog, [whole](QSize outer) {
+                                                        return CentredOn(whole, outer);
+                                                    }, 1);
+                                                    const QRect frame = OuterScreenRect(dialog);
+                                                    EXPECT_TRUE(whole.contains(frame)) << FramesText(frame).toStdString();
+                                                }));
     SetEditorDialogRunner(nullptr);
     if (editor)
         editor->close();
@@ -687,6 +873,7 @@ TEST_F(WindowFrames, TheRouteFileWindowsHaveAFixedBorderWithoutBoxes)
         ASSERT_NE(frame, nullptr);
         ASSERT_NE(qobject_cast<frmVOVIZE9TransferFile *>(frame->widget()), nullptr);
         ExpectChildFrameBoxes(frame, false, true);
+        EXPECT_EQ(frame->widget()->size(), QSize(576, 275)); // a client area of 8640 x 4125 twips
         const QRect area = main.MdiArea()->viewport()->rect();
         const QRect r = frame->geometry();
         EXPECT_EQ(r.topLeft(), QPoint(std::max(0, (area.width() - r.width()) / 2),
@@ -698,9 +885,11 @@ TEST_F(WindowFrames, TheRouteFileWindowsHaveAFixedBorderWithoutBoxes)
     }
 }
 
-// The band view and its band list, opened from the View menu: sizable child
-// windows with a title bar and a close box, without minimise and maximise
-// boxes; a double click on the title bar leaves each as it is.
+// The band view and its band list, opened from the View menu the first
+// time: sizable child windows with a title bar and a close box, without
+// minimise and maximise boxes; a double click on the title bar leaves each as
+// it is. The notepad opens directly below the band view, as wide and as high
+// as its frame.
 TEST_F(WindowFrames, TheBandViewAndItsListHaveNoMinimiseOrMaximiseBoxes)
 {
     frmMain &main = Main();
@@ -725,6 +914,13 @@ TEST_F(WindowFrames, TheBandViewAndItsListHaveNoMinimiseOrMaximiseBoxes)
         ExpectSmallCaptionBar(qobject_cast<QMdiSubWindow *>(window->parentWidget()),
                               OrdinaryTitleBar(qobject_cast<QMdiSubWindow *>(plots->parentWidget())));
     }
+    ASSERT_TRUE(frmNotePad::Exists());
+    frmNotePad &notepad = frmNotePad::Instance();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FramesReady(&notepad); }, kFramesWait));
+    const QWidget *frame = OuterWindow(view);
+    ExpectFrameAt(&notepad, [frame](QSize) {
+        return QRect(OuterScreenRect(frame).bottomLeft() + QPoint(0, 1), frame->size());
+    });
     view->close();
 }
 
@@ -1155,4 +1351,178 @@ TEST_F(WindowFrames, TheMachinePlotsLauncherHasAFixedBorderAndScrollsLongNamesSi
             EXPECT_EQ(launcher->size(), QSize(487, 292));
         });
     EXPECT_TRUE(shown);
+}
+
+// Message boxes as the program shows them, each centred by its frame, title
+// bar included, on its owner's window once the window manager has framed it:
+// the main window's question before it closes, the note import's result over
+// the import window, the Brisel window's missing meter over that window.
+TEST_F(WindowFrames, MessageBoxesOpenCentredOnTheirOwners)
+{
+    frmMain &main = Main();
+    const auto centredOnOwner = [](QMessageBox *box) {
+        const QWidget *owner = box->parentWidget() != nullptr ? box->parentWidget()->window() : nullptr;
+        ASSERT_NE(owner, nullptr);
+        ExpectFrameAt(box, [owner](QSize outer) { return CentredOn(ClientOnScreen(owner), outer); }, 1);
+    };
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString notes = folder.filePath(QStringLiteral("notes.imp"));
+    {
+        QFile empty(notes);
+        ASSERT_TRUE(empty.open(QIODevice::WriteOnly)); // nothing to import: the import ends well
+    }
+    FakeDialogs files;
+    files.Answer = [notes](const FileDialogRequest &) { return notes; };
+    SetEditorDialogRunner(&files);
+    struct Case
+    {
+        const char *text;
+        std::function<void(const std::function<void(QMessageBox *)> &)> open; // runs the check on the box
+    };
+    const Case cases[] = {
+        {"Exit this program?",
+         [&](const auto &use) {
+             EXPECT_TRUE(WithWindow<QMessageBox>([&main] { main.close(); }, [&](QMessageBox *box) {
+                 EXPECT_EQ(box->parentWidget(), &main);
+                 use(box);
+                 QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton); // the program goes on
+             }));
+             EXPECT_TRUE(main.isVisible());
+         }},
+        {"Transfer OK !",
+         [&](const auto &use) {
+             EXPECT_TRUE(WithWindow<frmImport>([&main] { main.ABar2_ToolClick(QStringLiteral("butDImportData")); },
+                                               [&](frmImport *import) {
+                                                   EXPECT_TRUE(WithWindow<QMessageBox>(
+                                                       [import] { QTest::mouseClick(import->Command1(), Qt::LeftButton); },
+                                                       [&](QMessageBox *box) {
+                                                           EXPECT_EQ(box->parentWidget(), import);
+                                                           use(box);
+                                                       }));
+                                               }));
+         }},
+        {"USB CONECTION ERROR!",
+         [&](const auto &use) {
+             EXPECT_TRUE(WithWindow<QMessageBox>([&main] { main.ABar2_ToolClick(QStringLiteral("butJXInstrument")); },
+                                                 [&](QMessageBox *box) {
+                                                     EXPECT_NE(qobject_cast<frmBRISELTRansfer *>(box->parentWidget()),
+                                                               nullptr);
+                                                     use(box);
+                                                 }));
+             for (QWidget *w : QApplication::topLevelWidgets())
+                 if (auto *meter = qobject_cast<frmBRISELTRansfer *>(w); meter != nullptr && meter->isVisible())
+                     meter->close();
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        c.open([&c, &centredOnOwner](QMessageBox *box) {
+            EXPECT_TRUE(box->text().contains(QString::fromLatin1(c.text))) << box->text().toStdString();
+            centredOnOwner(box);
+        });
+        QApplication::processEvents();
+    }
+    SetEditorDialogRunner(nullptr);
+}
+
+// The graph editor has no minimise box; minimised all the same, as a window
+// manager's own title-bar box does it, it puts itself and the main window
+// back at once.
+TEST_F(WindowFrames, TheGraphEditorPutsItselfBackWhenMinimised)
+{
+    frmMain &main = Main();
+    main.ABar2_ToolClick(QStringLiteral("butGraphViewEditor"));
+    QPointer<frmGWEGraphEditor> editor = frmGWEGraphEditor::Open();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FramesReady(editor); }, kFramesWait));
+    EXPECT_FALSE(editor->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    editor->showMinimized(); // what the window manager's box asks
+    const auto back = [&] {
+        return editor && editor->isVisible() && !editor->isMinimized() && !main.isMinimized()
+               && editor->windowHandle()->isExposed() && main.windowHandle()->isExposed();
+    };
+    EXPECT_TRUE(QTest::qWaitFor(back, kFramesWait));
+    // And it stays so.
+    QTest::qWait(100);
+    EXPECT_TRUE(back());
+    if (editor)
+        editor->close();
+}
+
+// The notes history report as its tool opens it: a machine chosen, the
+// settings frame takes the place of the "No settings" label and the window
+// keeps its size and its place.
+TEST_F(WindowFrames, TheNotesHistoryReportKeepsItsSizeWhenAMachineIsChosen)
+{
+    frmMain &main = Main();
+    const auto onMain = [&main](QSize outer) { return CentredOn(ClientOnScreen(&main), outer); };
+    EXPECT_TRUE(WithWindow<frmHistoryReport>([&main] { main.ABar2_ToolClick(QStringLiteral("butRMachineReport")); },
+                                             [&](frmHistoryReport *report) {
+                                                 ExpectFrameAt(report, onMain, 1);
+                                                 const QSize before = report->size();
+                                                 ASSERT_TRUE(report->Label4->isVisible());
+                                                 const QRect label = report->Label4->geometry();
+                                                 FramesChooseFirstMachine(report->tvTreeView);
+                                                 ASSERT_TRUE(report->Frame1->isVisible());
+                                                 EXPECT_FALSE(report->Label4->isVisible());
+                                                 EXPECT_EQ(report->Frame1->geometry(), label);
+                                                 EXPECT_EQ(report->size(), before);
+                                                 ExpectFrameAt(report, onMain, 1);
+                                             }));
+}
+
+// The update window as Help's check opens it, no server answering: no title
+// bar, a fixed size, centred on the main window.
+TEST_F(WindowFrames, TheUpdateWindowOpensCentredOnTheMainWindowWithAFixedSize)
+{
+    frmMain &main = Main();
+    UserSettings::Instance().Set(UserKey::UpdateHost, QStringLiteral("127.0.0.1:1"));
+    UserSettings::Instance().Set(UserKey::UpdateRequireTls, false);
+    const auto onMain = [&main](QSize outer) { return CentredOn(ClientOnScreen(&main), outer); };
+    bool looked = false;
+    // The failure's box is answered once the window has been looked at.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&looked] {
+        if (!looked)
+            return;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(w); box != nullptr && box->isVisible())
+                box->done(QMessageBox::Ok);
+    });
+    answer.start(20);
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (looked)
+            return;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *window = qobject_cast<frmFTPDownload *>(w); window != nullptr && window->isVisible()
+                                                                  && window->windowHandle() != nullptr
+                                                                  && window->windowHandle()->isExposed()) {
+                looked = true;
+                ExpectFrameAt(window, onMain, 1);
+                ExpectBorder(window, kFixed);
+            }
+    });
+    look.start(5);
+    main.ABar2_ToolClick(QStringLiteral("butHUpdate"));
+    EXPECT_TRUE(looked) << "the update window did not show";
+}
+
+// The translation editor as its tool opens it over a message table: sizable,
+// with a maximise box and no minimise box, centred on the main window.
+TEST_F(WindowFrames, TheTranslationEditorOpensCentredOnTheMainWindow)
+{
+    frmMain &main = Main();
+    ASSERT_TRUE(OpenEnglishMessageTable());
+    EXPECT_TRUE(WithWindow<frmTranslateORV>([&main] { main.ABar2_ToolClick(QStringLiteral("butTranslate")); },
+                                            [&main](frmTranslateORV *editor) {
+                                                EXPECT_FALSE(editor->LoadFailed());
+                                                editor->AskRestart = [](const QString &) { return false; };
+                                                ExpectFrameAt(editor, [&main](QSize outer) {
+                                                    return CentredOn(ClientOnScreen(&main), outer);
+                                                }, 1);
+                                                ExpectBorder(editor, Border{Border::Sizable, false, true});
+                                            }));
+    CloseEnglishMessageTable();
 }

@@ -7,6 +7,7 @@
 #include "database/ui/frmAddDatabase.h"
 #include "database/ui/frmChangeBase.h"
 #include "database/ui/frmCreateDatabase.h"
+#include "messageboxes.h"
 #include "database/ui/frmRegister.h"
 #include "database/ui/registeredlists.h"
 #include "recordingrunner.h"
@@ -340,11 +341,14 @@ TEST_F(RegistrationWindows, RegisterWindowWithoutTheRegistryDoesNotOpen)
     CloseCurrentDatabase();
     ASSERT_TRUE(QFile::remove(ProgramFile(QStringLiteral("Orvanta.dat"))));
     frmRegister w;
-    QStringList messages;
-    w.ShowMessage = [&](const QString &text) { messages << text; };
+    // The window's own box: plain, with OK alone, over the window.
+    AnsweredMessageBoxes boxes;
     EXPECT_EQ(w.exec(), QDialog::Rejected);
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages[0], ProgramFile(QStringLiteral("Orvanta.dat")) + QStringLiteral(" database missing !"));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].Text, ProgramFile(QStringLiteral("Orvanta.dat")) + QStringLiteral(" database missing !"));
+    EXPECT_EQ(boxes.shown[0].Icon, QMessageBox::NoIcon);
+    EXPECT_EQ(boxes.shown[0].Buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    EXPECT_EQ(boxes.shown[0].Owner, &w);
     EXPECT_EQ(w.lvListView->topLevelItemCount(), 0);
     EXPECT_FALSE(QFileInfo::exists(ProgramFile(QStringLiteral("Orvanta.dat"))));
 }

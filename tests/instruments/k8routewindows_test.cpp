@@ -754,6 +754,9 @@ TEST_F(K8RouteWindows, TheUnloadSummaryAndTheCardInformationAreTheK8s)
         EXPECT_EQ(info.windowTitle(), QStringLiteral("TREMO K8"));
         EXPECT_EQ(info.Label1[1]->text().endsWith(QStringLiteral(" (TREMO K8)")), c.card);
         EXPECT_EQ(info.Label2->text(), QStringLiteral("K8"));
+        EXPECT_EQ(info.windowType(), Qt::Tool);
+        EXPECT_EQ(info.size(), QSize(312, 199)); // 4680 x 2985 twips
+        EXPECT_EQ(info.minimumSize(), info.maximumSize());
     }
 }
 

@@ -86,6 +86,7 @@ protected:
             questions << q;
             return answer;
         };
+        w.AskDelete = w.AskYesNo;
         w.ShowMessage = [this](const QString &m) { messages << m; };
     }
 
@@ -455,6 +456,31 @@ TEST_F(K8Windows, DeleteAsksAndRemovesBothRowsOfAFile)
     EXPECT_FALSE(w->cmdDelete->isEnabled());
     EXPECT_FALSE(w->cmdFileInfo->isEnabled());
     EXPECT_EQ(questions.size(), 2);
+}
+
+// The delete question and its failure in the window's own boxes: the
+// question icon with Yes and No; a file gone from the card meanwhile gives
+// the critical message of its two lines and "!", nothing more.
+TEST_F(K8Windows, DeleteAsksUnderTheQuestionIconAndAFailureSaysItsTwoLines)
+{
+    AddCard(QStringLiteral("VADIZO8"));
+    const QString file = CardFile(QStringLiteral("Spectra"), QStringLiteral("one.QM1"),
+                                  BuildMeasurementFile(SpectraFile(CollectorFamily::K8, 1)));
+    ownMessageBoxes = true;
+    auto w = OpenCard();
+    ASSERT_EQ(w->ListView1->topLevelItemCount(), 1);
+    Row(*w, 0);
+    ASSERT_TRUE(QFile::remove(file)); // the card changed meanwhile
+    AnsweredMessageBoxes boxes(QMessageBox::Yes);
+    QTest::mouseClick(w->cmdDelete, Qt::LeftButton);
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown[0].Text, QStringLiteral("Do you really want to delete this file?"));
+    EXPECT_EQ(boxes.shown[0].Icon, QMessageBox::Question);
+    EXPECT_EQ(boxes.shown[0].Buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(boxes.shown[1].Text, QStringLiteral("Error during deletion\r\nCheck connection and try again!"));
+    EXPECT_EQ(boxes.shown[1].Icon, QMessageBox::Critical);
+    EXPECT_EQ(boxes.shown[1].Buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    EXPECT_EQ(w->ListView1->topLevelItemCount(), 0);
 }
 
 TEST_F(K8Windows, ClosingRunsTheReportAndTheAlarmProtocolAndKeepsThePlace)

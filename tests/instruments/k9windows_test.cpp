@@ -513,6 +513,10 @@ TEST_F(K9CardWindow, TheCardInformationNamesTheCollectorsCard)
         info.Form_Load();
         EXPECT_EQ(info.Label1[0]->text(), QLatin1String(c.typeLine));
         EXPECT_EQ(info.Label1[1]->text().endsWith(QStringLiteral(" (TREMO K9)")), c.card);
+        // A fixed tool window with a client area of 4680 x 2985 twips.
+        EXPECT_EQ(info.windowType(), Qt::Tool);
+        EXPECT_EQ(info.size(), QSize(312, 199));
+        EXPECT_EQ(info.minimumSize(), info.maximumSize());
     }
 }
 

@@ -291,6 +291,10 @@ TEST(LumexInfoWindow, ShowsTheLastAnswer)
     CurrentLumexInfo().Clock = info.Clock;
     CurrentLumexInfo().Transducers = info.Transducers;
     frmLXInfo window;
+    // A fixed tool window with an inner size of 6555 x 6120 twips.
+    EXPECT_EQ(window.windowType(), Qt::Tool);
+    EXPECT_EQ(window.size(), QSize(437, 408));
+    EXPECT_EQ(window.minimumSize(), window.maximumSize());
     EXPECT_EQ(window.Label2->text(), QStringLiteral("LX 2.10"));
     EXPECT_EQ(window.Label4->text(), QStringLiteral("1 Mb"));
     // The clock in the general date form: the short date and the time to the second.

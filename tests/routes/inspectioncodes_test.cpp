@@ -1,4 +1,5 @@
 #include "common/formats.h"
+#include "common/messages.h"
 #include "common/ui/warning.h"
 #include "database/connection.h"
 #include "database/createdatabase.h"
@@ -7,6 +8,7 @@
 #include "routes/inspectioncodefile.h"
 #include "routes/inspectioncodereport.h"
 #include "routes/ui/frmRouteInspectionCode.h"
+#include "messageboxes.h"
 #include "testfolder.h"
 
 #include <QFile>
@@ -93,11 +95,26 @@ TEST_F(InspectionCodes, BadFilesAndARefusingTableStoreNothing)
     window.AskYesNo = [](const QString &) { return true; };
     const QString wrongCount = WriteFile(QByteArrayLiteral("[Header]\r\nFileType = ICS\r\nRecords = 63\r\n"));
     window.ChooseImportFile = [&](const QString &) { return wrongCount; };
+    {
+        // The window's own box: the text alone under the error icon, OK, the
+        // program's title.
+        SetWarningHook(nullptr);
+        AnsweredMessageBoxes boxes;
+        window.cmdImport_Click();
+        SetWarningHook([this](const QString &text) { warnings << text; });
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].Text, QStringLiteral("Invalid Inspection Code File!"));
+        EXPECT_EQ(boxes.shown[0].Icon, QMessageBox::Critical);
+        EXPECT_EQ(boxes.shown[0].Buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        EXPECT_EQ(boxes.shown[0].Title, ProgramTitle());
+    }
+    // A file that cannot be read is no inspection-code file either.
+    window.ChooseImportFile = [&](const QString &) { return folder + QStringLiteral("/missing.ics"); };
     window.cmdImport_Click();
     ASSERT_EQ(warnings.size(), 1);
-    EXPECT_TRUE(warnings[0].contains(QStringLiteral("Invalid Inspection Code File!")));
-    EXPECT_TRUE(warnings[0].contains(wrongCount));
+    EXPECT_EQ(warnings[0], QStringLiteral("Invalid Inspection Code File!"));
     EXPECT_EQ(Name(1), QStringLiteral("OK"));
+    warnings.clear();
 
     // "No" opens no file at all.
     bool asked = false;
@@ -116,14 +133,14 @@ TEST_F(InspectionCodes, BadFilesAndARefusingTableStoreNothing)
     window.AskYesNo = [](const QString &) { return true; };
     window.ChooseImportFile = [&](const QString &) { return valid; };
     window.cmdImport_Click();
-    ASSERT_EQ(warnings.size(), 2);
-    EXPECT_TRUE(warnings[1].contains(QStringLiteral("read-only")));
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].contains(QStringLiteral("read-only")));
     EXPECT_EQ(Name(1), QStringLiteral("OK"));
 
     // An edit the table refuses names the code and shows the stored text again.
     window.DataGrid1->item(39, 1)->setText(QStringLiteral("Anything"));
-    ASSERT_EQ(warnings.size(), 3);
-    EXPECT_TRUE(warnings[2].contains(QStringLiteral("40")));
+    ASSERT_EQ(warnings.size(), 2);
+    EXPECT_TRUE(warnings[1].contains(QStringLiteral("40")));
     EXPECT_EQ(window.DataGrid1->item(39, 1)->text(), ShownText(Name(40))); // the stored default "0" shows as empty
 }
 

@@ -23,6 +23,9 @@ public:
         QMessageBox::Icon Icon = QMessageBox::NoIcon;
         QString Title;
         QString Text;
+        QMessageBox::StandardButtons Buttons;
+        QMessageBox::StandardButton Default = QMessageBox::NoButton; // as the box opens
+        const QWidget *Owner = nullptr; // the window of the box's parent, if any
     };
 
     explicit AnsweredMessageBoxes(QMessageBox::StandardButton answer = QMessageBox::Ok)
@@ -42,7 +45,10 @@ protected:
         auto *box = qobject_cast<QMessageBox *>(watched);
         if (box == nullptr || event->type() != QEvent::Show)
             return false;
-        shown.push_back({box->icon(), box->windowTitle(), box->text()});
+        const QMessageBox::StandardButton standard =
+            box->defaultButton() != nullptr ? box->standardButton(box->defaultButton()) : QMessageBox::NoButton;
+        shown.push_back({box->icon(), box->windowTitle(), box->text(), box->standardButtons(), standard,
+                         box->parentWidget() != nullptr ? box->parentWidget()->window() : nullptr});
         // Clicked once the box runs its own event loop.
         QMetaObject::invokeMethod(
             box,

@@ -176,7 +176,7 @@ void frmBandView::PlaceNotepad()
     for (QWidget *window : QApplication::topLevelWidgets())
         if (const ServingWindow *served = As<ServingWindow>(window);
             served != nullptr && served->ServedAs() == ServingWindowKind::Notepad)
-            window->setGeometry(QRect(corner + QPoint(0, outer.height()), outer));
+            SetOuterGeometry(window, QRect(corner + QPoint(0, outer.height()), outer)); // its frame, once framed too
 }
 
 void frmBandView::NodeClick()

@@ -30,6 +30,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QWindowStateChangeEvent>
 
 #include <cmath>
 
@@ -120,6 +121,25 @@ frmGWEGraphEditor::frmGWEGraphEditor(QWidget *parent) : QDialog(parent)
     m_status = new QStatusBar(this);
     m_status->setSizeGripEnabled(false);
     OpenEditor() = this;
+}
+
+void frmGWEGraphEditor::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !windowState().testFlag(Qt::WindowMinimized))
+        return;
+    const Qt::WindowStates before =
+        static_cast<QWindowStateChangeEvent *>(event)->oldState() & ~Qt::WindowMinimized;
+    QTimer::singleShot(0, this, [this, before] {
+        // A window manager minimises a dialog's owner with it.
+        if (QWidget *owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+            owner != nullptr && owner->isMinimized())
+            owner->setWindowState(owner->windowState() & ~Qt::WindowMinimized);
+        if (isMinimized())
+            setWindowState(before);
+        raise();
+        activateWindow();
+    });
 }
 
 frmGWEGraphEditor::~frmGWEGraphEditor()

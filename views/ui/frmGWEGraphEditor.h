@@ -147,6 +147,9 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // The editor has no minimise: minimised all the same (a window manager's
+    // own box), it puts itself and its owner back.
+    void changeEvent(QEvent *event) override;
 
 private:
     friend class GraphPictureArea;

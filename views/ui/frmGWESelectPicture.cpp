@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -195,7 +196,13 @@ bool frmGWESelectPicture::Prepare(const QString &path)
         fitByHeight();
     else if (wide)
         fitByWidth();
-    const bool tooTall = static_cast<float>(h + 2 * kButtonHeight) > sh;
+    // The title bar and border count: the dialog's own once it has been
+    // framed, before that its owner's, which the window manager frames alike.
+    int frameHeight = OuterRect(this).height() - height();
+    if (frameHeight <= 0 && parentWidget() != nullptr)
+        frameHeight = OuterRect(parentWidget()->window()).height() - parentWidget()->window()->height();
+    const double frame = std::max(0, frameHeight) * kGWESelectPictureTw;
+    const bool tooTall = static_cast<float>(frame + h + 2 * kButtonHeight) > sh;
     if (wide || tall || tooTall) {
         if (tooTall)
             fitByHeight();

@@ -64,7 +64,7 @@ void frmDiag::SetDetailsHook(DetailsHook hook)
 }
 
 frmDiag::frmDiag(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     m_loading = true;
     setAttribute(Qt::WA_DeleteOnClose);
@@ -110,23 +110,33 @@ frmDiag::frmDiag(QWidget *parent)
     m_timer = new QTimer(this);
     m_timer->setInterval(200);
 
+    // A fixed dialog of 7215 x 3825 twips: the tree and the message box side
+    // by side across it, the report choices under the tree (the check box
+    // above the two kinds), the buttons under the message box, the progress
+    // bar across the bottom.
     auto *panes = new QHBoxLayout;
+    panes->setSpacing(1);
     panes->addWidget(m_tree);
     panes->addWidget(m_message);
+    auto *kinds = new QHBoxLayout;
+    kinds->addWidget(m_reportType[0]);
+    kinds->addWidget(m_reportType[1]);
+    kinds->addStretch(1);
+    auto *report = new QVBoxLayout;
+    report->addWidget(m_notepad);
+    report->addLayout(kinds);
     auto *choices = new QHBoxLayout;
-    choices->addWidget(m_notepad);
-    choices->addWidget(m_reportType[0]);
-    choices->addWidget(m_reportType[1]);
+    choices->addLayout(report);
     choices->addStretch(1);
     choices->addWidget(m_info);
     choices->addWidget(m_print);
     choices->addWidget(m_cancel);
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(3, 3, 3, 3);
+    layout->setContentsMargins(1, 1, 1, 1);
     layout->addLayout(panes);
     layout->addLayout(choices);
-    layout->addWidget(m_progress);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(m_progress, 0, Qt::AlignHCenter);
+    setFixedSize(Px(7215), Px(3825));
 
     setWindowTitle(GetMessageText(QStringLiteral("Machine Diagnosis"), 9101));
     SetButtons(false);
@@ -149,10 +159,6 @@ frmDiag::frmDiag(QWidget *parent)
                        CurrentFilter.Name);
     UpdateProgress(1);
     m_loading = false;
-    // Sized before it is shown: its native window is then made at this size,
-    // never at a widget's first 100 x 30, which a window manager would frame
-    // first and hand back.
-    adjustSize();
     // Centred on the screen by its frame, title bar included.
     CentreOuter(this, nullptr);
 }

@@ -319,14 +319,13 @@ void frmVADIZO8_OFF_ROUTE_FROM_QM::cmdDelete_Click()
     if (row == nullptr)
         return;
     const QString path = ItemOf(row).Path;
-    if (!AskYesNo || !AskYesNo(VADIZO8OFFROUTEFROMQMMsg("Do you really want to delete this file", 9378) + QLatin1Char('?')))
+    if (!AskDelete || !AskDelete(VADIZO8OFFROUTEFROMQMMsg("Do you really want to delete this file", 9378) + QLatin1Char('?')))
         return;
     QFile file(path);
     if (!file.remove()) {
         if (ShowMessage)
             ShowMessage(VADIZO8OFFROUTEFROMQMMsg("Error during deletion", 9321) + QStringLiteral("\r\n")
-                        + VADIZO8OFFROUTEFROMQMMsg("Check connection and try again", 9322) + QLatin1Char('!') + QLatin1Char('\n')
-                        + QFileInfo(path).fileName() + QStringLiteral(": ") + file.errorString());
+                        + VADIZO8OFFROUTEFROMQMMsg("Check connection and try again", 9322) + QLatin1Char('!'));
         FilesListed = false;
         ListView1->clear();
         EnableControls(true);

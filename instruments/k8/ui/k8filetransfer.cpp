@@ -70,6 +70,10 @@ K8FileTransferWindow::K8FileTransferWindow(bool card, QWidget *parent) : QWidget
         return QMessageBox::warning(this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No)
             == QMessageBox::Yes;
     };
+    AskDelete = [this](const QString &question) {
+        return QMessageBox::question(this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No)
+            == QMessageBox::Yes;
+    };
     ShowMessage = [this](const QString &text) { QMessageBox::critical(this, windowTitle(), text); };
 
     Combo2 = new QComboBox(this);

@@ -57,6 +57,8 @@ public:
     TransferReports *Reports = nullptr;
     // Questions and messages; tests answer and read them.
     std::function<bool(const QString &question)> AskYesNo;
+    // The delete question: Yes and No under the question icon.
+    std::function<bool(const QString &question)> AskDelete;
     std::function<void(const QString &text)> ShowMessage;
 
     // The kind chosen in Combo2.

@@ -9,6 +9,7 @@
 #include "database/ui/hierarchytreewidget.h"
 #include "reports/notebalancing.h"
 #include "reports/ui/reportwindowparts.h"
+#include "common/ui/windowregistry.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -208,7 +209,9 @@ void frmK8BalancingReport::cmdHeader_Click()
 
 void frmK8BalancingReport::cmdBody_Click()
 {
-    VadizO8BalancingOptions options(this);
+    // Owned by the main window.
+    QWidget *owner = MainOwnerWindow();
+    VadizO8BalancingOptions options(owner != nullptr ? owner : this);
     if (options.exec() == QDialog::Accepted)
         Sections = StoredBalancingSections();
 }
@@ -252,7 +255,8 @@ void frmK8BalancingReport::closeEvent(QCloseEvent *event)
 VadizO8BalancingOptions::VadizO8BalancingOptions(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("VadizO8BalancingOptions"));
-    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                   | Qt::MSWindowsFixedSizeDialogHint);
     setWindowTitle(Msg("Balancing Report Options", 0));
     Label1 = new QLabel(Msg("Include in Report", 0), this);
     auto *frame = new QGroupBox(this);
@@ -283,6 +287,9 @@ VadizO8BalancingOptions::VadizO8BalancingOptions(QWidget *parent) : QDialog(pare
     layout->addLayout(buttons);
     connect(cmdSave, &QPushButton::clicked, this, &VadizO8BalancingOptions::cmdSave_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    // 4440 x 3315 twips, centred on its owner by its frame.
+    setFixedSize(296, 221);
+    CentreOuter(this, parent);
 }
 
 void VadizO8BalancingOptions::cmdSave_Click()

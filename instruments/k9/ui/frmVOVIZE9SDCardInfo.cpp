@@ -2,6 +2,7 @@
 
 #include "common/cardlocator.h"
 #include "common/programicons.h"
+#include "common/ui/windowregistry.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -45,6 +46,12 @@ frmVOVIZE9SDCardInfo::frmVOVIZE9SDCardInfo(QWidget *parent, VolumeQueries &volum
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(frame);
     layout->addWidget(cmdExit, 0, Qt::AlignRight);
+    // A fixed tool window with a client area of 4680 x 2985 twips, centred
+    // on its owner by its frame.
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                   | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(312, 199);
+    CentreOuter(this, parent);
 }
 
 bool frmVOVIZE9SDCardInfo::GetDriveInfo(quint8 &picture)

@@ -88,8 +88,11 @@ frmVOVIZE9TransferFile::frmVOVIZE9TransferFile(QWidget *parent, const RouteFileF
     right->addWidget(tvRoute, 1);
     grid->addLayout(left, 0, 0);
     grid->addLayout(right, 0, 1);
-    setMinimumSize(700, 380);
-    resize(760, 420);
+    // A client area of 8640 x 4125 twips, the list and the tree in the
+    // widths of their design (3645 and 4635 twips).
+    grid->setColumnStretch(0, 3645);
+    grid->setColumnStretch(1, 4635);
+    resize(576, 275);
     // A fixed single border with a close box, no minimise or maximise box.
     setWindowFlags(windowType() | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);

@@ -4,6 +4,7 @@
 #include "common/messages.h"
 #include "database/measurementcommon.h"
 #include "instruments/lumex/lumexlink.h"
+#include "common/ui/windowregistry.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -31,7 +32,8 @@ QString frmLXInfo::GetUnit(qint32 inNumber)
 }
 
 frmLXInfo::frmLXInfo(QWidget *parent)
-    : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                          | Qt::MSWindowsFixedSizeDialogHint)
 {
     const CurrentLumexInformation &info = CurrentLumexInfo();
     const QString transducer = Msg("transducer", 496);
@@ -78,5 +80,8 @@ frmLXInfo::frmLXInfo(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(Frame1);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    // A fixed tool window with an inner size of 6555 x 6120 twips, centred
+    // on its owner by its frame.
+    setFixedSize(437, 408);
+    CentreOuter(this, parent);
 }

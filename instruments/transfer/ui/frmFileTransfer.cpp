@@ -18,6 +18,7 @@
 #include "instruments/transfer/transferimport.h"
 #include "instruments/transfer/ui/frmQMSpectru.h"
 #include "instruments/transfer/ui/frmQMTextShow.h"
+#include "common/ui/windowregistry.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -280,6 +281,8 @@ frmFileTransfer::frmFileTransfer(QWidget *parent, DbConnection *connection)
     connect(tvTreeView, &QTreeWidget::itemExpanded, this, [this] { tvTreeView_NodeClick(); });
     connect(tvTreeView, &QTreeWidget::itemCollapsed, this, [this] { tvTreeView_NodeClick(); });
     FormLoading = false;
+    // Centred on the screen by its frame.
+    CentreOuter(this, nullptr);
 }
 
 frmFileTransfer::~frmFileTransfer()
