@@ -71,9 +71,9 @@ protected:
         return CurrentDatabase.IsOpen;
     }
 
-    QString NewDatabase(const QString &name, const char *version = "11")
+    QString NewDatabase(const QString &name, const char *version = "11", const QString &folder = QStringLiteral("dbs"))
     {
-        const QString path = TestScratchFolder(QStringLiteral("dbs")) + QLatin1Char('/') + name;
+        const QString path = TestScratchFolder(folder) + QLatin1Char('/') + name;
         EXPECT_TRUE(CreateAccessDatabase(path));
         UpgradeAccessSchema(path);
         DbConnection db;
@@ -164,14 +164,10 @@ TEST_F(CurrentDatabaseTest, OlderSchemaIsUpgradedNewerLeftAlone)
 
 TEST_F(CurrentDatabaseTest, AFileInAFolderNamedLikeATemplateIsUpgradedButKeepsItsVersionRows)
 {
-    const QString path = TestScratchFolder(QStringLiteral("Old.tp8")) + QStringLiteral("/plant.ov3");
-    QFile::remove(path);
-    ASSERT_TRUE(CreateAccessDatabase(path));
-    UpgradeAccessSchema(path);
+    const QString path = NewDatabase(QStringLiteral("plant.ov3"), "10", QStringLiteral("Old.tp8"));
     {
         DbConnection db;
         ASSERT_TRUE(db.OpenSqlite(path));
-        ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE InfoDB SET Value = '10' WHERE Contents = 'Version'")));
         ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE InfoDB SET Value = '2.5' WHERE Contents = 'Last Upgrade'")));
         ASSERT_TRUE(db.Execute(QStringLiteral("DROP TABLE AlarmStatus")));
     }
