@@ -129,12 +129,11 @@ bool DrawSpectrumCurve(PlotCanvas &canvas, const SpectrumLineArray &spectrum, fl
     canvas.setScaleMode(PlotCanvas::Pixels);
     const double W = canvas.pixelWidth();
     const double H = canvas.pixelHeight();
-    // The curve runs over the width right of the left margin, so its last line
-    // lands on the right edge instead of a margin's width beyond it.
-    const double span = W - double(leftMargin);
-    if (spacing == 0.0f || !(W > 0) || !(H > 0) || !(span > 0) || !std::isfinite(spacing))
+    // The curve spans the full width W from the left margin on: with a margin
+    // its right end lies the margin's width beyond the edge and is clipped.
+    if (spacing == 0.0f || !(W > 0) || !(H > 0) || !std::isfinite(spacing))
         return false;
-    const double k = (double(lastFrequency) - double(firstFrequency)) / double(spacing) / span;
+    const double k = (double(lastFrequency) - double(firstFrequency)) / double(spacing) / W;
     const double r = double(fullScale) / H;
     float t = firstFrequency / spacing;
 

@@ -288,8 +288,10 @@ bool UpgradeAccessSchema(const QString &path, DbError *error)
     up.CreateIndexes();
 
     up.CreateTable("InfoDB");
-    const QString fileName = QFileInfo(path).fileName().toUpper();
-    const bool templateFile = fileName.contains(QLatin1String(".TP7")) || fileName.contains(QLatin1String(".TP8"));
+    // A template file by its full path: ".tp7" or ".tp8" anywhere in it, a
+    // folder's name included, in small or capital letters.
+    const QString fullName = QFileInfo(path).absoluteFilePath().toUpper();
+    const bool templateFile = fullName.contains(QLatin1String(".TP7")) || fullName.contains(QLatin1String(".TP8"));
     up.WriteVersionRows(templateFile);
     bool ok = inTransaction;
     if (!inTransaction && error)

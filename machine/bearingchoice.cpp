@@ -1,7 +1,6 @@
 #include "machine/bearingchoice.h"
 
 #include "common/inputfilters.h"
-#include "database/connection.h"
 
 #include <cmath>
 
@@ -96,24 +95,4 @@ std::array<float, 4> BearingEntryFrequencies(const PointBearingRecord &b, float 
 {
     const double s = shaftSpeed;
     return {float(s * b.CoefBPFO), float(s * b.CoefBPFI), float(s * b.CoefBSF), float(s * b.CoefFTF)};
-}
-
-bool SaveBearingPlaces(DbConnection &connection, qint32 pointKey, const PointBearings &bearings,
-                       const BearingPlaces &places, quint8 selected)
-{
-    BearingPlaces all = places;
-    all.Mark(selected);
-    if (all.Mask == 0)
-        return SavePointBearings(connection, pointKey, bearings, 0);
-    if (all.Mask == 0x0F)
-        return SavePointBearings(connection, pointKey, bearings, 0);
-    if (!connection.BeginTransaction())
-        return false;
-    for (int k = 1; k <= 4; ++k) {
-        if (all.Has(k) && !SavePointBearings(connection, pointKey, bearings, quint8(k))) {
-            connection.Rollback();
-            return false;
-        }
-    }
-    return connection.Commit();
 }

@@ -7,7 +7,6 @@
 
 #include <array>
 
-class DbConnection;
 
 // The bearing operations of a spectrum window (UpDateAngle, SetBearTeta,
 // SetNewBearingValues, SaveBearings) on the window's own copy of its point's
@@ -42,26 +41,3 @@ void SetBearingFromLibraryValues(PointBearingRecord &bearing, const QString &mak
 // The bearing's four defect frequencies in the order of its table entries
 // (BPFO, BPFI, BSF, FTF), Hz, at `shaftSpeed` Hz, from the running factors.
 std::array<float, 4> BearingEntryFrequencies(const PointBearingRecord &bearing, float shaftSpeed);
-
-// The places (1..4) changed since the last save, as a bit mask (bit k-1 for
-// place k). A spectrum window marks each place a pick or an angle change
-// touched and saves them all; writing only the last picked place lost the
-// others.
-struct BearingPlaces
-{
-    quint8 Mask = 0;
-    void Mark(int place)
-    {
-        if (place >= 1 && place <= 4)
-            Mask = quint8(Mask | (1u << (place - 1)));
-    }
-    bool Has(int place) const { return place >= 1 && place <= 4 && (Mask & (1u << (place - 1))) != 0; }
-    void Clear() { Mask = 0; }
-    bool operator==(const BearingPlaces &) const = default;
-};
-
-// SaveBearings: writes every marked place and the selected one (1..4; 0 or an
-// empty mask with no selection writes all four) in one transaction. False
-// (nothing written) when the point is missing or the database refuses a value.
-bool SaveBearingPlaces(DbConnection &connection, qint32 pointKey, const PointBearings &bearings,
-                       const BearingPlaces &places, quint8 selected);

@@ -268,9 +268,8 @@ struct SpectrumView
     // --- bearing selection ------------------------------------------------------
     // The window's own copy of the point's four bearings, taken from the record
     // at load; the picks and angle changes act on it until SaveBearings writes
-    // the places in TouchedBearings. The defect table reads these factors.
+    // the selected one. The defect table reads these factors.
     PointBearings Bearings;
-    BearingPlaces TouchedBearings;
     quint8 SelectedBearing = 0;
     bool BearInner = false;
     QString BearProducer, BearType;

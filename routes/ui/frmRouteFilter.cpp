@@ -167,11 +167,6 @@ void frmRouteFilter::Check1_Click()
     const bool on = Check1->isChecked() && m_pendingKey != 0;
     Command1->setEnabled(on);
     lblDate->setEnabled(on);
-    // The day applied is the day shown: a filter without measurements offers today.
-    if (Check1->isChecked() && m_pendingDay == 0) {
-        m_pendingDay = SerialOfDay(QDate::currentDate());
-        showPendingDay();
-    }
 }
 
 void frmRouteFilter::Command1_Click()

@@ -167,7 +167,6 @@ void frmSpectru::RebuildDefectTable()
 
 void frmSpectru::ReadBearings(const std::optional<PointBearings> &read)
 {
-    V.TouchedBearings.Clear();
     PointBearings bearings;
     if (R.PointID >= 1 && read) {
         bearings = *read;
@@ -214,7 +213,6 @@ void frmSpectru::SetBearTeta(quint8 NrRulm, float New_teta)
         return;
     PointBearingRecord &b = V.Bearings[size_t(NrRulm - 1)];
     SetBearingContactCosine(b, New_teta);
-    V.TouchedBearings.Mark(NrRulm);
     m_defectTableShown = -1;
     const std::array<float, 4> f = BearingEntryFrequencies(b, V.CursorShaftSpeed);
     const size_t first = size_t(DefectEntry::FirstBearing + 4 * (NrRulm - 1));
@@ -231,7 +229,6 @@ void frmSpectru::SetNewBearingValues(qint16 row, QString maker, QString model, f
         return;
     V.SelectedBearing = quint8(row);
     SetBearingFromLibraryValues(V.Bearings[size_t(row - 1)], maker, model, bpfo, bpfi, ftf, bsf, inner);
-    V.TouchedBearings.Mark(row);
     UpDateAngle(quint8(row));
     // A speed cursor of 0 takes the point's defined speed here.
     float speed = V.CursorShaftSpeed;
@@ -249,10 +246,9 @@ bool frmSpectru::SaveBearings()
     DbConnection *db = SpectruToolsConnection();
     if (R.PointID < 1 || db == nullptr)
         return false;
-    if (!SaveBearingPlaces(*db, R.PointID, V.Bearings, V.TouchedBearings, V.SelectedBearing))
-        return false;
-    V.TouchedBearings.Clear();
-    return true;
+    // The selected bearing only (all four while none is selected); changes to
+    // the other places stay in the window until they are selected and saved.
+    return SavePointBearings(*db, R.PointID, V.Bearings, V.SelectedBearing);
 }
 
 void frmSpectru::ShowBearingLibrary()

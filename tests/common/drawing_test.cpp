@@ -107,23 +107,46 @@ TEST(SpectrumCurve, PointsAcrossTheBox)
     EXPECT_EQ(a.image.pixel(198, 50), qRgb(255, 0, 0));
 }
 
-TEST(SpectrumCurve, RightEndReachesTheEdgeWithAMargin)
+TEST(SpectrumCurve, TheCurveSpansTheFullWidthFromTheLeftMargin)
 {
     const SpectrumLineArray flat(200, 5.0f);
     const CurveRun r = curve(flat, 0, 100, 10, 1, 40, 10);
     EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.points, 101);
     const int y = 100 - 10 - 50; // H - bottom margin - amplitude / r
     EXPECT_EQ(r.image.pixel(43, y), qRgb(255, 0, 0));
     EXPECT_EQ(r.image.pixel(198, y), qRgb(255, 0, 0));
     EXPECT_EQ(r.image.pixel(40, 20), qRgb(0, 0, 0)); // the vertical axis
     EXPECT_EQ(r.image.pixel(120, 90), qRgb(0, 0, 0)); // the base line
 
-    // The last line (100 Hz) is drawn at the right edge, not a margin beyond it.
-    SpectrumLineArray peakAtEnd(200, 5.0f);
-    peakAtEnd[100] = 9.0f;
-    const CurveRun end = curve(peakAtEnd, 0, 100, 10, 1, 40, 10);
-    EXPECT_GT(countColour(end.image, QRect(199, 0, 1, 30), qRgb(255, 0, 0)), 0);
-    EXPECT_EQ(countColour(end.image, QRect(41, 0, 150, 30), qRgb(255, 0, 0)), 0);
+    // x = n / k + left margin with k = lines per pixel of the whole width W:
+    // at W 400 and a margin of 50, line 50 of 0..100 lands at 250.
+    struct Case
+    {
+        int line;
+        int x; // -1: beyond the right edge
+    };
+    const Case cases[] = {{50, 250}, {10, 90}, {87, 398}, {88, -1}, {100, -1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        SpectrumLineArray peak(200, 1.0f);
+        peak[size_t(c.line)] = 50.0f; // above the full scale: drawn at the top edge
+        CurveRun wide;
+        wide.image = QImage(400, 100, QImage::Format_RGB32);
+        PlotCanvas canvas(&wide.image);
+        canvas.setBackColor(0xFFFFFF);
+        wide.ok = DrawSpectrumCurve(canvas, peak, 0, 100, 10, 0, 2, 1, 1, 0xFFFFFF, RGB(255, 0, 0), 1, 50, 10, 0,
+                                    &wide.points);
+        EXPECT_TRUE(wide.ok);
+        EXPECT_EQ(wide.points, 101);
+        if (c.x < 0) {
+            EXPECT_EQ(countColour(wide.image, QRect(0, 0, 400, 3), qRgb(255, 0, 0)), 0);
+        } else {
+            EXPECT_GT(countColour(wide.image, QRect(c.x, 0, 1, 3), qRgb(255, 0, 0)), 0);
+            EXPECT_EQ(countColour(wide.image, QRect(0, 0, c.x - 2, 3), qRgb(255, 0, 0)), 0);
+            EXPECT_EQ(countColour(wide.image, QRect(c.x + 3, 0, 400, 3), qRgb(255, 0, 0)), 0);
+        }
+    }
 }
 
 TEST(SpectrumCurve, ClipsAtTheTopAndLeavesTheCallersData)
@@ -149,12 +172,18 @@ TEST(SpectrumCurve, BadArgumentsAndShortArrays)
 
     for (const CurveRun &r : {curve(lines, 0, 40, 10, 0, 0, 0), curve(lines, 10, 10, 10, 1, 0, 0),
                               curve(lines, 0, 40, 0, 1, 0, 0), curve(lines, -5, 40, 10, 1, 0, 0),
-                              curve(SpectrumLineArray(), 0, 40, 10, 1, 0, 0), curve(lines, 0, 40, 10, 1, 250, 0)}) {
+                              curve(SpectrumLineArray(), 0, 40, 10, 1, 0, 0)}) {
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.points, 0);
         EXPECT_EQ(r.modeAfter, PlotCanvas::Twips);
         EXPECT_EQ(countColour(r.image, r.image.rect(), qRgb(255, 0, 0)), 0);
     }
+    // A left margin wider than the box is no error: the whole curve lies
+    // beyond the right edge.
+    const CurveRun outside = curve(lines, 0, 40, 10, 1, 250, 0);
+    EXPECT_TRUE(outside.ok);
+    EXPECT_EQ(outside.points, 41);
+    EXPECT_EQ(countColour(outside.image, outside.image.rect(), qRgb(255, 0, 0)), 0);
 }
 
 namespace {

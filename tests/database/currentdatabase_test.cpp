@@ -71,9 +71,9 @@ protected:
         return CurrentDatabase.IsOpen;
     }
 
-    QString NewDatabase(const QString &name, const char *version = "11")
+    QString NewDatabase(const QString &name, const char *version = "11", const QString &folder = QStringLiteral("dbs"))
     {
-        const QString path = TestScratchFolder(QStringLiteral("dbs")) + QLatin1Char('/') + name;
+        const QString path = TestScratchFolder(folder) + QLatin1Char('/') + name;
         EXPECT_TRUE(CreateAccessDatabase(path));
         UpgradeAccessSchema(path);
         DbConnection db;
@@ -160,6 +160,27 @@ TEST_F(CurrentDatabaseTest, OlderSchemaIsUpgradedNewerLeftAlone)
     ASSERT_TRUE(Open(Register(QStringLiteral("Bare"), 4, bare)));
     EXPECT_EQ(FirstInfoValue(), QStringLiteral("11"));
     EXPECT_TRUE(CurrentDatabase.Connection->TableExists(QStringLiteral("MEData")));
+}
+
+TEST_F(CurrentDatabaseTest, AFileInAFolderNamedLikeATemplateIsUpgradedButKeepsItsVersionRows)
+{
+    const QString path = NewDatabase(QStringLiteral("plant.ov3"), "10", QStringLiteral("Old.tp8"));
+    {
+        DbConnection db;
+        ASSERT_TRUE(db.OpenSqlite(path));
+        ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE InfoDB SET Value = '2.5' WHERE Contents = 'Last Upgrade'")));
+        ASSERT_TRUE(db.Execute(QStringLiteral("DROP TABLE AlarmStatus")));
+    }
+    ASSERT_TRUE(Open(Register(QStringLiteral("InOld"), 4, path)));
+    EXPECT_TRUE(shown.empty());
+    EXPECT_FALSE(CurrentDatabase.IsReadOnly);
+    // The schema steps ran; the version rows are a template's, left as they were.
+    EXPECT_TRUE(CurrentDatabase.Connection->TableExists(QStringLiteral("AlarmStatus")));
+    auto rows = CurrentDatabase.Connection->Select(QStringLiteral("SELECT Value FROM InfoDB ORDER BY rowid"));
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->Count(), 3);
+    EXPECT_EQ(rows->rows[0][0].toString(), QStringLiteral("10"));
+    EXPECT_EQ(rows->rows[2][0].toString(), QStringLiteral("2.5"));
 }
 
 TEST_F(CurrentDatabaseTest, PointsStoredWithoutKindBecomeVibrationPoints)

@@ -219,21 +219,40 @@ TEST(MeasurementSchema, CreationRefusesAnExistingFileOrAMissingFolder)
     EXPECT_FALSE(QFile::exists(nowhere));
 }
 
-TEST(MeasurementSchema, OnlyTheFileNameMakesATemplate)
+TEST(MeasurementSchema, TemplateNameAnywhereInThePathKeepsTheVersionRows)
 {
-    // A measurement file in a folder whose name looks like a template's still
-    // gets its version written.
-    const QString folder = TestScratchFolder(QStringLiteral("Old.TP8"));
-    const QString path = folder + QStringLiteral("/in.ov3");
-    ASSERT_TRUE(CreateAccessDatabase(path));
-    UpgradeAccessSchema(path);
+    // Rows as an earlier upgrade left them; a template's stay, a measurement
+    // file's get the version and the time of this run.
+    struct Case
     {
+        const char *folder;
+        const char *file;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"Old.tp8", "in.ov3", true},   {"OLD.TP7", "in.ov3", true}, {"plain", "Other.Tp8", true},
+        {"plain", "in.tp7.ov3", true}, {"plain", "in.ov3", false},  {"tp8", "in.ov3", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.folder) + "/" + c.file);
+        const QString path = TestScratchFolder(QLatin1String(c.folder)) + QLatin1Char('/') + QLatin1String(c.file);
+        QFile::remove(path);
+        ASSERT_TRUE(CreateAccessDatabase(path));
+        UpgradeAccessSchema(path);
+        {
+            DbConnection db;
+            ASSERT_TRUE(db.OpenSqlite(path));
+            ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE InfoDB SET Value = '10' WHERE Contents = 'Version'")));
+            ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE InfoDB SET Value = '1.5'  WHERE Contents <> 'Version'")));
+        }
+        UpgradeAccessSchema(path);
         DbConnection db;
         ASSERT_TRUE(db.OpenSqlite(path));
-        ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE InfoDB SET Value = '10'")));
+        auto rows = db.Select(QStringLiteral("SELECT Value FROM InfoDB ORDER BY rowid"));
+        ASSERT_TRUE(rows);
+        ASSERT_EQ(rows->Count(), 3);
+        EXPECT_EQ(rows->rows[0][0].toString(), c.kept ? QStringLiteral("10") : QStringLiteral("11"));
+        EXPECT_EQ(rows->rows[1][0].toString(), QStringLiteral("1.5"));
+        EXPECT_EQ(rows->rows[2][0].toString() == QStringLiteral("1.5"), c.kept);
     }
-    UpgradeAccessSchema(path);
-    DbConnection db;
-    ASSERT_TRUE(db.OpenSqlite(path));
-    EXPECT_EQ(db.SelectValue(QStringLiteral("SELECT Value FROM InfoDB ORDER BY rowid"))->toString(), QStringLiteral("11"));
 }

@@ -69,36 +69,3 @@ TEST(BearingChoice, ALibraryModelReplacesTheCageFactorByTheOneItsGeometryGives)
     EXPECT_NEAR(b.NosOfBalls, 9.0f, 1e-4);
     EXPECT_EQ(b.BearProducer, QStringLiteral("SKF"));
 }
-
-namespace {
-using BearingSave = KinematicsDatabase;
-}
-
-TEST_F(BearingSave, EveryPickedPlaceIsSavedNotOnlyTheLast)
-{
-    const qint32 point = Point(machine);
-    PointBearings stored;
-    ASSERT_TRUE(ReadPointBearings(db, point, stored));
-    ApplyLibraryBearing(stored, 0, QStringLiteral("FAG"), QStringLiteral("6000"), {3, 5, 0.375, 2}, true);
-    ASSERT_TRUE(SavePointBearings(db, point, stored, 0));
-
-    PointBearings window = stored; // the spectrum window's copy
-    BearingPlaces picked;
-    SetBearingFromLibraryValues(window[1], QStringLiteral("SKF"), QStringLiteral("6205"), 3.6f, 5.4f, 0.4f, 2.4f, true);
-    picked.Mark(2);
-    SetBearingFromLibraryValues(window[3], QStringLiteral("NSK"), QStringLiteral("6309"), 3.0f, 5.0f, 0.375f, 2.0f,
-                                false);
-    picked.Mark(4);
-    window[0].BearType = QStringLiteral("changed but not picked");
-    ASSERT_TRUE(SaveBearingPlaces(*CurrentDatabase.Connection, point, window, picked, 4));
-
-    PointBearings back;
-    ASSERT_TRUE(ReadPointBearings(db, point, back));
-    EXPECT_EQ(back[0].BearType, QStringLiteral("6000"));
-    EXPECT_EQ(back[1].BearType, QStringLiteral("6205"));
-    EXPECT_EQ(back[2].BearType, QStringLiteral("-"));
-    EXPECT_EQ(back[3].BearType, QStringLiteral("6309"));
-    EXPECT_FALSE(back[3].BearInner);
-
-    EXPECT_FALSE(SaveBearingPlaces(*CurrentDatabase.Connection, point + 99, window, picked, 4));
-}

@@ -21,7 +21,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDate>
 #include <QLabel>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -344,21 +346,38 @@ TEST_F(RouteEditor, FilterChooserAppliesOnlyOnOk)
     frmRouteFilter dialog(nullptr, &db);
     dialog.lvRoute->setCurrentItem(FindRouteListItem(dialog.lvRoute, QStringLiteral("R") + QString::number(pumps)));
     dialog.cmdChange_Click();
-    // "Specify date" without a measurement offers the day it shows: today.
-    dialog.Check1->setChecked(true);
-    dialog.Check1_Click();
-    EXPECT_NE(dialog.lblDate->text(), QStringLiteral("(none)"));
-    dialog.cmdFinish_Click();
+    // "Specify date" on a filter without measurements: the day stays "(none)"
+    // and OK applies day 0.
+    EXPECT_EQ(dialog.lblDate->text(), QStringLiteral("(none)"));
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QTest::mouseClick(dialog.Check1, Qt::LeftButton);
+    ASSERT_TRUE(dialog.Check1->isChecked());
+    EXPECT_TRUE(dialog.Command1->isEnabled());
+    EXPECT_EQ(dialog.lblDate->text(), QStringLiteral("(none)"));
+    QTest::mouseClick(dialog.cmdFinish, Qt::LeftButton);
+    EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(CurrentFilter.RRID, pumps);
     EXPECT_EQ(CurrentFilter.Name, QStringLiteral("Pumps"));
     EXPECT_TRUE(TreeDateFilter.Enabled);
-    EXPECT_GT(TreeDateFilter.Day, 40000);
+    EXPECT_EQ(TreeDateFilter.Day, 0);
     EXPECT_EQ(opener.closed, 1);
     EXPECT_EQ(opener.updated, 1);
 
-    // The trees follow the applied filter.
+    // The trees follow the applied filter: on day 0 the filter's root and no
+    // plant below it; the plant's machines are none on that day either.
     QTreeWidget tree;
+    FillTreePlants(db, &tree, CurrentDatabase.OrvantaName, CurrentFilter.RRID, CurrentFilter.Name);
+    ASSERT_EQ(tree.topLevelItemCount(), 1);
+    EXPECT_EQ(tree.topLevelItem(0)->text(0),
+              QStringLiteral("Plant base - Pumps [%1]")
+                  .arg(QLocale().toString(QDate(1899, 12, 30), QLocale::ShortFormat)));
+    EXPECT_EQ(tree.topLevelItem(0)->childCount(), 0);
+    auto machines = ReadTreeMachines(db, plantA, CurrentFilter.RRID, TreeDateFilter);
+    ASSERT_TRUE(machines);
+    EXPECT_TRUE(machines->isEmpty());
     TreeDateFilter.Enabled = false;
+    tree.clear();
     FillTreePlants(db, &tree, CurrentDatabase.OrvantaName, CurrentFilter.RRID, CurrentFilter.Name);
     ASSERT_EQ(tree.topLevelItemCount(), 1);
     EXPECT_EQ(tree.topLevelItem(0)->text(0), QStringLiteral("Plant base - Pumps"));

@@ -50,7 +50,7 @@ TEST_F(ToolboxLinkBearings, AnAngleChangeRecomputesTheOwnerAndSaveUpdatesEveryWi
     EXPECT_NEAR(EntryFrequency(16), float(25.0 * (1.0 - rc) / 2.0), 1e-3);
 }
 
-TEST_F(ToolboxLinkBearings, LibraryPicksForSeveralPlacesAreAllSaved)
+TEST_F(ToolboxLinkBearings, AfterLibraryPicksForTwoPlacesSaveWritesThePlacePickedLast)
 {
     ASSERT_TRUE(BearingLibrary::Create(BearingLibrary::DefaultPath()));
     {
@@ -88,15 +88,47 @@ TEST_F(ToolboxLinkBearings, LibraryPicksForSeveralPlacesAreAllSaved)
     const PointBearings b = Stored(f);
     EXPECT_EQ(b[0].BearType, QStringLiteral("6205"));
     EXPECT_EQ(b[1].BearProducer, QStringLiteral("SKF"));
+    EXPECT_EQ(b[1].BearType, QStringLiteral("6205"));
     EXPECT_NEAR(b[1].CoefBPFO, 2.0, 1e-5);
-    EXPECT_EQ(b[2].BearProducer, QStringLiteral("FAG"));
-    EXPECT_EQ(b[2].BearType, QStringLiteral("NU206"));
-    EXPECT_NEAR(b[2].CoefBPFI, 5.4, 1e-5);
-    EXPECT_NEAR(b[2].StoredFTF, 0.4, 1e-5);
-    EXPECT_EQ(b[3].BearType, QStringLiteral("-"));
+    // The first pick (place 3) is not written: only the selected place is.
+    EXPECT_EQ(b[2].BearProducer.trimmed(), QStringLiteral("-"));
+    EXPECT_EQ(b[2].BearType.trimmed(), QStringLiteral("-"));
+    EXPECT_EQ(b[3].BearType.trimmed(), QStringLiteral("-"));
 }
 
-TEST_F(ToolboxLinkBearings, AReloadDiscardsUnsavedChangesAndTheirPlaces)
+TEST_F(ToolboxLinkBearings, UpdateWritesOnlyTheBearingChosenInTheToolbox)
+{
+    PointBearings stored = Stored(f);
+    stored[2] = stored[0];
+    stored[2].BearType = QStringLiteral("6305");
+    ASSERT_TRUE(SavePointBearings(f.Db(), f.pointP1.toInt(), stored, 3));
+    w->RefreshAgain();
+
+    frmEditAngle *box = frmEditAngle::Instance();
+    box->NodeClick(Node(QStringLiteral("D13")));
+    ASSERT_EQ(box->ToolboxBearing(), 1);
+    box->UpDown1->setValue(150); // bearing 1 at 15.0 degrees, in the window only
+    const double rc1 = 0.2 * std::cos(15.0 * 3.14159265358 / 180.0);
+    EXPECT_NEAR(EntryFrequency(13), float(25.0 * 2.5 * (1.0 - rc1)), 1e-3);
+
+    box->NodeClick(Node(QStringLiteral("D21")));
+    ASSERT_EQ(box->ToolboxBearing(), 3);
+    ASSERT_EQ(w->SelectedBearing(), 3);
+    box->UpDown1->setValue(200); // bearing 3 at 20.0 degrees
+    box->cmdSave->click();
+
+    const double rc3 = 0.2 * std::cos(20.0 * 3.14159265358 / 180.0);
+    const PointBearings b = Stored(f);
+    EXPECT_NEAR(b[0].CoefBPFO, 2.0, 1e-6); // bearing 1's change is not written
+    EXPECT_NEAR(b[0].StoredFTF, 0.4, 1e-6);
+    EXPECT_EQ(b[2].BearType, QStringLiteral("6305"));
+    EXPECT_NEAR(b[2].CoefBPFO, 2.5 * (1.0 - rc3), 1e-5);
+    EXPECT_NEAR(b[2].StoredFTF, (1.0 - rc3) / 2.0, 1e-5);
+    // The window keeps bearing 1's change until it is reloaded.
+    EXPECT_NEAR(EntryFrequency(13), float(25.0 * 2.5 * (1.0 - rc1)), 1e-3);
+}
+
+TEST_F(ToolboxLinkBearings, AReloadDiscardsUnsavedChanges)
 {
     w->SetBearTeta(1, 0.5f);
     EXPECT_NE(EntryFrequency(13), 50.0f);
