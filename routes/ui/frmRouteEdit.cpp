@@ -90,6 +90,8 @@ void frmRouteTip::showEvent(QShowEvent *event)
     setWindowTitle(RouteText("Enter new name for", 116) + QStringLiteral(": ") + EditString);
     // The route name dialog's OK is written in capitals.
     Command1->setText(RouteText("OK", 10009));
+    // Centred by its frame on its owner at the width its caption gave it.
+    CentreOuter(this, parentWidget());
 }
 
 // ---------------------------------------------------------------- frmRouteEdit

@@ -7,6 +7,7 @@
 #include "bearingsearchwindow.h"
 #include "demoprogram.h"
 #include "englishmessagetable.h"
+#include "fakeftpserver.h"
 
 #include <QStyleOptionTitleBar>
 
@@ -99,6 +100,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QWindow>
+
+#include <memory>
 #include <gtest/gtest.h>
 
 #include <xcb/xcb.h>
@@ -906,6 +909,14 @@ TEST_F(WindowFrames, TheBandViewAndItsListHaveNoMinimiseOrMaximiseBoxes)
         ExpectCloseBoxOnly(frame);
         EXPECT_FALSE(frame->isMinimized());
     }
+    // The notepad stands right below the band view, at its outer width.
+    ASSERT_TRUE(frmNotePad::Exists());
+    frmNotePad &notepad = frmNotePad::Instance();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FramesReady(&notepad); }, kFramesWait));
+    const QWidget *frame = OuterWindow(view);
+    ExpectFrameAt(&notepad, [frame](QSize) {
+        return QRect(OuterScreenRect(frame).bottomLeft() + QPoint(0, 1), frame->size());
+    });
     // Sizable tool windows: the small caption bar, beside an ordinary child window's.
     auto *plots = new frmTrend;
     main.ShowAsChildWindow(plots);
@@ -914,13 +925,6 @@ TEST_F(WindowFrames, TheBandViewAndItsListHaveNoMinimiseOrMaximiseBoxes)
         ExpectSmallCaptionBar(qobject_cast<QMdiSubWindow *>(window->parentWidget()),
                               OrdinaryTitleBar(qobject_cast<QMdiSubWindow *>(plots->parentWidget())));
     }
-    ASSERT_TRUE(frmNotePad::Exists());
-    frmNotePad &notepad = frmNotePad::Instance();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return FramesReady(&notepad); }, kFramesWait));
-    const QWidget *frame = OuterWindow(view);
-    ExpectFrameAt(&notepad, [frame](QSize) {
-        return QRect(OuterScreenRect(frame).bottomLeft() + QPoint(0, 1), frame->size());
-    });
     view->close();
 }
 
@@ -1477,7 +1481,12 @@ TEST_F(WindowFrames, TheNotesHistoryReportKeepsItsSizeWhenAMachineIsChosen)
 TEST_F(WindowFrames, TheUpdateWindowOpensCentredOnTheMainWindowWithAFixedSize)
 {
     frmMain &main = Main();
-    UserSettings::Instance().Set(UserKey::UpdateHost, QStringLiteral("127.0.0.1:1"));
+    // A server that takes the connection and never answers keeps the window up
+    // until it has been looked at, however slowly the window manager maps it;
+    // it then goes, and the check fails.
+    auto mute = std::make_unique<FakeFtpServer>(QStringLiteral("updater"), QStringLiteral("pw"),
+                                                FakeFtpServer::Mode::Silent);
+    UserSettings::Instance().Set(UserKey::UpdateHost, QStringLiteral("127.0.0.1:%1").arg(mute->Port()));
     UserSettings::Instance().Set(UserKey::UpdateRequireTls, false);
     const auto onMain = [&main](QSize outer) { return CentredOn(ClientOnScreen(&main), outer); };
     bool looked = false;
@@ -1502,6 +1511,7 @@ TEST_F(WindowFrames, TheUpdateWindowOpensCentredOnTheMainWindowWithAFixedSize)
                 looked = true;
                 ExpectFrameAt(window, onMain, 1);
                 ExpectBorder(window, kFixed);
+                mute.reset();
             }
     });
     look.start(5);
