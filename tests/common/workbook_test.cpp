@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -331,4 +332,14 @@ TEST(ExportFolder, UniqueSafeNamesInTheDocumentsFolder)
     EXPECT_EQ(UniqueExportFile(QStringLiteral("../.."), QStringLiteral("rtf")), folder + QStringLiteral("/_.rtf"));
     EXPECT_EQ(UniqueExportFile(QStringLiteral(" . "), QStringLiteral("rtf")), folder + QStringLiteral("/Orvanta.rtf"));
     SetExportDocumentsFolderOverride(QString());
+}
+
+// Without an override the exports go to the documents folder the desktop
+// names; in the tests that is each case's own, never the user's ~/Documents.
+TEST(ExportFolder, TheDesktopsDocumentsFolderIsTheCasesOwn)
+{
+    const QString folder = QDir(ExportDocumentsFolder()).absolutePath();
+    EXPECT_TRUE(folder.startsWith(QFileInfo(TestProgramFolder()).absolutePath() + QLatin1Char('/')))
+        << folder.toStdString();
+    EXPECT_NE(folder, QDir(QDir::homePath()).absoluteFilePath(QStringLiteral("Documents")));
 }

@@ -8,6 +8,7 @@
 #include "common/windowopener.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -41,6 +42,12 @@ class FolderPerTest : public ::testing::EmptyTestEventListener
         QDir(root).mkpath(QStringLiteral("data"));
         qputenv("XDG_CONFIG_HOME", (root + QStringLiteral("/config")).toLocal8Bit());
         qputenv("XDG_DATA_HOME", (root + QStringLiteral("/data")).toLocal8Bit());
+        // The documents folder the exports go to, as the desktop names it
+        // (user-dirs.dirs), is the case's own too, not the user's ~/Documents.
+        QDir(root).mkpath(QStringLiteral("documents"));
+        QFile dirs(root + QStringLiteral("/config/user-dirs.dirs"));
+        if (dirs.open(QIODevice::WriteOnly))
+            dirs.write("XDG_DOCUMENTS_DIR=\"" + QFile::encodeName(root + QStringLiteral("/documents")) + "\"\n");
         SetProgramFolderOverride(root + QStringLiteral("/program"));
         SetSettingsStoreOverride(root + QStringLiteral("/config/Settings.ini"));
         ResetCommandRegistry();
