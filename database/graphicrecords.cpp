@@ -290,8 +290,9 @@ WriteOutcome AddTag(DbConnection &connection, int kind, qint32 parentItem, qint3
     if (settings->has_value()) {
         pictureKey = (*settings)->Key;
     } else if (kind == GraphicKind::Plant) {
-        QVariant key;
-        if (!connection.Insert(QStringLiteral("GraphDatabase"), {{QStringLiteral("GPIsLine"), 1}}, &key))
+        qint64 key = 0;
+        if (!connection.Insert(QStringLiteral("GraphDatabase"), {{QStringLiteral("GPIsLine"), 1}},
+                               QStringLiteral("GGID"), key))
             return Failure(connection);
         pictureKey = Int(key);
     } else {
@@ -546,11 +547,11 @@ WriteOutcome SavePicture(DbConnection &connection, int level, const QByteArray &
     if (settings->has_value()) {
         key = (*settings)->Key;
     } else if (level == 1) {
-        QVariant newKey;
+        qint64 newKey = 0;
         if (!connection.Insert(QStringLiteral("GraphDatabase"), {{QStringLiteral("GPLabelSize"), 1},
                                                                   {QStringLiteral("GPIsLine"), 1},
                                                                   {QStringLiteral("GGSpLong"), 1}},
-                               &newKey))
+                               QStringLiteral("GGID"), newKey))
             return Failure(connection);
         key = Int(newKey);
     } else {

@@ -121,14 +121,11 @@ public:
         DbValues pairs;
         for (int i = 0; i < m_names.size(); ++i)
             pairs << qMakePair(m_names.at(i), values.at(i));
-        if (newKey && !m_keyColumn.isEmpty())
-            return m_db.Insert(m_table, pairs, m_keyColumn, *newKey);
-        QVariant key;
-        if (!m_db.Insert(m_table, pairs, &key))
-            return false;
+        // A new row's key is read by its key column (a writer without one
+        // is refused), so that it is this row's own on every server.
         if (newKey)
-            *newKey = key.toLongLong();
-        return true;
+            return m_db.Insert(m_table, pairs, m_keyColumn, *newKey);
+        return m_db.Insert(m_table, pairs);
     }
 
 private:

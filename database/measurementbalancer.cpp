@@ -54,11 +54,11 @@ void MarkStoredBalancerRecords(DbConnection &db, QList<BalancerListItem> &items)
         qint32 icon = 0;
         if (letter == QLatin1Char('M')) {
             table = QStringLiteral("Data");
-            kindCondition = QStringLiteral(" AND FlagByte = 0");
+            kindCondition = QStringLiteral(" AND d.FlagByte = 0");
             icon = 11 + channelIndex;
         } else if (letter == QLatin1Char('C')) {
             table = QStringLiteral("Data");
-            kindCondition = QStringLiteral(" AND FlagByte = 1");
+            kindCondition = QStringLiteral(" AND d.FlagByte = 1");
             icon = 17 + channelIndex;
         } else if (letter == QLatin1Char('E')) {
             table = QStringLiteral("EnvelopeData");
@@ -69,8 +69,11 @@ void MarkStoredBalancerRecords(DbConnection &db, QList<BalancerListItem> &items)
         double date = 0;
         if (!ParseBalancerDateText(item.DateText, date))
             continue;
-        const QString sql = QStringLiteral("SELECT DirectionID FROM %1 WHERE").arg(table)
-            + BoundDateEquals(QStringLiteral("MeasDate"), date, values) + kindCondition;
+        QString sql = QStringLiteral("SELECT DirectionID FROM %1 d WHERE").arg(table)
+            + BoundDateEquals(QStringLiteral("d.MeasDate"), date, values) + kindCondition;
+        if (letter == QLatin1Char('M') && item.HasTimeSignal)
+            sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM TimeSignalData t WHERE t.DirectionID = d.DirectionID AND")
+                + BoundDateEquals(QStringLiteral("t.MeasDate"), date, values) + QStringLiteral(")");
         const auto rows = db.Select(sql, values);
         if (!rows)
             continue;

@@ -194,8 +194,12 @@ double DateTimeToSerial(const QDateTime &dateTime);
 std::optional<DbRows> MeasurementSelect(DbConnection &db, const QString &sql, const QVariantList &values = {});
 bool MeasurementExecute(DbConnection &db, const QString &sql, const QVariantList &values = {},
                         qint64 *rowsAffected = nullptr);
-// INSERT of `values` into `table` (plain identifiers); `newKey` gets the new row's key.
-bool MeasurementInsert(DbConnection &db, const QString &table, const DbValues &values, qint64 *newKey = nullptr);
+// INSERT of `values` into `table` (plain identifiers).
+bool MeasurementInsert(DbConnection &db, const QString &table, const DbValues &values);
+// The same, and `newKey` gets the new row's own key in `keyColumn`, as
+// DbConnection's keyed Insert reads it (false, key 0, where it cannot be had).
+bool MeasurementInsert(DbConnection &db, const QString &table, const DbValues &values, const QString &keyColumn,
+                       qint64 &newKey);
 // UPDATE of `values` in the row of `table` whose DataID is `dataId`.
 bool MeasurementUpdateById(DbConnection &db, const QString &table, const DbValues &values, qint64 dataId,
                            qint64 *rowsAffected = nullptr);
@@ -208,7 +212,7 @@ class MeasurementRowStatements
 {
 public:
     MeasurementRowStatements(const QString &table, const QStringList &columns);
-    bool Insert(DbConnection &db, const QVariantList &values, qint64 *newKey = nullptr) const;
+    bool Insert(DbConnection &db, const QVariantList &values) const;
     bool UpdateById(DbConnection &db, const QVariantList &values, qint64 dataId, qint64 *rowsAffected = nullptr) const;
 
 private:

@@ -93,13 +93,15 @@ QString UpdateByIdText(const QString &table, const QStringList &names)
     return sql + QStringLiteral(" WHERE DataID = ?");
 }
 
-bool InsertThroughConnection(DbConnection &db, const QString &table, const DbValues &values, qint64 *newKey)
+// The insert through the connection: a new row's key is read by its key
+// column, so that it is this row's own on every server (a row wanted with its
+// key and no key column named is refused).
+bool InsertThroughConnection(DbConnection &db, const QString &table, const DbValues &values, const QString &keyColumn,
+                             qint64 *newKey)
 {
-    QVariant key;
-    const bool ok = db.Insert(table, values, &key);
-    if (ok && newKey)
-        *newKey = key.toLongLong();
-    return ok;
+    if (newKey)
+        return db.Insert(table, values, keyColumn, *newKey);
+    return db.Insert(table, values);
 }
 
 // The column names of `values` when they and `table` are plain identifiers;
@@ -125,14 +127,31 @@ std::optional<QStringList> ChangeColumns(DbConnection &db, const QString &table,
 
 } // namespace
 
-bool MeasurementInsert(DbConnection &db, const QString &table, const DbValues &values, qint64 *newKey)
+namespace {
+
+bool InsertRow(DbConnection &db, const QString &table, const DbValues &values, const QString &keyColumn,
+               qint64 *newKey)
 {
     QVariantList bound;
     const auto names = ChangeColumns(db, table, values, bound);
     if (!names)
         return false;
     return RunKeptChange(db, InsertText(table, *names), bound, newKey, nullptr,
-                         [&] { return InsertThroughConnection(db, table, values, newKey); });
+                         [&] { return InsertThroughConnection(db, table, values, keyColumn, newKey); });
+}
+
+} // namespace
+
+bool MeasurementInsert(DbConnection &db, const QString &table, const DbValues &values)
+{
+    return InsertRow(db, table, values, QString(), nullptr);
+}
+
+bool MeasurementInsert(DbConnection &db, const QString &table, const DbValues &values, const QString &keyColumn,
+                       qint64 &newKey)
+{
+    newKey = 0;
+    return InsertRow(db, table, values, keyColumn, &newKey);
 }
 
 bool MeasurementUpdateById(DbConnection &db, const QString &table, const DbValues &values, qint64 dataId,
@@ -168,14 +187,14 @@ DbValues MeasurementRowStatements::Pairs(const QVariantList &values) const
     return pairs;
 }
 
-bool MeasurementRowStatements::Insert(DbConnection &db, const QVariantList &values, qint64 *newKey) const
+bool MeasurementRowStatements::Insert(DbConnection &db, const QVariantList &values) const
 {
     if (!m_valid || values.size() != m_columns.size()) {
         db.SetError(DbErrorNumber::SyntaxError, QStringLiteral("Invalid table or column name."));
         return false;
     }
-    return RunKeptChange(db, m_insert, values, newKey, nullptr,
-                         [&] { return InsertThroughConnection(db, m_table, Pairs(values), newKey); });
+    return RunKeptChange(db, m_insert, values, nullptr, nullptr,
+                         [&] { return InsertThroughConnection(db, m_table, Pairs(values), QString(), nullptr); });
 }
 
 bool MeasurementRowStatements::UpdateById(DbConnection &db, const QVariantList &values, qint64 dataId,

@@ -106,7 +106,7 @@ RouteAddition AddMachineRows(DbConnection &db, qint32 rrid, qint32 machineId, qi
                               {{QStringLiteral("RRID"), rrid},
                                {QStringLiteral("PlantID"), plantId},
                                {QStringLiteral("RFIndex"), kNewRowIndex}},
-                              &plantKey))
+                              QStringLiteral("RFID"), plantKey))
         return RouteAddition::Failed;
 
     qint64 machineKey = 0;
@@ -115,7 +115,7 @@ RouteAddition AddMachineRows(DbConnection &db, qint32 rrid, qint32 machineId, qi
                             {QStringLiteral("MachineID"), machineId},
                             {QStringLiteral("RMIndex"), kNewRowIndex},
                             {QStringLiteral("RMSpBoolean"), kTrue}},
-                           &machineKey))
+                           QStringLiteral("RMID"), machineKey))
         return RouteAddition::Failed;
 
     const auto points =
@@ -138,7 +138,7 @@ RouteAddition AddMachineRows(DbConnection &db, qint32 rrid, qint32 machineId, qi
                                {{QStringLiteral("RMID"), machineKey},
                                 {QStringLiteral("PointID"), pointId},
                                 {QStringLiteral("RPSpBoolean"), kTrue}},
-                               &pointKey))
+                               QStringLiteral("RPID"), pointKey))
             return RouteAddition::Failed;
         for (qint32 directionId : directionsOfPoint.value(pointId)) {
             if (!MeasurementInsert(db, QStringLiteral("RDirection"),
@@ -182,7 +182,8 @@ DbResult<qint64> InsertRoute(DbConnection &connection, const QString &name, qint
     HierarchyTransaction transaction(connection);
     qint64 key = 0;
     if (!MeasurementInsert(connection, QStringLiteral("Route"),
-                           {{QStringLiteral("RRName"), name}, {QStringLiteral("RRDir"), kind}}, &key))
+                           {{QStringLiteral("RRName"), name}, {QStringLiteral("RRDir"), kind}},
+                           QStringLiteral("RRID"), key))
         return FailureOf(connection);
     if (!transaction.Commit())
         return FailureOf(connection);

@@ -136,7 +136,7 @@ bool frmChangeUnit::cmdOk_Click()
         QString storedUnit;
         float storedSensitivity = 0;
         if (ReadDataSensitivity(*CurrentDatabase.Connection, m_id, storedUnit, storedSensitivity))
-            ShowWarning(this, QStringLiteral("The unit of measurement %1 could not be stored.").arg(m_id));
+            ShowWarning(this, GetMessageText(QStringLiteral("The unit and sensitivity of this measurement could not be stored."), 13450));
     }
     accept();
     return saved;

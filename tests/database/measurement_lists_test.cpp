@@ -225,6 +225,36 @@ TEST_F(MeasurementLists, CoastDownPointsAndBalancerMarks)
     EXPECT_EQ(items[3].Icon, 8); // envelopes are looked up in EnvelopeData
     EXPECT_EQ(items[4].Icon, 9);
     EXPECT_EQ(items[5].Tag, QStringLiteral("42"));
+
+    // A spectrum that comes with a time signal is stored only with its time
+    // signal in the same direction: a transfer that ended between the two
+    // leaves the entry to be fetched again.
+    struct Case
+    {
+        const char *what;
+        bool hasTimeSignal;
+        qint32 timeSignalDirection; // 0: no time signal stored
+        bool marked;
+    };
+    const Case cases[] = {
+        {"no time signal to come", false, 0, true},
+        {"time signal missing", true, 0, false},
+        {"time signal in another direction", true, direction, false},
+        {"time signal stored", true, other, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(db.Execute(QStringLiteral("DELETE FROM TimeSignalData")));
+        MeasurementRecord tt = Spectrum(45001.25, {1, 2});
+        if (c.timeSignalDirection != 0) {
+            ASSERT_TRUE(IsWritten(SaveTimeSignalData(db, c.timeSignalDirection, tt)));
+        }
+        QList<BalancerListItem> spectra{{QStringLiteral("M1rec7"), BalancerDateText(45001.25), QString(), 14}};
+        spectra[0].HasTimeSignal = c.hasTimeSignal;
+        MarkStoredBalancerRecords(db, spectra);
+        EXPECT_EQ(spectra[0].Tag, c.marked ? QString::number(other) : QString());
+        EXPECT_EQ(spectra[0].Icon, c.marked ? 12 : 14);
+    }
 }
 
 namespace {

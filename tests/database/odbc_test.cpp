@@ -3,9 +3,11 @@
 #include "database/currentdatabase.h"
 #include "database/dbmessages.h"
 #include "database/firststart.h"
+#include "database/graphicrecords.h"
 #include "database/hierarchyedit.h"
 #include "database/machinecopy.h"
 #include "database/measurementsettings.h"
+#include "database/routestore.h"
 #include "database/serverschema.h"
 #include "database/serverupgrade.h"
 #include "database/upgradeaccess.h"
@@ -367,6 +369,69 @@ TEST(OdbcKeys, EachServerIsAskedForTheKeyOfItsOwnRow)
             << m.captured(1).toStdString();
     }
     EXPECT_GE(triggers, 13);
+}
+
+// The rows that other rows hang under take their own key on a server whose
+// driver reports none: the database picture's row of the graphic overview, a
+// route (another user's route inserted first) and its route plant, machine
+// and point.
+TEST_F(OdbcTest, PictureAndRouteRowsTakeTheirOwnKeyBesideAnotherUsersRows)
+{
+    ASSERT_TRUE(OpenRegistration(ServerKind::Oracle, QStringLiteral("ORVUSER"), QStringLiteral("OrvantaTest")));
+    DbConnection &db = *CurrentDatabase.Connection;
+    DbConnection second;
+    ASSERT_TRUE(second.OpenOdbc(QStringLiteral("DSN=OrvantaTest;UID=other;PWD=other;")))
+        << second.LastError().description.toStdString();
+
+    qint32 plant = 0, machine = 0, point = 0, direction = 0, unused = 0;
+    ASSERT_TRUE(AddPlant(db, QStringLiteral("Boiler house"), plant));
+    // No database picture row yet: placing a plant makes it, and the plant's
+    // tag hangs under it; saving the picture makes it too, and fills it.
+    ASSERT_TRUE(db.Execute(QStringLiteral("DELETE FROM GraphDatabase")));
+    const WriteOutcome placed = AddPlantTag(db, plant, QStringLiteral("Boiler house"), GraphicTagGeometry{});
+    ASSERT_TRUE(placed.IsWritten()) << placed.Reason.toStdString();
+    const auto tag = db.Select(QStringLiteral("SELECT t.GGID, g.GGID FROM GPlant t LEFT JOIN GraphDatabase g "
+                                              "ON g.GGID = t.GGID WHERE t.PlantID = ?"),
+                               {plant});
+    ASSERT_TRUE(tag);
+    ASSERT_EQ(tag->Count(), 1);
+    EXPECT_GT(tag->rows[0][0].toLongLong(), 0);
+    EXPECT_EQ(tag->rows[0][1], tag->rows[0][0]) << "the tag hangs under the new picture row";
+    ASSERT_TRUE(db.Execute(QStringLiteral("DELETE FROM GPlant")));
+    ASSERT_TRUE(db.Execute(QStringLiteral("DELETE FROM GraphDatabase")));
+    const QByteArray picture("picture bytes");
+    const WriteOutcome saved = SaveGraphDatabasePicture(db, picture);
+    ASSERT_TRUE(saved.IsWritten()) << saved.Reason.toStdString();
+    const auto rows = db.Select(QStringLiteral("SELECT GGPicture, GGSpLong FROM GraphDatabase"));
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->Count(), 1);
+    EXPECT_EQ(rows->rows[0][0].toByteArray(), picture);
+    EXPECT_EQ(rows->rows[0][1].toInt(), 1);
+
+    ASSERT_TRUE(AddMachine(db, plant, QStringLiteral("Fan"), machine));
+    ASSERT_TRUE(AddPoint(db, machine, QStringLiteral("Bearing 1"), point, 0));
+    ASSERT_TRUE(AddDirection(db, point, QStringLiteral("H"), QString(), QString(), 0, direction));
+    qint32 otherRoute = 0, route = 0;
+    ASSERT_TRUE(InsertRoute(second, QStringLiteral("Other user's route"), 0, &otherRoute).HasValue());
+    ASSERT_TRUE(AddPlant(second, QStringLiteral("Other user's plant"), unused));
+    ASSERT_TRUE(InsertRoute(db, QStringLiteral("Weekly"), 0, &route).HasValue()) << db.LastError().description.toStdString();
+    EXPECT_EQ(route, db.SelectValue(QStringLiteral("SELECT RRID FROM Route WHERE RRName = ?"), {QStringLiteral("Weekly")})
+                         ->toInt());
+    EXPECT_NE(route, otherRoute);
+    qint32 rfid = 0, rmid = 0;
+    ASSERT_EQ(AddMachineToRoute(db, route, machine, plant, rfid, &rmid), RouteAddition::Added)
+        << db.LastError().description.toStdString();
+    const auto chain = db.Select(QStringLiteral("SELECT f.RFID, f.RRID, m.RMID, p.PointID, d.DirectionID FROM RPlant f "
+                                                "JOIN RMachine m ON m.RFID = f.RFID JOIN RPoint p ON p.RMID = m.RMID "
+                                                "JOIN RDirection d ON d.RPID = p.RPID"));
+    ASSERT_TRUE(chain);
+    ASSERT_EQ(chain->Count(), 1);
+    EXPECT_EQ(chain->rows[0][0].toInt(), rfid);
+    EXPECT_EQ(chain->rows[0][1].toInt(), route);
+    EXPECT_EQ(chain->rows[0][2].toInt(), rmid);
+    EXPECT_EQ(chain->rows[0][3].toInt(), point);
+    EXPECT_EQ(chain->rows[0][4].toInt(), direction);
+    second.Close();
 }
 
 // The unit name of a spectrum in the sensor's unit goes to a server as given,

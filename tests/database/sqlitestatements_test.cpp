@@ -64,7 +64,7 @@ TEST_F(KeptStatements, ErrorsAndValuesAsTheConnectionLayerGivesThem)
     qint64 key = 0;
     EXPECT_FALSE(MeasurementInsert(db, QStringLiteral("Direction"),
                                    {{QStringLiteral("PointID"), 99999}, {QStringLiteral("Name"), QStringLiteral("x")}},
-                                   &key));
+                                   QStringLiteral("DirectionID"), key));
     EXPECT_EQ(db.LastError().number, DbErrorNumber::RelatedRecordRequired);
     const QString wrong = QStringLiteral("SELECT Nothing FROM Direction");
     EXPECT_FALSE(db.Select(wrong));
@@ -76,7 +76,7 @@ TEST_F(KeptStatements, ErrorsAndValuesAsTheConnectionLayerGivesThem)
                                   {{QStringLiteral("MachineID"), machine},
                                    {QStringLiteral("NoteDate"), 45000.25},
                                    {QStringLiteral("Notes"), QByteArray("ab\0c", 4)}},
-                                  &key));
+                                  QStringLiteral("rowid"), key));
     EXPECT_FALSE(db.LastError().IsSet());
     const QString sql = QStringLiteral("SELECT MachineID, NoteDate, Notes, NULL, 'text' FROM NotePad WHERE rowid = ?");
     const auto kept = MeasurementSelect(db, sql, {key});
@@ -137,8 +137,9 @@ TEST_F(KeptStatements, RowStatementsWriteAndFailAsTheSingleCalls)
                                                                      QStringLiteral("NoteDate"),
                                                                      QStringLiteral("Notes")});
     qint64 key = 0;
-    ASSERT_TRUE(notes.Insert(db, {machine, 45000.0, QByteArray("ab\0c", 4)}, &key));
+    ASSERT_TRUE(notes.Insert(db, {machine, 45000.0, QByteArray("ab\0c", 4)}));
     EXPECT_FALSE(db.LastError().IsSet());
+    key = db.InsertedKey(QStringLiteral("NotePad"), QStringLiteral("rowid"));
     const QString read = QStringLiteral("SELECT MachineID, NoteDate, Notes FROM NotePad WHERE rowid = ?");
     auto row = db.Select(read, {key});
     ASSERT_TRUE(row && row->Count() == 1);
@@ -150,7 +151,8 @@ TEST_F(KeptStatements, RowStatementsWriteAndFailAsTheSingleCalls)
                                         {QStringLiteral("DirectionID"), QStringLiteral("MeasDate"),
                                          QStringLiteral("TotalRMSV")});
     qint64 dataId = 0;
-    ASSERT_TRUE(data.Insert(db, {direction, 45000.5, 1.5}, &dataId));
+    ASSERT_TRUE(data.Insert(db, {direction, 45000.5, 1.5}));
+    dataId = db.InsertedKey(QStringLiteral("Data"), QStringLiteral("DataID"));
     qint64 changed = 0;
     ASSERT_TRUE(data.UpdateById(db, {direction, 45000.75, 2.5}, dataId, &changed));
     EXPECT_EQ(changed, 1);

@@ -551,90 +551,114 @@ TEST_F(TransferWindow, EscapeDuringAFetchFailsItKeepsTheStoredSpectrumAndConnect
         EXPECT_TRUE(warnings.isEmpty());
         // Connected again, the list back and marked, and the file still on
         // the balancer although it is erased automatically after a transfer.
+        // A spectrum without the time signal it came with is not marked: its
+        // entry is still to be transferred.
         EXPECT_TRUE(w.PXConnected);
         EXPECT_EQ(w.ListView1->topLevelItemCount(), 3);
         EXPECT_TRUE(pendix.Lines('F').contains(kFan));
-        EXPECT_EQ(frmTransPX::RowTag(w.FindRow(QStringLiteral("MU") + kFan)),
-                  c.spectra == 1 ? QString::number(direction) : QString());
+        EXPECT_EQ(frmTransPX::RowTag(w.FindRow(QStringLiteral("MU") + kFan)), QString());
     }
 }
 
 // A time signal that did not come (the user pressed Escape while it was
-// fetched) leaves its spectrum stored and the row marked; dropping the row
-// onto the direction again brings the time signal alone, as an uninterrupted
-// transfer would have stored it.
-TEST_F(TransferWindow, ATimeSignalThatDidNotComeIsFetchedByTheNextDrop)
+// fetched) leaves its spectrum stored and the row unmarked, so that Transfer
+// is offered again; Transfer, or dropping the row onto the direction, brings
+// the time signal alone, as an uninterrupted transfer would have stored it.
+TEST_F(TransferWindow, ATimeSignalThatDidNotComeIsFetchedByTheNextTransfer)
 {
     const QString ttLine = QStringLiteral("FAN   2009-12-01 08:00:00");
     pendix.AddFile('T', ttLine, SimulatedPendix::TimeSignalFile(25, 2, 2, 1, 2, [](int i) { return float(i % 7); }));
     const QString key = QStringLiteral("MU") + kFan;
-    frmTransPX &w = Connected();
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    QTreeWidgetItem *node = Select(w, QStringLiteral("D%1").arg(direction));
-    ASSERT_NE(node, nullptr);
-    w.ListView1->setCurrentItem(w.FindRow(key));
-    w.CheckButtonTransfer();
-    ASSERT_TRUE(w.cmdTransfer->isEnabled());
-    pendix.SetSendLimit(100, 'T');
     const QByteArray get = "G" + ttLine.toLatin1();
-    QTimer watch;
-    watch.setInterval(20);
-    QObject::connect(&watch, &QTimer::timeout, &w, [&] {
-        if (!pendix.FileCommands().contains(get))
-            return;
-        watch.stop();
-        QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : &w, Qt::Key_Escape);
-    });
-    watch.start();
-    QTest::mouseClick(w.cmdTransfer, Qt::LeftButton);
-    pendix.SetSendLimit(-1);
-    ASSERT_EQ(w.PXSpectraStored, 1);
-    ASSERT_EQ(db.SelectValue(QStringLiteral("SELECT count(*) FROM TimeSignalData"))->toInt(), 0);
-    ASSERT_TRUE(w.PXConnected);
-    EXPECT_EQ(frmTransPX::RowTag(w.FindRow(key)), QString::number(direction));
-
-    // The row dropped onto the direction again.
     const auto rows = [this](const char *table) {
         return db.SelectValue(QStringLiteral("SELECT count(*) FROM %1 WHERE DirectionID = ?").arg(QLatin1String(table)),
                               {direction})
             ->toInt();
     };
-    const QVariant dataId = *db.SelectValue(QStringLiteral("SELECT DataID FROM Data WHERE DirectionID = ?"), {direction});
-    const qsizetype timeGets = pendix.FileCommands().count(get);
-    const qint32 stored = w.TransfersStored;
-    node = FindTreeNode(w.tvTreeView, QStringLiteral("D%1").arg(direction));
-    ASSERT_NE(node, nullptr);
-    w.tvTreeView->scrollToItem(node);
-    w.ListView1->setCurrentItem(w.FindRow(key));
-    auto *mime = new QMimeData;
-    mime->setData(QString::fromLatin1(PXDatabaseTree::kRowMimeType), key.toUtf8());
-    EXPECT_TRUE(w.tvTreeView->HandleDrop(w.tvTreeView->visualItemRect(node).center(), mime));
-    delete mime;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.TransfersStored == stored + 1; }, 20000));
-    EXPECT_EQ(pendix.FileCommands().count(get), timeGets + 1);
-    EXPECT_EQ(rows("Data"), 1);
-    EXPECT_EQ(*db.SelectValue(QStringLiteral("SELECT DataID FROM Data WHERE DirectionID = ?"), {direction}), dataId);
-    EXPECT_EQ(w.PXSpectraStored, 1) << "no spectrum stored the second time";
-    const auto ts = db.Select(QStringLiteral("SELECT t.MeasDate - d.MeasDate, t.NoLines, length(t.TimeSignalData) "
-                                             "FROM TimeSignalData t, Data d WHERE t.DirectionID = ? AND d.DirectionID = ?"),
-                              {direction, direction});
-    ASSERT_TRUE(ts && ts->rows.size() == 1);
-    EXPECT_EQ(ts->rows[0][0].toDouble(), 0.0);
-    EXPECT_EQ(ts->rows[0][1].toInt(), 16384);
-    EXPECT_EQ(ts->rows[0][2].toInt(), 65537);
-    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'|').toStdString();
+    enum class Again { Transfer, Drop };
+    for (const Again again : {Again::Transfer, Again::Drop}) {
+        SCOPED_TRACE(again == Again::Transfer ? "Transfer" : "drop");
+        window.reset(); // the earlier window lets the port go
+        ASSERT_TRUE(db.Execute(QStringLiteral("DELETE FROM Data")));
+        ASSERT_TRUE(db.Execute(QStringLiteral("DELETE FROM TimeSignalData")));
+        warnings.clear();
+        frmTransPX &w = Connected();
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        QTreeWidgetItem *node = Select(w, QStringLiteral("D%1").arg(direction));
+        ASSERT_NE(node, nullptr);
+        w.ListView1->setCurrentItem(w.FindRow(key));
+        w.CheckButtonTransfer();
+        ASSERT_TRUE(w.cmdTransfer->isEnabled());
+        pendix.SetSendLimit(100, 'T');
+        const qsizetype before = pendix.FileCommands().count(get);
+        QTimer watch;
+        watch.setInterval(20);
+        QObject::connect(&watch, &QTimer::timeout, &w, [&] {
+            if (pendix.FileCommands().count(get) == before)
+                return;
+            watch.stop();
+            QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : &w, Qt::Key_Escape);
+        });
+        watch.start();
+        QTest::mouseClick(w.cmdTransfer, Qt::LeftButton);
+        pendix.SetSendLimit(-1);
+        ASSERT_EQ(w.PXSpectraStored, 1);
+        ASSERT_EQ(rows("Data"), 1);
+        ASSERT_EQ(rows("TimeSignalData"), 0);
+        ASSERT_TRUE(w.PXConnected);
+        EXPECT_EQ(w.TransfersFailed, 1);
+        EXPECT_EQ(frmTransPX::RowTag(w.FindRow(key)), QString());
 
-    // Once both are stored, a further drop is the duplicate and fetches nothing.
-    const qsizetype gets = pendix.FileCommands().size();
-    mime = new QMimeData;
-    mime->setData(QString::fromLatin1(PXDatabaseTree::kRowMimeType), key.toUtf8());
-    EXPECT_TRUE(w.tvTreeView->HandleDrop(w.tvTreeView->visualItemRect(node).center(), mime));
-    delete mime;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !warnings.isEmpty(); }, 20000));
-    EXPECT_TRUE(warnings.last().contains(QStringLiteral("Can't be added twice!")));
-    EXPECT_EQ(pendix.FileCommands().size(), gets);
-    EXPECT_EQ(rows("TimeSignalData"), 1);
+        const QVariant dataId = *db.SelectValue(QStringLiteral("SELECT DataID FROM Data WHERE DirectionID = ?"), {direction});
+        const qsizetype timeGets = pendix.FileCommands().count(get);
+        node = FindTreeNode(w.tvTreeView, QStringLiteral("D%1").arg(direction));
+        ASSERT_NE(node, nullptr);
+        w.tvTreeView->setCurrentItem(node);
+        w.tvTreeView->scrollToItem(node);
+        w.ListView1->setCurrentItem(w.FindRow(key));
+        if (again == Again::Transfer) {
+            w.CheckButtonTransfer();
+            ASSERT_TRUE(w.cmdTransfer->isEnabled()) << "the entry is still to be transferred";
+            QTest::mouseClick(w.cmdTransfer, Qt::LeftButton);
+        } else {
+            auto *mime = new QMimeData;
+            mime->setData(QString::fromLatin1(PXDatabaseTree::kRowMimeType), key.toUtf8());
+            EXPECT_TRUE(w.tvTreeView->HandleDrop(w.tvTreeView->visualItemRect(node).center(), mime));
+            delete mime;
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.TransfersStored == 1; }, 20000));
+        EXPECT_EQ(pendix.FileCommands().count(get), timeGets + 1);
+        EXPECT_EQ(rows("Data"), 1);
+        EXPECT_EQ(*db.SelectValue(QStringLiteral("SELECT DataID FROM Data WHERE DirectionID = ?"), {direction}), dataId);
+        EXPECT_EQ(w.PXSpectraStored, 1) << "no spectrum stored the second time";
+        EXPECT_EQ(w.TransfersFailed, 1);
+        EXPECT_EQ(w.TransfersRefused, 0);
+        const auto ts = db.Select(QStringLiteral("SELECT t.MeasDate - d.MeasDate, t.NoLines, length(t.TimeSignalData) "
+                                                 "FROM TimeSignalData t, Data d WHERE t.DirectionID = ? AND d.DirectionID = ?"),
+                                  {direction, direction});
+        ASSERT_TRUE(ts && ts->rows.size() == 1);
+        EXPECT_EQ(ts->rows[0][0].toDouble(), 0.0);
+        EXPECT_EQ(ts->rows[0][1].toInt(), 16384);
+        EXPECT_EQ(ts->rows[0][2].toInt(), 65537);
+        EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'|').toStdString();
+        // Both stored: the row is marked and Transfer is off.
+        EXPECT_EQ(frmTransPX::RowTag(w.FindRow(key)), QString::number(direction));
+        w.ListView1->setCurrentItem(w.FindRow(key));
+        w.CheckButtonTransfer();
+        EXPECT_FALSE(w.cmdTransfer->isEnabled());
+
+        // A further drop is the duplicate and fetches nothing.
+        const qsizetype gets = pendix.FileCommands().size();
+        auto *mime = new QMimeData;
+        mime->setData(QString::fromLatin1(PXDatabaseTree::kRowMimeType), key.toUtf8());
+        EXPECT_TRUE(w.tvTreeView->HandleDrop(w.tvTreeView->visualItemRect(node).center(), mime));
+        delete mime;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !warnings.isEmpty(); }, 20000));
+        EXPECT_TRUE(warnings.last().contains(QStringLiteral("Can't be added twice!")));
+        EXPECT_EQ(pendix.FileCommands().size(), gets);
+        EXPECT_EQ(rows("TimeSignalData"), 1);
+    }
 }
 
 TEST_F(TransferWindow, ACoastDownLargerThanTheReceiveBufferIsNotFetched)

@@ -566,6 +566,33 @@ TEST_F(SpectrumMarks, ChangeUnitStoresAPositiveSensitivityAndTheWindowReloads)
     w->lblUnit_MouseDown();
 }
 
+// A write the database turns down on a record still there is said, in the
+// user's words, and the window keeps its unit.
+TEST_F(SpectrumMarks, ChangeUnitThatCannotBeStoredIsSaid)
+{
+    const qint32 id = fx.AddSpectrum(fx.dirH);
+    ASSERT_TRUE(fx.Db().Execute(QStringLiteral("UPDATE Data SET UnitCode = 9, Sensitivity = 0 WHERE DataID = ?"), {id}));
+    RegisterSpectrumWindowCommands();
+    frmSpectru *w = ShowWindow(SpectrumPlotKind::Spectrum, id);
+    const QString unitBefore = w->Unit();
+    ASSERT_TRUE(fx.Db().Execute(QStringLiteral("CREATE TRIGGER keep_data BEFORE UPDATE ON Data "
+                                               "BEGIN SELECT RAISE(ABORT, 'the disk is full'); END")));
+    bool refused = false;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<frmChangeUnit *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->txtUnit->setText(QStringLiteral("pascal"));
+        dialog->txtSensitivity->setText(QStringLiteral("2"));
+        refused = !dialog->cmdOk_Click() && !dialog->isVisible();
+    });
+    w->lblUnit_MouseDown();
+    EXPECT_TRUE(refused);
+    ASSERT_EQ(warnings.size(), 1) << warnings.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(warnings.front(), QStringLiteral("The unit and sensitivity of this measurement could not be stored."));
+    EXPECT_EQ(w->Unit(), unitBefore);
+    ASSERT_TRUE(fx.Db().Execute(QStringLiteral("DROP TRIGGER keep_data")));
+}
+
 // A record deleted while the dialog is open takes nothing, and nothing is said.
 TEST_F(SpectrumMarks, ChangeUnitOnARecordThatHasGoneClosesWithoutAWord)
 {

@@ -587,6 +587,7 @@ void frmTransPX::MarkStored()
         item.DateText = row->text(1);
         item.Tag = RowTag(row);
         item.Icon = row->data(0, TreePictureRole).toInt();
+        item.HasTimeSignal = row->text(8) == QStringLiteral("Yes");
         items << item;
     }
     if (items.isEmpty())
