@@ -29,6 +29,7 @@
 #include <QFile>
 #include <QTest>
 #include <QTextEdit>
+#include <QMessageBox>
 #include <QTimer>
 
 #include <functional>
@@ -430,14 +431,27 @@ TEST(OptionsAsUsed, AHugeSpectraCountNeitherStaysNorEndsTheTrend)
     frmMain &main = program.Main();
     ASSERT_TRUE(CurrentDatabase.IsOpen);
     bool okPressed = false;
-    QTimer::singleShot(0, [&okPressed] {
+    // The settings dialog is answered once it is the window in front.
+    QTimer press;
+    // A notice Ok raises on its way (a language to restart for) is answered.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+            box->done(QMessageBox::Ok);
+    });
+    answer.start(20);
+    QObject::connect(&press, &QTimer::timeout, [&okPressed] {
         auto *dialog = qobject_cast<frmOption *>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
+        if (okPressed || dialog == nullptr)
+            return;
+        okPressed = true;
         dialog->Text3->setText(OptionsText("2000000000"));
         dialog->Command3->click();
-        okPressed = true;
     });
+    press.start(20);
     main.ABar2_ToolClick(QStringLiteral("butSetOptions"));
+    press.stop();
+    answer.stop();
     ASSERT_TRUE(okPressed);
     EXPECT_EQ(Ini("Trends", "Buffer"), OptionsText("128"));
 

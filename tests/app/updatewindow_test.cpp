@@ -147,6 +147,7 @@ protected:
             return answers.isEmpty() ? false : answers.takeFirst();
         };
         UserSettings &s = UserSettings::Instance();
+        appPathBefore = s.Get(UserKey::AppPath);
         s.Set(UserKey::UpdateHost, QStringLiteral("127.0.0.1:%1").arg(server.Port()));
         s.Set(UserKey::UpdateUser, UpdateText("updater"));
         s.Set(UserKey::UpdatePassword, UpdateText("pw 1"));
@@ -160,12 +161,16 @@ protected:
     void TearDown() override
     {
         CloseUpdateServer();
+        // The program folder of this case's own goes with it: the next case
+        // of the program finds the program's own again.
+        UserSettings::Instance().Set(UserKey::AppPath, appPathBefore);
         InternetConnectionTest() = nullptr;
         UpdateMessageBox() = nullptr;
         InstallServicePackAtExit = false;
         UpdateAbortRequested = false;
         SilentCheckTimeLimitMs = 5000;
     }
+    QString appPathBefore;
     void PutVersionFile(const QByteArray &orvanta, const QByteArray &brisel = QByteArray())
     {
         server.PutFile(UpdateText("OrvUPDATE/LastVersion.txt"),

@@ -13,6 +13,7 @@
 
 #include "app/ui/frmabout.h"
 #include "app/ui/frmftpdownload.h"
+#include "common/programfolder.h"
 #include "app/ui/frmhierachynames.h"
 #include "common/ui/frmCalendar.h"
 #include "common/ui/frmSelectLanguage.h"
@@ -1487,6 +1488,8 @@ TEST_F(WindowFrames, TheUpdateWindowOpensCentredOnTheMainWindowWithAFixedSize)
     auto mute = std::make_unique<FakeFtpServer>(QStringLiteral("updater"), QStringLiteral("pw"),
                                                 FakeFtpServer::Mode::Silent);
     UserSettings::Instance().Set(UserKey::UpdateHost, QStringLiteral("127.0.0.1:%1").arg(mute->Port()));
+    // The program folder as the program's start names it.
+    UserSettings::Instance().Set(UserKey::AppPath, ProgramFolder());
     UserSettings::Instance().Set(UserKey::UpdateRequireTls, false);
     const auto onMain = [&main](QSize outer) { return CentredOn(ClientOnScreen(&main), outer); };
     bool looked = false;
