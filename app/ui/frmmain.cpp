@@ -299,7 +299,7 @@ frmMain::frmMain(QWidget *parent)
     CentreMessageBoxesOnTheirOwners();
 
     AskYesNo = [this](const QString &title, const QString &question) {
-        return QMessageBox::question(this, title, question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+        return QMessageBox::question(this, title, question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) ==
                QMessageBox::Yes;
     };
     CloseDatabasesRoutine = [] { CloseDatabases(); };

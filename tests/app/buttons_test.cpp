@@ -10,6 +10,7 @@
 #include "machine/ui/frmDatabaseEdit.h"
 #include "machine/ui/kinematicscommands.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QIcon>
 #include <QImage>
@@ -91,7 +92,7 @@ void ExpectButtons(QWidget *window, std::initializer_list<ButtonCase> buttons)
     SCOPED_TRACE(window->metaObject()->className());
     for (const ButtonCase &b : buttons) {
         SCOPED_TRACE(b.name);
-        auto *button = window->findChild<QPushButton *>(QLatin1String(b.name));
+        auto *button = window->findChild<QAbstractButton *>(QLatin1String(b.name));
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(button->text(), QString::fromUtf8(b.text));
         if (b.picture) {
@@ -141,6 +142,23 @@ TEST(Buttons, PictureButtonsShowTheirPicturesAndButtonsTheirWindowsTexts)
         {"butRUnmeasured",
          "frmReportUnmeasured",
          {{"cmdSearch", "Search", true, true}, {"cmdPrint", "Preview", true, true}}},
+        // The instrument windows: their transfer buttons are pictures without a caption.
+        {"butREVIV2INS",
+         "frmVADIZO8_OFF_ROUTE_FROM_QM",
+         {{"cmdTransfer", "", true}, {"cmdDelete", "Delete", true}, {"cmdFileInfo", "Info", true},
+          {"cmdExit", "Exit", true}}},
+        {"butFromTremo",
+         "frmVOVIZE9TransferRoute",
+         {{"cmdUnLoad", "", true}, {"CmdLoad", "", true}, {"cmdDelete", "Delete", false}, {"cmdFileInfo", "Info", false},
+          {"cmdRename", "Rename", false}, {"cmdCheckRoute", "Check File", false}, {"cmdExit", "Exit", false}}},
+        {"butRouteFromCard",
+         "frmTransferLXCardRoute",
+         {{"cmdUnLoad", "", true}, {"cmdSelect", "Select Card", true}, {"cmdFileInfo", "Info", true},
+          {"cmdDelete", "Delete", true}, {"cmdExit", "Exit", true}}},
+        {"ButManualPointRoute",
+         "frmMainViewRoute",
+         {{"cmdChangeDate", "...", false}, {"cmdPrev", "", true}, {"cmdNext", "", true}, {"cmdInfo", "", true},
+          {"cmdCancel", "", true}}},
     };
     for (const auto &c : reports) {
         SCOPED_TRACE(c.tool);

@@ -9,6 +9,7 @@
 #include "englishmessagetable.h"
 #include "fakeftpserver.h"
 
+#include <optional>
 #include <QStyleOptionTitleBar>
 
 #include "app/ui/frmabout.h"
@@ -71,6 +72,7 @@
 #include "instruments/lumex/ui/frmRouteTransferFile.h"
 #include "instruments/lumex/ui/frmSelectCardPath.h"
 #include "instruments/lumex/ui/frmTransferLXCardRoute.h"
+#include "instruments/pendix/ui/frmTransPX.h"
 #include "instruments/brisel/ui/frmBRISELBalancing.h"
 #include "instruments/brisel/ui/frmBRISELTRansfer.h"
 #include "instruments/brisel/ui/frmJXFileTransfer.h"
@@ -269,16 +271,16 @@ void ExpectChildFrameBoxes(const QMdiSubWindow *frame, bool minimise, bool fixed
     EXPECT_EQ(frame->minimumSize() == frame->maximumSize(), fixed);
 }
 
-// The border a window's design gives it: fixed or sizable (unchecked where
-// the table does not say), and the minimise and maximise boxes of its title bar.
+// The border a window's design gives it: fixed or sizable, and the minimise
+// and maximise boxes of its title bar (each unchecked where the table does not say).
 struct Border
 {
     enum Kind { Unchecked, Fixed, Sizable };
     Kind kind = Unchecked;
-    bool minimise = false;
-    bool maximise = false;
+    std::optional<bool> minimise = false;
+    std::optional<bool> maximise = false;
 };
-const Border kUnchecked{};
+const Border kUnchecked{Border::Unchecked, std::nullopt, std::nullopt};
 const Border kFixed{Border::Fixed};
 const Border kSizable{Border::Sizable};
 
@@ -304,12 +306,16 @@ std::pair<QSize, QSize> FramesSizeHints(const QWidget *w)
 // told it may not).
 void ExpectBorder(const QWidget *w, const Border &border)
 {
-    if (border.kind == Border::Unchecked)
+    if (border.kind == Border::Unchecked && !border.minimise && !border.maximise)
         return;
     const QWidget *outer = OuterWindow(w);
     const Qt::WindowFlags flags = outer->windowFlags();
-    EXPECT_EQ(flags.testFlag(Qt::WindowMinimizeButtonHint), border.minimise) << "minimise box";
-    EXPECT_EQ(flags.testFlag(Qt::WindowMaximizeButtonHint), border.maximise) << "maximise box";
+    if (border.minimise)
+        EXPECT_EQ(flags.testFlag(Qt::WindowMinimizeButtonHint), *border.minimise) << "minimise box";
+    if (border.maximise)
+        EXPECT_EQ(flags.testFlag(Qt::WindowMaximizeButtonHint), *border.maximise) << "maximise box";
+    if (border.kind == Border::Unchecked)
+        return;
     const bool fixed = border.kind == Border::Fixed;
     EXPECT_EQ(outer->minimumSize() == outer->maximumSize(), fixed)
         << "least " << outer->minimumWidth() << "x" << outer->minimumHeight() << ", greatest " << outer->maximumWidth()
@@ -500,7 +506,8 @@ TEST_F(WindowFrames, DialogsOpenCentredByTheirFrames)
     };
     const auto check = [](const std::function<QRect(QSize)> &rule, const Border &border = kUnchecked) {
         return [rule, border](QWidget *w) {
-            ExpectFrameAt(w, rule, 1);
+            if (rule) // (null where the window's design gives no place)
+                ExpectFrameAt(w, rule, 1);
             ExpectBorder(w, border);
         };
     };
@@ -580,7 +587,15 @@ TEST_F(WindowFrames, DialogsOpenCentredByTheirFrames)
         {"total value report", [&] { return WithWindow<frmReportTotal>(tool("butTotalReport"), check(onScreen, kFixed)); }},
         {"transfer report", [&] { return WithWindow<frmTransferReport>(tool("butRTransferReport"), check(onMain, kFixed)); }},
         {"manual points route view",
-         [&] { return WithWindow<frmMainViewRoute>(tool("ButManualPointRoute"), check(onMain)); }},
+         [&] {
+             return WithWindow<frmMainViewRoute>(tool("ButManualPointRoute"),
+                                                 check(onMain, Border{Border::Unchecked, false, false}));
+         }},
+        {"Pendix transfer",
+         [&] {
+             return WithWindow<frmTransPX>(tool("ToolPXFromInstrument"),
+                                           check(nullptr, Border{Border::Sizable, std::nullopt, std::nullopt}));
+         }},
         {"registration", [&] { return WithWindow<frmRegister>(tool("butDRegistration"), check(onMain, kSizable)); }},
         {"transfer-file import",
          [&] { return WithWindow<frmFileTransfer>(tool("ToolPXFromFile"), check(onScreen, kFixed)); }},
@@ -1380,13 +1395,17 @@ TEST_F(WindowFrames, MessageBoxesOpenCentredOnTheirOwners)
     FakeDialogs files;
     files.Answer = [notes](const FileDialogRequest &) { return notes; };
     SetEditorDialogRunner(&files);
+    // Each box as its window gives it: its text, icon, buttons and the button Enter presses.
     struct Case
     {
         const char *text;
+        QMessageBox::Icon icon;
+        QMessageBox::StandardButtons buttons;
+        QMessageBox::StandardButton enter;
         std::function<void(const std::function<void(QMessageBox *)> &)> open; // runs the check on the box
     };
     const Case cases[] = {
-        {"Exit this program?",
+        {"Exit this program?", QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes,
          [&](const auto &use) {
              EXPECT_TRUE(WithWindow<QMessageBox>([&main] { main.close(); }, [&](QMessageBox *box) {
                  EXPECT_EQ(box->parentWidget(), &main);
@@ -1395,7 +1414,7 @@ TEST_F(WindowFrames, MessageBoxesOpenCentredOnTheirOwners)
              }));
              EXPECT_TRUE(main.isVisible());
          }},
-        {"Transfer OK !",
+        {"Transfer OK !", QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok,
          [&](const auto &use) {
              EXPECT_TRUE(WithWindow<frmImport>([&main] { main.ABar2_ToolClick(QStringLiteral("butDImportData")); },
                                                [&](frmImport *import) {
@@ -1407,7 +1426,7 @@ TEST_F(WindowFrames, MessageBoxesOpenCentredOnTheirOwners)
                                                        }));
                                                }));
          }},
-        {"USB CONECTION ERROR!",
+        {"USB CONECTION ERROR!", QMessageBox::Critical, QMessageBox::Ok, QMessageBox::Ok,
          [&](const auto &use) {
              EXPECT_TRUE(WithWindow<QMessageBox>([&main] { main.ABar2_ToolClick(QStringLiteral("butJXInstrument")); },
                                                  [&](QMessageBox *box) {
@@ -1424,6 +1443,14 @@ TEST_F(WindowFrames, MessageBoxesOpenCentredOnTheirOwners)
         SCOPED_TRACE(c.text);
         c.open([&c, &centredOnOwner](QMessageBox *box) {
             EXPECT_TRUE(box->text().contains(QString::fromLatin1(c.text))) << box->text().toStdString();
+            EXPECT_EQ(box->icon(), c.icon);
+            EXPECT_EQ(box->standardButtons(), c.buttons);
+            // Enter presses the default button, or the push button that has the focus.
+            QAbstractButton *enter = box->defaultButton();
+            if (enter == nullptr)
+                enter = qobject_cast<QAbstractButton *>(box->focusWidget());
+            ASSERT_NE(enter, nullptr);
+            EXPECT_EQ(box->standardButton(enter), c.enter);
             centredOnOwner(box);
         });
         QApplication::processEvents();

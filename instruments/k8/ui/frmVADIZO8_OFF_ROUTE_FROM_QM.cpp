@@ -91,6 +91,7 @@ frmVADIZO8_OFF_ROUTE_FROM_QM::frmVADIZO8_OFF_ROUTE_FROM_QM(const CardWindowFamil
     Image1->setIconSize(QSize(48, 48));
     Image1->setAutoRaise(true);
     cmdDelete = new QPushButton(this);
+    cmdDelete->setObjectName(QStringLiteral("cmdDelete"));
     cmdDelete->setIcon(ProgramIcon(QStringLiteral("edit-delete")));
     ckAutoDelete = new QCheckBox(QStringLiteral("Auto delete"), this);
     cmdBrowse = new QPushButton(GetMessageText(QStringLiteral("Browse..."), 13021), this);

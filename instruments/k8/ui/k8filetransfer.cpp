@@ -87,14 +87,17 @@ K8FileTransferWindow::K8FileTransferWindow(bool card, QWidget *parent) : QWidget
     tvTreeView->setObjectName(QStringLiteral("tvTreeView"));
     tvTreeView->setHeaderHidden(true);
     cmdTransfer = new QToolButton(this);
+    cmdTransfer->setObjectName(QStringLiteral("cmdTransfer"));
     cmdTransfer->setIcon(ProgramIcon(QStringLiteral("go-next")));
     cmdTransfer->setIconSize(QSize(32, 32));
     cmdTransfer->setToolTip(K8filetransferMsg("Transfer", 1));
     cmdTransfer->setEnabled(false);
     cmdFileInfo = new QPushButton(K8filetransferMsg("Info", 9339), this);
+    cmdFileInfo->setObjectName(QStringLiteral("cmdFileInfo"));
     cmdFileInfo->setToolTip(K8filetransferMsg("Show file info", 9382));
     cmdFileInfo->setIcon(ProgramIcon(QStringLiteral("dialog-information")));
     cmdExit = new QPushButton(K8filetransferMsg("Exit", 21), this);
+    cmdExit->setObjectName(QStringLiteral("cmdExit"));
     cmdExit->setIcon(ProgramIcon(QStringLiteral("application-exit")));
     Check1 = new QCheckBox(K8filetransferMsg("Update alarms", 9099), this);
     ckAutoReport = new QCheckBox(K8filetransferMsg("Automatic Alarm Report", 349), this);

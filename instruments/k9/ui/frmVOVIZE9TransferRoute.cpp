@@ -126,8 +126,10 @@ frmVOVIZE9TransferRoute::frmVOVIZE9TransferRoute(QWidget *parent, VolumeQueries 
     // The card is on the left, the database on the right: Unload points to
     // the database, Load to the card.
     cmdUnLoad = new QToolButton(this);
+    cmdUnLoad->setObjectName(QStringLiteral("cmdUnLoad"));
     cmdUnLoad->setIcon(ProgramIcon(QStringLiteral("go-next")));
     CmdLoad = new QToolButton(this);
+    CmdLoad->setObjectName(QStringLiteral("CmdLoad"));
     CmdLoad->setIcon(ProgramIcon(QStringLiteral("go-previous")));
     for (QToolButton *b : {cmdUnLoad, CmdLoad})
         b->setIconSize(QSize(32, 32));
@@ -150,10 +152,15 @@ frmVOVIZE9TransferRoute::frmVOVIZE9TransferRoute(QWidget *parent, VolumeQueries 
     picProg1 = new PictureBox(this);
     picProg1->setFixedHeight(19);
     cmdDelete = new QPushButton(this);
+    cmdDelete->setObjectName(QStringLiteral("cmdDelete"));
     cmdFileInfo = new QPushButton(this);
+    cmdFileInfo->setObjectName(QStringLiteral("cmdFileInfo"));
     cmdRename = new QPushButton(this);
+    cmdRename->setObjectName(QStringLiteral("cmdRename"));
     cmdCheckRoute = new QPushButton(this);
+    cmdCheckRoute->setObjectName(QStringLiteral("cmdCheckRoute"));
     cmdExit = new QPushButton(this);
+    cmdExit->setObjectName(QStringLiteral("cmdExit"));
     Check1 = new QCheckBox(this);
     ckAutoReport = new QCheckBox(this);
     StatusText = new QLabel(this);

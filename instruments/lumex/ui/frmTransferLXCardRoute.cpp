@@ -126,9 +126,13 @@ frmTransferLXCardRoute::frmTransferLXCardRoute(QWidget *parent, VolumeQueries &v
     picProg1 = new PictureBox(this);
     picProg1->setFixedHeight(19);
     cmdSelect = new QPushButton(this);
+    cmdSelect->setObjectName(QStringLiteral("cmdSelect"));
     cmdFileInfo = new QPushButton(this);
+    cmdFileInfo->setObjectName(QStringLiteral("cmdFileInfo"));
     cmdDelete = new QPushButton(this);
+    cmdDelete->setObjectName(QStringLiteral("cmdDelete"));
     cmdExit = new QPushButton(this);
+    cmdExit->setObjectName(QStringLiteral("cmdExit"));
     cmdSelect->setIcon(ProgramIcon(QStringLiteral("folder-open")));
     cmdFileInfo->setIcon(ProgramIcon(QStringLiteral("dialog-information")));
     cmdDelete->setIcon(ProgramIcon(QStringLiteral("edit-delete")));

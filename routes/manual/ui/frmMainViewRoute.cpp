@@ -96,6 +96,7 @@ frmMainViewRoute::frmMainViewRoute(QWidget *parent)
     txtUnit = ReadOnlyBox(this);
     txtDate = ReadOnlyBox(this);
     cmdChangeDate = new QPushButton(QStringLiteral("..."), this);
+    cmdChangeDate->setObjectName(QStringLiteral("cmdChangeDate"));
     cmdChangeDate->setFixedWidth(32);
     txtTime = new QLineEdit(this);
     txtComments = new QPlainTextEdit(this);
@@ -108,14 +109,18 @@ frmMainViewRoute::frmMainViewRoute(QWidget *parent)
     picMeasType = new QLabel(this);
     picMeasType->setFixedSize(36, 36);
     cmdPrev = new QPushButton(this);
+    cmdPrev->setObjectName(QStringLiteral("cmdPrev"));
     cmdPrev->setIcon(style()->standardIcon(QStyle::SP_ArrowLeft));
     cmdNext = new QPushButton(this);
+    cmdNext->setObjectName(QStringLiteral("cmdNext"));
     cmdNext->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
     Label8 = new QLabel(QStringLiteral("Home - First record"), this);
     Label9 = new QLabel(QStringLiteral("End    - Last record"), this);
     cmdInfo = new QPushButton(this);
+    cmdInfo->setObjectName(QStringLiteral("cmdInfo"));
     cmdInfo->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
     cmdCancel = new QPushButton(this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cmdCancel->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setSizeGripEnabled(false);
