@@ -606,9 +606,9 @@ TEST_F(K8Windows, TheInformationWindowShowsAFileSavesItsNoteAndShowsADamagedFile
 TEST_F(K8Windows, TheInformationWindowKeepsTheNotesCarriageReturnAndLineFeed)
 {
     const QString folder = TestScratchFolder(QStringLiteral("crlf"));
-    GeneratedFile spec = SpectraFile(CollectorFamily::K8, 1, 64);
-    spec.Note = QStringLiteral("ab\r\nc");
-    const QString path = WriteGeneratedFile(folder, QStringLiteral("n.QM1"), BuildMeasurementFile(spec));
+    GeneratedFile generated = SpectraFile(CollectorFamily::K8, 1, 64);
+    generated.Note = QStringLiteral("ab\r\nc");
+    const QString path = WriteGeneratedFile(folder, QStringLiteral("n.QM1"), BuildMeasurementFile(generated));
     frmK8MeasurementInfo *info = frmK8MeasurementInfo::Instance();
     CurrentFileHeader.FileMark = CheckMeasurementFile(path).Code;
     info->setFilename(path);
