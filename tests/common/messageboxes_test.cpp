@@ -412,7 +412,7 @@ struct BoxCall
 bool StartsCall(const QString &masked, qsizetype at)
 {
     // A call, not a declaration or definition: what stands before the name
-    // is an operator, a bracket or "return", not a type.
+    // is an operator, a bracket or a keyword ("return", "else"), not a type.
     qsizetype k = at - 1;
     while (k >= 0 && masked[k].isSpace())
         --k;
@@ -423,7 +423,8 @@ bool StartsCall(const QString &masked, qsizetype at)
         qsizetype s = k;
         while (s > 0 && (masked[s - 1].isLetterOrNumber() || masked[s - 1] == QLatin1Char('_')))
             --s;
-        return masked.mid(s, k - s + 1) == QLatin1String("return");
+        static const QStringList keywords{QStringLiteral("return"), QStringLiteral("else"), QStringLiteral("do")};
+        return keywords.contains(masked.mid(s, k - s + 1));
     }
     return c != QLatin1Char('*') && c != QLatin1Char('&') && c != QLatin1Char('~') && c != QLatin1Char('.')
            && c != QLatin1Char('>') && c != QLatin1Char(':');
@@ -692,17 +693,27 @@ QString Values(const QString &message, const Box &box)
 }
 
 // One file's calls against its rows, both in source order: paired by their
-// message numbers in order (the longest common run), the rest unpaired.
+// message numbers in order, alike boxes before differing ones (the best
+// common run), the rest unpaired.
 void Compare(const QString &file, const std::vector<BoxCall> &calls, const std::vector<const Row *> &rows,
              QStringList &failures)
 {
     const std::size_t n = calls.size();
     const std::size_t m = rows.size();
+    auto alike = [&](std::size_t i, std::size_t j) {
+        const Box &c = calls[i].box;
+        const Row &r = *rows[j];
+        if (c.message != r.message)
+            return 0;
+        return c.icon == r.icon && c.buttons == r.buttons && c.defaultButton == r.defaultButton && c.owner == r.owner
+            ? 3
+            : 2;
+    };
     std::vector<std::vector<int>> run(n + 1, std::vector<int>(m + 1, 0));
     for (std::size_t i = n; i-- > 0;) {
         for (std::size_t j = m; j-- > 0;) {
-            run[i][j] = calls[i].box.message == rows[j]->message ? run[i + 1][j + 1] + 1
-                                                                  : std::max(run[i + 1][j], run[i][j + 1]);
+            const int pair = alike(i, j);
+            run[i][j] = std::max({pair > 0 ? run[i + 1][j + 1] + pair : 0, run[i + 1][j], run[i][j + 1]});
         }
     }
     std::size_t i = 0;
@@ -717,7 +728,8 @@ void Compare(const QString &file, const std::vector<BoxCall> &calls, const std::
                         + r->message + QLatin1Char(')');
     };
     while (i < n && j < m) {
-        if (calls[i].box.message == rows[j]->message) {
+        const int pair = alike(i, j);
+        if (pair > 0 && run[i][j] == run[i + 1][j + 1] + pair) {
             const Box &c = calls[i].box;
             const Row &r = *rows[j];
             if (!c.problem.isEmpty()) {
@@ -731,7 +743,7 @@ void Compare(const QString &file, const std::vector<BoxCall> &calls, const std::
             }
             ++i;
             ++j;
-        } else if (run[i + 1][j] >= run[i][j + 1]) {
+        } else if (run[i][j] == run[i + 1][j]) {
             noRow(calls[i++]);
         } else {
             noCall(rows[j++]);
@@ -789,6 +801,7 @@ TEST(MessageBoxScan, ReadsTheBoxesOfTheCodesShapes)
             ShowWarning(msg("A hook of one argument", 10));
             ShowError(this, text, GetMessageText(QStringLiteral("Error"), 227));
             ShowError(text, title);
+            if (failed) ShowWarning(this, text); else ShowPlainMessage(this, text);
             ShowPlainMessage(this, R"(raw "text")");
             ShowDbMessage(ProgramTitle(), msg("Database", 11), DbMessageIcon::Critical);
             ShowUpdateMessage(UpdateMessageIcon::Question, text, UpdateMessageButtons::YesNo);
@@ -813,12 +826,14 @@ TEST(MessageBoxScan, ReadsTheBoxesOfTheCodesShapes)
         QStringLiteral("23 -\twarning\tOk\tOk\tmain"),
         QStringLiteral("24 9\twarning\tOk\tOk\twindow"),
         QStringLiteral("26 -\tcritical\tOk\tOk\twindow"),
+        QStringLiteral("28 -\twarning\tOk\tOk\twindow"),
         QStringLiteral("28 -\tnone\tOk\tOk\twindow"),
-        QStringLiteral("29 11\tcritical\tOk\tOk\tmain"),
-        QStringLiteral("30 -\tquestion\tYes+No\tNo\twindow"),
-        QStringLiteral("31 -\twarning\tOk\tOk\twindow"),
-        QStringLiteral("32 -\t\tOk\tOk\twindow / its icon cannot be read"),
-        QStringLiteral("33 -\twarning\tOk\t\twindow / it has buttons of its own"),
+        QStringLiteral("29 -\tnone\tOk\tOk\twindow"),
+        QStringLiteral("30 11\tcritical\tOk\tOk\tmain"),
+        QStringLiteral("31 -\tquestion\tYes+No\tNo\twindow"),
+        QStringLiteral("32 -\twarning\tOk\tOk\twindow"),
+        QStringLiteral("33 -\t\tOk\tOk\twindow / its icon cannot be read"),
+        QStringLiteral("34 -\twarning\tOk\t\twindow / it has buttons of its own"),
     };
     EXPECT_EQ(got, expected);
 }
