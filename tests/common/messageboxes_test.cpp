@@ -334,15 +334,17 @@ const std::vector<BoxHelper> &BoxHelpers()
                  return std::nullopt;
              return Fixed(ReadIcon(args[2].text), QStringLiteral("main"));
          }},
-        // app/modftp.h: (icon, text[, buttons[, title]]) over the active window,
-        // No the default of Yes/No.
+        // app/modftp.h: (icon, text[, buttons[, title]]) over the active window.
         {QStringLiteral("ShowUpdateMessage"), QString(), QStringLiteral("app/modftp.cpp"),
          [](const std::vector<Argument> &args, const QtDefaults &) -> std::optional<Box> {
              if (args.size() < 2 || args.size() > 4)
                  return std::nullopt;
-             if (Arg(args, 2).endsWith(QLatin1String("::YesNo")))
+             if (Arg(args, 2).endsWith(QLatin1String("::YesNoDefaultNo")))
                  return Fixed(ReadIcon(args[0].text), QStringLiteral("window"), QStringLiteral("Yes+No"),
                               QStringLiteral("No"));
+             if (Arg(args, 2).endsWith(QLatin1String("::YesNo")))
+                 return Fixed(ReadIcon(args[0].text), QStringLiteral("window"), QStringLiteral("Yes+No"),
+                              QStringLiteral("Yes"));
              if (args.size() > 2 && !Arg(args, 2).endsWith(QLatin1String("::Ok")))
                  return Fixed(QString(), QStringLiteral("window"), QString(), QString());
              return Fixed(ReadIcon(args[0].text), QStringLiteral("window"));
@@ -804,7 +806,7 @@ TEST(MessageBoxScan, ReadsTheBoxesOfTheCodesShapes)
             if (failed) ShowWarning(this, text); else ShowPlainMessage(this, text);
             ShowPlainMessage(this, R"(raw "text")");
             ShowDbMessage(ProgramTitle(), msg("Database", 11), DbMessageIcon::Critical);
-            ShowUpdateMessage(UpdateMessageIcon::Question, text, UpdateMessageButtons::YesNo);
+            ShowUpdateMessage(UpdateMessageIcon::Question, text, UpdateMessageButtons::YesNoDefaultNo);
             ShowUpdateMessage(UpdateMessageIcon::Exclamation, text);
             QMessageBox odd(icon, t, text, QMessageBox::Ok, this);
             QMessageBox custom(QMessageBox::Warning, t, text, QMessageBox::NoButton, this);
