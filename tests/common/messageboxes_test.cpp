@@ -738,7 +738,8 @@ void Compare(const QString &file, const std::vector<BoxCall> &calls, const std::
     auto callPlace = [&file](const BoxCall &c) { return file + QLatin1Char(':') + QString::number(c.line); };
     auto noRow = [&](const BoxCall &c) {
         failures << callPlace(c) + QStringLiteral(": box without its row (reads ") + file + QLatin1Char('\t')
-                        + Values(c.box.message, c.box) + QLatin1Char(')');
+                        + Values(c.box.message, c.box) + QLatin1Char(')')
+                    + (c.box.problem.isEmpty() ? QString() : QStringLiteral("; ") + c.box.problem);
     };
     auto noCall = [&](const Row *r) {
         failures << r->table + QStringLiteral(": row without its call in ") + file + QStringLiteral(" (message ")
