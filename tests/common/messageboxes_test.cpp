@@ -495,11 +495,7 @@ std::vector<BoxCall> ReadBoxCalls(const QString &source, const QString &path, co
         const auto m = it.next();
         const std::vector<Argument> args = ArgumentsAt(source, masked, m.capturedEnd(0) - 1, nullptr);
         Box box;
-        const QString kind = m.captured(1);
-        box.icon = kind == QLatin1String("warning") ? QStringLiteral("warning")
-            : kind == QLatin1String("information")  ? QStringLiteral("information")
-            : kind == QLatin1String("question")     ? QStringLiteral("question")
-                                                    : QStringLiteral("critical");
+        box.icon = m.captured(1); // the function's name is the icon's
         box.owner = ReadOwner(Arg(args, 0));
         box.message = FirstMessage(Arg(args, 2), context);
         box.buttons = args.size() > 3 ? ReadButtons(args[3].text) : QStringLiteral("Ok");
