@@ -263,7 +263,7 @@ void frmTranslateORV::Form_Load()
     m_session = m_files.Open(path, &reason);
     if (!m_session) {
         m_loadFailed = true;
-        ShowWarning(this, QStringLiteral("Unable to find or to open ") + path + QStringLiteral(" file\r\n") + reason);
+        ShowPlainMessage(this, QStringLiteral("Unable to find or to open ") + path + QStringLiteral(" file\r\n") + reason);
         Form_Unload();
         QTimer::singleShot(0, this, [this] { QDialog::reject(); });
         return;
