@@ -517,50 +517,57 @@ TEST_F(WindowFrames, DialogsOpenCentredByTheirFrames)
         std::function<bool()> run;
     };
     const Case cases[] = {
-        {"About", [&] { return WithWindow<frmAbout>(tool("butHAbout"), check(onScreen)); }},
-        {"change database", [&] { return WithWindow<frmChangeBase>(tool("butDChange"), check(onMain)); }},
-        {"template library", [&] { return WithWindow<frmTemplate>(tool("butSetTemplate"), check(onMain)); }},
+        {"About", [&] { return WithWindow<frmAbout>(tool("butHAbout"), check(onScreen, kFixed)); }},
+        {"change database", // (its design names no maximise box either way)
+         [&] {
+             return WithWindow<frmChangeBase>(tool("butDChange"),
+                                              check(onMain, Border{Border::Sizable, false, std::nullopt}));
+         }},
+        {"template library", [&] { return WithWindow<frmTemplate>(tool("butSetTemplate"), check(onMain, kFixed)); }},
         {"machine description report",
          [&] { return WithWindow<frmMachineReport>(tool("butRMachineDesc"), check(onMain, kFixed)); }},
         {"unmeasured machines", [&] { return WithWindow<frmReportUnmeasured>(tool("butRUnmeasured"), check(onMain, kFixed)); }},
         {"language",
          [&] {
-             return WithWindow<frmSelectLanguage>([] { frmSelectLanguage(nullptr).exec(); }, check(onScreen));
+             return WithWindow<frmSelectLanguage>([] { frmSelectLanguage(nullptr).exec(); }, check(onScreen, kFixed));
          }},
         {"add database",
-         [&] { return WithWindow<frmAddDatabase>([] { frmAddDatabase(nullptr).exec(); }, check(onScreen)); }},
+         [&] { return WithWindow<frmAddDatabase>([] { frmAddDatabase(nullptr).exec(); }, check(onScreen, kFixed)); }},
         {"hierarchy names",
-         [&] { return WithWindow<frmHierachyNames>([&main] { frmHierachyNames(&main).exec(); }, check(onMain)); }},
+         [&] { return WithWindow<frmHierachyNames>([&main] { frmHierachyNames(&main).exec(); }, check(onMain, kFixed)); }},
         {"route transfer report",
          [&] {
-             return WithWindow<frmRouteTransferError>([] { frmRouteTransferError(nullptr).exec(); }, check(onScreen));
+             return WithWindow<frmRouteTransferError>([] { frmRouteTransferError(nullptr).exec(); }, check(onScreen, kFixed));
          }},
-        {"note import", [&] { return WithWindow<frmImport>([&main] { frmImport(&main).exec(); }, check(onMain)); }},
-        {"view load", [&] { return WithWindow<frmViewLoad>(tool("butVSelection"), check(onMain)); }},
-        {"route editor", [&] { return WithWindow<frmRouteEdit>(tool("butDRouteEdit"), check(onMain)); }},
-        {"route filter", [&] { return WithWindow<frmRouteFilter>(tool("butSetFilter"), check(onScreen)); }},
+        {"note import", [&] { return WithWindow<frmImport>([&main] { frmImport(&main).exec(); }, check(onMain, kFixed)); }},
+        {"view load", [&] { return WithWindow<frmViewLoad>(tool("butVSelection"), check(onMain, kFixed)); }},
+        {"route editor", [&] { return WithWindow<frmRouteEdit>(tool("butDRouteEdit"), check(onMain, kFixed)); }},
+        {"route filter", [&] { return WithWindow<frmRouteFilter>(tool("butSetFilter"), check(onScreen, kFixed)); }},
         {"inspection codes",
-         [&] { return WithWindow<frmRouteInspectionCode>(tool("butSetInspCode"), check(onMain)); }},
+         [&] { return WithWindow<frmRouteInspectionCode>(tool("butSetInspCode"), check(onMain, kFixed)); }},
         {"name dialog",
-         [&] { return WithWindow<frmEditItem>([&main] { frmEditItem::Ask(&main, QStringLiteral("Fan")); }, check(onMain)); }},
+         [&] { return WithWindow<frmEditItem>([&main] { frmEditItem::Ask(&main, QStringLiteral("Fan")); }, check(onMain, kFixed)); }},
         {"template creation",
          [&] {
              return WithWindow<frmCreateTemplate>([&main] { frmCreateTemplate(&main, QString()).exec(); },
-                                                  check(onMain));
+                                                  check(onMain, kFixed));
          }},
+        // (The template edit dialog, the machine picker, the three card and
+        // route transfer windows below and the Lumex card window: their design
+        // gives a place and no border.)
         {"template edit",
          [&] { return WithWindow<frmEditTemplate>([&main] { frmEditTemplate(&main).exec(); }, check(onMain)); }},
         {"balancing machine picker",
          [&] { return WithWindow<frmBRISEL_DBTree>([&main] { frmBRISEL_DBTree(&main).exec(); }, check(onMain)); }},
         {"point dialog",
          [&] {
-             return WithWindow<frmEditItemPoint>([&main] { frmEditItemPoint(&main).exec(); }, check(onMain));
+             return WithWindow<frmEditItemPoint>([&main] { frmEditItemPoint(&main).exec(); }, check(onMain, kFixed));
          }},
         {"external parameters",
-         [&] { return WithWindow<frmExternalParam>(tool("butTExternalParam"), check(onMain)); }},
+         [&] { return WithWindow<frmExternalParam>(tool("butTExternalParam"), check(onMain, kFixed)); }},
         {"K8 off-route measurements",
          [&] { return WithWindow<frmVADIZO8_OFF_ROUTE_FROM_QM>(tool("butREVIV2INS"), check(onMain)); }},
-        {"balancing report", [&] { return WithWindow<frmK8BalancingReport>(tool("butRBalancing"), check(onScreen)); }},
+        {"balancing report", [&] { return WithWindow<frmK8BalancingReport>(tool("butRBalancing"), check(onScreen, kFixed)); }},
         {"K9 route transfer",
          [&] { return WithWindow<frmVOVIZE9TransferRoute>(tool("butFromTremo"), check(onMain)); }},
         {"K8 route transfer", [&] { return WithWindow<frmVADIZO8TransferRoute>(tool("butFromK8"), check(onMain)); }},
@@ -571,13 +578,13 @@ TEST_F(WindowFrames, DialogsOpenCentredByTheirFrames)
                  EXPECT_EQ(diagnosis->size(), QSize(481, 255)); // 7215 x 3825 twips
              });
          }},
-        {"machine plots", [&] { return WithWindow<frmTrendSpecView>(tool("butVMachinePlots"), check(onMain)); }},
+        {"machine plots", [&] { return WithWindow<frmTrendSpecView>(tool("butVMachinePlots"), check(onMain, kFixed)); }},
         {"Lumex card unload", [&] { return WithWindow<frmTransferLXCardRoute>(tool("butRouteFromCard"), check(onMain)); }},
         {"Lumex card folder, from the card window's Select Card",
          [&] {
              return WithWindow<frmTransferLXCardRoute>(tool("butRouteFromCard"), [&](frmTransferLXCardRoute *card) {
                  EXPECT_TRUE(WithWindow<frmSelectCardPath>(
-                     [card] { QTest::mouseClick(card->cmdSelect, Qt::LeftButton); }, check(onMain)))
+                     [card] { QTest::mouseClick(card->cmdSelect, Qt::LeftButton); }, check(onMain, kFixed)))
                      << "the card folder selection did not open";
              });
          }},
