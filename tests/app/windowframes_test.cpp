@@ -68,6 +68,13 @@
 #include "instruments/k9/ui/frmK8BalancingReport.h"
 #include "instruments/k9/ui/frmVOVIZE9TransferFile.h"
 #include "instruments/k9/ui/frmVOVIZE9TransferRoute.h"
+#include "instruments/k9/ui/frmVOVIZE9_OFF_ROUTE_FROM_QM.h"
+#include "instruments/lumex/ui/frmLXInfo.h"
+#include "instruments/lumex/ui/frmRouteTransfer.h"
+#include "routes/manual/ui/frmMETransfer.h"
+#include "spectrum/ui/frmplaywave.h"
+#include "simulatedlumex.h"
+#include "common/windowopener.h"
 #include "instruments/k8/route/ui/frmVADIZO8TransferRoute.h"
 #include "instruments/lumex/ui/frmRouteTransferFile.h"
 #include "instruments/lumex/ui/frmSelectCardPath.h"
@@ -656,6 +663,94 @@ TEST_F(WindowFrames, DialogsOpenCentredByTheirFrames)
                      }))
                      << "the options did not open";
              });
+         }},
+        {"K9 off-route measurements",
+         [&] { return WithWindow<frmVOVIZE9_OFF_ROUTE_FROM_QM>(tool("butREVIV1INS"), check(onMain)); }},
+        {"manual entry, a fixed child window in the middle of the client area",
+         [&] {
+             const auto inClientArea = [&main](QSize outer) {
+                 const QWidget *area = main.MdiArea()->viewport();
+                 return QRect(area->mapToGlobal(QPoint(std::max(0, (area->width() - outer.width()) / 2),
+                                                       std::max(0, (area->height() - outer.height()) / 2))),
+                              outer);
+             };
+             return WithWindow<frmMETransfer>(tool("butTManualEntry"), check(inClientArea, kFixed));
+         }},
+        {"time-signal player, from a spectrum window's Play Sound",
+         [&] {
+             // A spectrum whose time signal is stored, opened as a measurement
+             // list's double click opens it.
+             const auto id = CurrentDatabase.Connection->SelectValue(QStringLiteral(
+                 "SELECT d.DataID FROM Data d WHERE d.FlagByte = 0 AND EXISTS (SELECT 1 FROM TimeSignalData t "
+                 "WHERE t.DirectionID = d.DirectionID AND t.MeasDate = d.MeasDate) ORDER BY d.MeasDate DESC"));
+             EXPECT_TRUE(id && RunCommand(QStringLiteral("OpenSpectrumWindow"), id->toInt()));
+             QApplication::processEvents();
+             const QList<frmSpectru *> spectra = OpenWindowsOf<frmSpectru>();
+             if (spectra.isEmpty())
+                 return false;
+             frmSpectru *spectrum = spectra.first();
+             QToolButton *play = nullptr;
+             for (QToolButton *button : spectrum->findChildren<QToolButton *>())
+                 if (button->defaultAction() == spectrum->ToolbarButton(6))
+                     play = button;
+             EXPECT_NE(play, nullptr);
+             if (play == nullptr)
+                 return false;
+             // Where the sound cannot be prepared the player says so: answered.
+             QTimer answer;
+             QObject::connect(&answer, &QTimer::timeout, [] {
+                 for (QWidget *w : QApplication::topLevelWidgets())
+                     if (auto *box = qobject_cast<QMessageBox *>(w);
+                         box != nullptr && box->isVisible() && qobject_cast<frmPlayWave *>(box->parentWidget()))
+                         box->done(QMessageBox::Ok);
+             });
+             answer.start(20);
+             const bool shown = WithWindow<frmPlayWave>([play] { QTest::mouseClick(play, Qt::LeftButton); },
+                                                        [&](frmPlayWave *player) {
+                                                            check(onMain, kFixed)(player);
+                                                            // No close box: it closes through its Exit.
+                                                            EXPECT_FALSE(player->windowFlags().testFlag(
+                                                                Qt::WindowCloseButtonHint));
+                                                        });
+             UnloadWindow(spectrum);
+             return shown;
+         }},
+        {"Lumex route transfer, and its instrument information from Info",
+         [&] {
+             // A collector on the serial line that answers: the window connects.
+             SimulatedLumex lumex;
+             lumex.SetInformation(SimulatedLumex::InformationOfNow());
+             lumex.Start();
+             UserSettings::Instance().Set(UserKey::SerialDevices, lumex.DevicePath());
+             UserSettings::Instance().Set(UserKey::PXSerialPort, lumex.DevicePath());
+             main.ABar2_ToolClick(QStringLiteral("butRouteFromLX"));
+             QPointer<frmRouteTransfer> transfer;
+             for (QWidget *w : QApplication::topLevelWidgets())
+                 if (auto *t = qobject_cast<frmRouteTransfer *>(w); t != nullptr && t->isVisible())
+                     transfer = t;
+             EXPECT_NE(transfer, nullptr);
+             if (transfer == nullptr)
+                 return false;
+             // Waited for here, outside the window's own connection wait.
+             EXPECT_TRUE(QTest::qWaitFor([&] { return !transfer || (transfer->Connected && FramesReady(transfer)); },
+                                         20000));
+             if (transfer == nullptr || !transfer->Connected)
+                 return false;
+             // Sizable without a maximise box; its design gives it no place.
+             check(nullptr, Border{Border::Sizable, std::nullopt, false})(transfer);
+             EXPECT_TRUE(WithWindow<frmLXInfo>(
+                 [&transfer] { QTest::mouseClick(transfer->cmdInfo, Qt::LeftButton); },
+                 [&transfer](frmLXInfo *info) {
+                     ExpectFrameAt(info, [&transfer](QSize outer) { return CentredOn(ClientOnScreen(transfer), outer); },
+                                   1);
+                     ExpectBorder(info, kFixed);
+                     EXPECT_EQ(info->size(), QSize(437, 408)); // 6555 x 6120 twips
+                 }))
+                 << "the information window did not open";
+             transfer->close();
+             EXPECT_TRUE(QTest::qWaitFor([&] { return transfer == nullptr || !transfer->isVisible(); }, kFramesWait));
+             lumex.Stop();
+             return true;
          }},
     };
     for (const Case &c : cases) {
