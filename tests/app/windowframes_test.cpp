@@ -73,6 +73,8 @@
 #include "instruments/lumex/ui/frmRouteTransfer.h"
 #include "routes/manual/ui/frmMETransfer.h"
 #include "spectrum/ui/frmplaywave.h"
+#include "machine/ui/frmlistspec.h"
+#include "machine/ui/frmeditangle.h"
 #include "simulatedlumex.h"
 #include "common/windowopener.h"
 #include "instruments/k8/route/ui/frmVADIZO8TransferRoute.h"
@@ -751,6 +753,28 @@ TEST_F(WindowFrames, DialogsOpenCentredByTheirFrames)
              EXPECT_TRUE(QTest::qWaitFor([&] { return transfer == nullptr || !transfer->isVisible(); }, kFramesWait));
              lumex.Stop();
              return true;
+         }},
+        // Sizable tool windows that keep a place of their own (their places are
+        // checked where they are stored): the border and the boxes.
+        {"frequency list and defect toolbox, from a spectrum window's tools",
+         [&] {
+             const auto id = CurrentDatabase.Connection->SelectValue(
+                 QStringLiteral("SELECT DataID FROM Data WHERE FlagByte = 0 ORDER BY MeasDate DESC"));
+             EXPECT_TRUE(id && RunCommand(QStringLiteral("OpenSpectrumWindow"), id->toInt()));
+             QApplication::processEvents();
+             const QList<frmSpectru *> spectra = OpenWindowsOf<frmSpectru>();
+             if (spectra.isEmpty())
+                 return false;
+             const Border toolWindow{Border::Sizable, false, false};
+             const bool shown = WithWindow<frmListSpec>(tool("butSFrequencyList"), check(nullptr, toolWindow))
+                                && WithWindow<frmEditAngle>(tool("butSDefectList"), check(nullptr, toolWindow));
+             UnloadWindow(spectra.first());
+             return shown;
+         }},
+        {"notes window",
+         [&] {
+             return WithWindow<frmNotePad>(tool("butLShowNotePad"),
+                                           check(nullptr, Border{Border::Sizable, std::nullopt, false}));
          }},
     };
     for (const Case &c : cases) {
