@@ -34,6 +34,7 @@
 #include "machine/ui/frmEditTemplate.h"
 #include "instruments/brisel/ui/frmBRISEL_DBTree.h"
 #include "alarms/ui/frmAlarmSetting.h"
+#include "alarms/ui/frmISO.h"
 #include "reports/ui/frmexcelquickreport.h"
 #include "reports/ui/frmhistoryreport.h"
 #include "reports/ui/frmimport.h"
@@ -91,6 +92,8 @@
 #include "tests/instruments/transferfixture.h"
 #include "common/usersettings.h"
 #include "routes/manual/ui/frmMainViewRoute.h"
+#include "routes/manual/ui/frmInfoManualRoute.h"
+#include "routes/manual/manualroute.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -606,6 +609,57 @@ TEST_F(WindowFrames, DialogsOpenCentredByTheirFrames)
          [&] {
              return WithWindow<frmMainViewRoute>(tool("ButManualPointRoute"),
                                                  check(onMain, Border{Border::Unchecked, false, false}));
+         }},
+        {"manual route information, from the route view's Info over a route file",
+         [&] {
+             QTemporaryDir folder;
+             const QString file = folder.filePath(QStringLiteral("weekly.mpr"));
+             {
+                 QFile route(file);
+                 EXPECT_TRUE(route.open(QIODevice::WriteOnly));
+                 route.write("[Header]\r\nFileType = MPR\r\nDatabaseID = 1\r\nDataBaseName = Demo\r\n"
+                             "RouteID = 1\r\nRouteName = Weekly\r\nRecords = 1\r\nDate = 2024/3/5\r\n"
+                             "Time = 9:05:00\r\n\r\n[Record0001]\r\nPointID = 1\r\nPlant = Plant\r\n"
+                             "Machine = Pump\r\nPoint = Oil\r\nUnit = C\r\nLastValue = 12.5\r\n"
+                             "ActualValue = -99\r\nUserComments = \r\n");
+             }
+             UserSettings::Instance().Set(UserKey::ManualRoute, file);
+             const bool shown =
+                 WithWindow<frmMainViewRoute>(tool("ButManualPointRoute"), [&](frmMainViewRoute *view) {
+                     ASSERT_TRUE(view->cmdInfo->isEnabled()) << "the route file did not open";
+                     EXPECT_TRUE(WithWindow<frmInfoManualRoute>(
+                         [view] { QTest::mouseClick(view->cmdInfo, Qt::LeftButton); },
+                         check([view](QSize outer) { return CentredOn(ClientOnScreen(view), outer); }, kFixed)))
+                         << "the information window did not open";
+                 });
+             // The route stays in memory for the next opening: forgotten here.
+             ModManualRoute() = ManualRouteState{};
+             return shown;
+         }},
+        {"ISO 10816 chart, from a direction's alarm settings in the hierarchy editor",
+         [&] {
+             main.ABar2_ToolClick(QStringLiteral("butTBEdit"));
+             frmDatabaseEdit *editor = DatabaseEditWindow(false);
+             if (editor == nullptr)
+                 return false;
+             const QString direction = FramesFirstDirection(editor);
+             EXPECT_TRUE(!direction.isEmpty() && editor->SelectNode(direction));
+             const bool shown =
+                 WithWindow<frmAlarmSetting>([editor] { QTest::mouseClick(editor->cmdSpeedAlarm, Qt::LeftButton); },
+                                             [&](frmAlarmSetting *alarm) {
+                                                 // A fixed tool window with its close box only; its
+                                                 // place is checked where it is stored.
+                                                 EXPECT_TRUE(WithWindow<frmISO>(
+                                                     [alarm] { QTest::mouseClick(alarm->Command1, Qt::LeftButton); },
+                                                     [&check](frmISO *chart) {
+                                                         check(nullptr, kFixed)(chart);
+                                                         EXPECT_TRUE(chart->windowFlags().testFlag(
+                                                             Qt::WindowCloseButtonHint));
+                                                     }))
+                                                     << "the chart did not open";
+                                             });
+             UnloadWindow(editor);
+             return shown;
          }},
         {"Pendix transfer",
          [&] {
