@@ -35,6 +35,7 @@
 #include "instruments/brisel/ui/frmBRISEL_DBTree.h"
 #include "alarms/ui/frmAlarmSetting.h"
 #include "alarms/ui/frmISO.h"
+#include "machine/ui/frmturatie.h"
 #include "reports/ui/frmexcelquickreport.h"
 #include "reports/ui/frmhistoryreport.h"
 #include "reports/ui/frmimport.h"
@@ -658,6 +659,25 @@ TEST_F(WindowFrames, DialogsOpenCentredByTheirFrames)
                                                      }))
                                                      << "the chart did not open";
                                              });
+             UnloadWindow(editor);
+             return shown;
+         }},
+        {"point speed reference, from a vibration point's speed button in the hierarchy editor",
+         [&] {
+             main.ABar2_ToolClick(QStringLiteral("butTBEdit"));
+             frmDatabaseEdit *editor = DatabaseEditWindow(false);
+             if (editor == nullptr)
+                 return false;
+             FramesFirstDirection(editor); // opens the tree down to a point
+             QString point;
+             for (QTreeWidgetItemIterator it(editor->tvTreeView); *it && point.isEmpty(); ++it)
+                 if (TreeNodeKeyOf(*it).startsWith(QLatin1Char('S')))
+                     point = TreeNodeKeyOf(*it);
+             EXPECT_TRUE(!point.isEmpty() && editor->SelectNode(point));
+             // Without a stored place: 20 twips from the screen's left and top edges.
+             const bool shown =
+                 WithWindow<frmTuratie>([editor] { QTest::mouseClick(editor->cmdSpeedAlarm, Qt::LeftButton); },
+                                        check([](QSize outer) { return QRect(QPoint(1, 1), outer); }, kFixed));
              UnloadWindow(editor);
              return shown;
          }},
