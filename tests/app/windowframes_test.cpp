@@ -36,6 +36,7 @@
 #include "alarms/ui/frmAlarmSetting.h"
 #include "alarms/ui/frmISO.h"
 #include "machine/ui/frmturatie.h"
+#include "routes/manual/ui/frmMESetting.h"
 #include "reports/ui/frmexcelquickreport.h"
 #include "reports/ui/frmhistoryreport.h"
 #include "reports/ui/frmimport.h"
@@ -681,6 +682,26 @@ TEST_F(WindowFrames, DialogsOpenCentredByTheirFrames)
              UnloadWindow(editor);
              return shown;
          }},
+        {"manual-entry settings, from a process point's settings button in the hierarchy editor",
+         [&] {
+             main.ABar2_ToolClick(QStringLiteral("butTBEdit"));
+             frmDatabaseEdit *editor = DatabaseEditWindow(false);
+             if (editor == nullptr)
+                 return false;
+             FramesFirstDirection(editor); // opens the tree down to the points
+             QString point;
+             for (QTreeWidgetItemIterator it(editor->tvTreeView); *it && point.isEmpty(); ++it)
+                 if (TreeNodeKeyOf(*it).startsWith(QLatin1Char('H')))
+                     point = TreeNodeKeyOf(*it);
+             EXPECT_TRUE(!point.isEmpty() && editor->SelectNode(point));
+             // A fixed frame without minimise and maximise boxes; it is placed
+             // beside the editor, which the settings windows' own test checks.
+             const bool shown =
+                 WithWindow<frmMESetting>([editor] { QTest::mouseClick(editor->cmdSpeedAlarm, Qt::LeftButton); },
+                                          check(nullptr, kFixed));
+             UnloadWindow(editor);
+             return shown;
+         }},
         {"Pendix transfer",
          [&] {
              return WithWindow<frmTransPX>(tool("ToolPXFromInstrument"),
@@ -958,7 +979,7 @@ TEST_F(WindowFrames, ThePictureRegionDialogOpensCentredOnTheScreen)
 
 // The calendar beside a date field's "..." button, as the route filter
 // opens it (bottoms level), opened again and again: its frame ends level
-// with the button's bottom, right of it.
+// with the button's bottom, right of it; a fixed tool window.
 TEST_F(WindowFrames, TheCalendarEndsLevelWithItsButton)
 {
     frmMain &main = Main();
@@ -982,6 +1003,9 @@ TEST_F(WindowFrames, TheCalendarEndsLevelWithItsButton)
                     return QRect(QPoint(button.right() + 1, button.bottom() + 1 - outer.height()), outer);
                 });
                 EXPECT_GT(OuterScreenRect(calendar).height(), button.height());
+                // A fixed tool window with its close box.
+                ExpectBorder(calendar, kFixed);
+                EXPECT_TRUE(calendar->windowFlags().testFlag(Qt::WindowCloseButtonHint));
             });
         EXPECT_TRUE(shown);
     }
