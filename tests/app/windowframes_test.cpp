@@ -413,6 +413,28 @@ void FramesChooseFirstMachine(QTreeWidget *tree)
         click(machine);
 }
 
+// The hierarchy editor opened by its tool, its tree opened down to the
+// directions, the first node whose key begins with `letter` selected and the
+// editor's speed and alarm button clicked while `use` runs on the window of
+// class T it shows; the editor goes afterwards. False when none showed.
+template <typename T>
+bool FramesFromEditorButton(frmMain &main, QChar letter, const std::function<void(T *)> &use)
+{
+    main.ABar2_ToolClick(QStringLiteral("butTBEdit"));
+    frmDatabaseEdit *editor = DatabaseEditWindow(false);
+    if (editor == nullptr)
+        return false;
+    FramesFirstDirection(editor);
+    QString node;
+    for (QTreeWidgetItemIterator it(editor->tvTreeView); *it && node.isEmpty(); ++it)
+        if (TreeNodeKeyOf(*it).startsWith(letter))
+            node = TreeNodeKeyOf(*it);
+    EXPECT_TRUE(!node.isEmpty() && editor->SelectNode(node)) << "no node " << letter.toLatin1();
+    const bool shown = WithWindow<T>([editor] { QTest::mouseClick(editor->cmdSpeedAlarm, Qt::LeftButton); }, use);
+    UnloadWindow(editor);
+    return shown;
+}
+
 // A child window's frame has a title bar with its close box only, and a
 // double click on that title bar neither maximises nor moves it.
 void ExpectCloseBoxOnly(QMdiSubWindow *frame)
@@ -640,67 +662,28 @@ TEST_F(WindowFrames, DialogsOpenCentredByTheirFrames)
          }},
         {"ISO 10816 chart, from a direction's alarm settings in the hierarchy editor",
          [&] {
-             main.ABar2_ToolClick(QStringLiteral("butTBEdit"));
-             frmDatabaseEdit *editor = DatabaseEditWindow(false);
-             if (editor == nullptr)
-                 return false;
-             const QString direction = FramesFirstDirection(editor);
-             EXPECT_TRUE(!direction.isEmpty() && editor->SelectNode(direction));
-             const bool shown =
-                 WithWindow<frmAlarmSetting>([editor] { QTest::mouseClick(editor->cmdSpeedAlarm, Qt::LeftButton); },
-                                             [&](frmAlarmSetting *alarm) {
-                                                 // A fixed tool window with its close box only; its
-                                                 // place is checked where it is stored.
-                                                 EXPECT_TRUE(WithWindow<frmISO>(
-                                                     [alarm] { QTest::mouseClick(alarm->Command1, Qt::LeftButton); },
-                                                     [&check](frmISO *chart) {
-                                                         check(nullptr, kFixed)(chart);
-                                                         EXPECT_TRUE(chart->windowFlags().testFlag(
-                                                             Qt::WindowCloseButtonHint));
-                                                     }))
-                                                     << "the chart did not open";
-                                             });
-             UnloadWindow(editor);
-             return shown;
+             return FramesFromEditorButton<frmAlarmSetting>(main, QLatin1Char('D'), [&](frmAlarmSetting *alarm) {
+                 // A fixed tool window with its close box only; its place is
+                 // checked where it is stored.
+                 EXPECT_TRUE(WithWindow<frmISO>([alarm] { QTest::mouseClick(alarm->Command1, Qt::LeftButton); },
+                                                [&check](frmISO *chart) {
+                                                    check(nullptr, kFixed)(chart);
+                                                    EXPECT_TRUE(chart->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+                                                }))
+                     << "the chart did not open";
+             });
          }},
         {"point speed reference, from a vibration point's speed button in the hierarchy editor",
          [&] {
-             main.ABar2_ToolClick(QStringLiteral("butTBEdit"));
-             frmDatabaseEdit *editor = DatabaseEditWindow(false);
-             if (editor == nullptr)
-                 return false;
-             FramesFirstDirection(editor); // opens the tree down to a point
-             QString point;
-             for (QTreeWidgetItemIterator it(editor->tvTreeView); *it && point.isEmpty(); ++it)
-                 if (TreeNodeKeyOf(*it).startsWith(QLatin1Char('S')))
-                     point = TreeNodeKeyOf(*it);
-             EXPECT_TRUE(!point.isEmpty() && editor->SelectNode(point));
              // Without a stored place: 20 twips from the screen's left and top edges.
-             const bool shown =
-                 WithWindow<frmTuratie>([editor] { QTest::mouseClick(editor->cmdSpeedAlarm, Qt::LeftButton); },
-                                        check([](QSize outer) { return QRect(QPoint(1, 1), outer); }, kFixed));
-             UnloadWindow(editor);
-             return shown;
+             return FramesFromEditorButton<frmTuratie>(
+                 main, QLatin1Char('S'), check([](QSize outer) { return QRect(QPoint(1, 1), outer); }, kFixed));
          }},
         {"manual-entry settings, from a process point's settings button in the hierarchy editor",
          [&] {
-             main.ABar2_ToolClick(QStringLiteral("butTBEdit"));
-             frmDatabaseEdit *editor = DatabaseEditWindow(false);
-             if (editor == nullptr)
-                 return false;
-             FramesFirstDirection(editor); // opens the tree down to the points
-             QString point;
-             for (QTreeWidgetItemIterator it(editor->tvTreeView); *it && point.isEmpty(); ++it)
-                 if (TreeNodeKeyOf(*it).startsWith(QLatin1Char('H')))
-                     point = TreeNodeKeyOf(*it);
-             EXPECT_TRUE(!point.isEmpty() && editor->SelectNode(point));
              // A fixed frame without minimise and maximise boxes; it is placed
              // beside the editor, which the settings windows' own test checks.
-             const bool shown =
-                 WithWindow<frmMESetting>([editor] { QTest::mouseClick(editor->cmdSpeedAlarm, Qt::LeftButton); },
-                                          check(nullptr, kFixed));
-             UnloadWindow(editor);
-             return shown;
+             return FramesFromEditorButton<frmMESetting>(main, QLatin1Char('H'), check(nullptr, kFixed));
          }},
         {"Pendix transfer",
          [&] {
