@@ -13,6 +13,8 @@
 #include <QStyleOptionTitleBar>
 
 #include "app/ui/frmabout.h"
+#include "app/ui/frmsplash.h"
+#include "app/ui/frmsplashadded.h"
 #include "app/ui/frmftpdownload.h"
 #include "common/programfolder.h"
 #include "app/ui/frmhierachynames.h"
@@ -174,7 +176,8 @@ bool FramesAsksForItsPlace(const QWidget *w)
 }
 
 // Shown, exposed and, under a window manager, framed: a top-level window's
-// frame then differs from its client area.
+// frame then differs from its client area (a window without a frame is
+// ready once exposed).
 bool FramesReady(const QWidget *w)
 {
     if (w == nullptr || !w->isVisible())
@@ -182,7 +185,8 @@ bool FramesReady(const QWidget *w)
     const QWidget *top = OuterWindow(w)->window();
     if (top->windowHandle() == nullptr || !top->windowHandle()->isExposed())
         return false;
-    return !FramesUnderWindowManager() || top->windowHandle()->frameMargins().top() > 0;
+    return !FramesUnderWindowManager() || top->windowFlags().testFlag(Qt::FramelessWindowHint)
+           || top->windowHandle()->frameMargins().top() > 0;
 }
 
 // While `open` runs (it may show the window modally), waits for the first
@@ -553,6 +557,29 @@ TEST_F(WindowFrames, DialogsOpenCentredByTheirFrames)
         std::function<bool()> run;
     };
     const Case cases[] = {
+        {"splash window, while the start runs",
+         [&] {
+             bool looked = false;
+             return WithWindow<frmSplash>(
+                 [&looked] {
+                     frmSplash splash;
+                     // The start's steps, standing until the window has been looked at.
+                     splash.Sequence = [&looked](frmSplash &) { QTest::qWaitFor([&looked] { return looked; }, kFramesWait); };
+                     splash.exec();
+                 },
+                 [&](frmSplash *splash) {
+                     check(onScreen, kFixed)(splash);
+                     looked = true;
+                 });
+         }},
+        {"update check's sign of life, once the check takes a while",
+         [&] {
+             std::unique_ptr<frmSplashAdded> checking;
+             const bool shown = WithWindow<frmSplashAdded>(
+                 [&checking] { checking = std::make_unique<frmSplashAdded>(); }, check(onScreen, kFixed));
+             checking.reset();
+             return shown;
+         }},
         {"About", [&] { return WithWindow<frmAbout>(tool("butHAbout"), check(onScreen, kFixed)); }},
         {"change database", // (its design names no maximise box either way)
          [&] {
