@@ -564,7 +564,9 @@ TEST_F(WindowFrames, DialogsOpenCentredByTheirFrames)
                  [&looked] {
                      frmSplash splash;
                      // The start's steps, standing until the window has been looked at.
-                     splash.Sequence = [&looked](frmSplash &) { QTest::qWaitFor([&looked] { return looked; }, kFramesWait); };
+                     splash.Sequence = [&looked](frmSplash &) {
+                         QTest::qWaitFor([&looked] { return looked; }, kFramesWait);
+                     };
                      splash.exec();
                  },
                  [&](frmSplash *splash) {
@@ -597,10 +599,13 @@ TEST_F(WindowFrames, DialogsOpenCentredByTheirFrames)
         {"add database",
          [&] { return WithWindow<frmAddDatabase>([] { frmAddDatabase(nullptr).exec(); }, check(onScreen, kFixed)); }},
         {"hierarchy names",
-         [&] { return WithWindow<frmHierachyNames>([&main] { frmHierachyNames(&main).exec(); }, check(onMain, kFixed)); }},
+         [&] {
+             return WithWindow<frmHierachyNames>([&main] { frmHierachyNames(&main).exec(); }, check(onMain, kFixed));
+         }},
         {"route transfer report",
          [&] {
-             return WithWindow<frmRouteTransferError>([] { frmRouteTransferError(nullptr).exec(); }, check(onScreen, kFixed));
+             return WithWindow<frmRouteTransferError>([] { frmRouteTransferError(nullptr).exec(); },
+                                                      check(onScreen, kFixed));
          }},
         {"note import", [&] { return WithWindow<frmImport>([&main] { frmImport(&main).exec(); }, check(onMain, kFixed)); }},
         {"view load", [&] { return WithWindow<frmViewLoad>(tool("butVSelection"), check(onMain, kFixed)); }},
@@ -609,7 +614,10 @@ TEST_F(WindowFrames, DialogsOpenCentredByTheirFrames)
         {"inspection codes",
          [&] { return WithWindow<frmRouteInspectionCode>(tool("butSetInspCode"), check(onMain, kFixed)); }},
         {"name dialog",
-         [&] { return WithWindow<frmEditItem>([&main] { frmEditItem::Ask(&main, QStringLiteral("Fan")); }, check(onMain, kFixed)); }},
+         [&] {
+             return WithWindow<frmEditItem>([&main] { frmEditItem::Ask(&main, QStringLiteral("Fan")); },
+                                            check(onMain, kFixed));
+         }},
         {"template creation",
          [&] {
              return WithWindow<frmCreateTemplate>([&main] { frmCreateTemplate(&main, QString()).exec(); },
