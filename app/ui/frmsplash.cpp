@@ -4,6 +4,7 @@
 #include "common/plotcanvas.h"
 #include "common/programsettings.h"
 #include "common/sysinfo.h"
+#include "common/ui/windowregistry.h"
 #include "common/usersettings.h"
 
 #include <QApplication>
@@ -79,6 +80,8 @@ frmSplash::frmSplash(QWidget *parent)
     pal.setColor(QPalette::Window, Qt::black);
     setPalette(pal);
     setFixedSize(kWidth, kPictureHeight + kBarHeight);
+    // In the middle of the screen.
+    CentreOuter(this, nullptr);
 
     Image1 = new QLabel(this);
     Image1->setGeometry(0, 0, kWidth, kPictureHeight);

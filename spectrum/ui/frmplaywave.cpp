@@ -6,6 +6,7 @@
 #include "common/ui/GCommonDialog.h"
 #include "common/ui/picturebox.h"
 #include "common/ui/warning.h"
+#include "common/ui/windowregistry.h"
 #include "database/currentdatabase.h"
 #include "spectrum/modsound.h"
 #include "common/programicons.h"
@@ -86,6 +87,8 @@ frmPlayWave::frmPlayWave(QWidget *owner)
     setObjectName(QStringLiteral("frmPlayWave"));
     setModal(true);
     setFixedSize(Px(7005), Px(4500));
+    // Its frame, title bar included, in the middle of its owner.
+    CentreOuter(this, owner);
 
     auto *frame1 = new QFrame(this);
     frame1->setObjectName(QStringLiteral("Frame1"));

@@ -13,6 +13,8 @@
 #include <QStyleOptionTitleBar>
 
 #include "app/ui/frmabout.h"
+#include "app/ui/frmsplash.h"
+#include "app/ui/frmsplashadded.h"
 #include "app/ui/frmftpdownload.h"
 #include "common/programfolder.h"
 #include "app/ui/frmhierachynames.h"
@@ -34,6 +36,9 @@
 #include "machine/ui/frmEditTemplate.h"
 #include "instruments/brisel/ui/frmBRISEL_DBTree.h"
 #include "alarms/ui/frmAlarmSetting.h"
+#include "alarms/ui/frmISO.h"
+#include "machine/ui/frmturatie.h"
+#include "routes/manual/ui/frmMESetting.h"
 #include "reports/ui/frmexcelquickreport.h"
 #include "reports/ui/frmhistoryreport.h"
 #include "reports/ui/frmimport.h"
@@ -68,6 +73,15 @@
 #include "instruments/k9/ui/frmK8BalancingReport.h"
 #include "instruments/k9/ui/frmVOVIZE9TransferFile.h"
 #include "instruments/k9/ui/frmVOVIZE9TransferRoute.h"
+#include "instruments/k9/ui/frmVOVIZE9_OFF_ROUTE_FROM_QM.h"
+#include "instruments/lumex/ui/frmLXInfo.h"
+#include "instruments/lumex/ui/frmRouteTransfer.h"
+#include "routes/manual/ui/frmMETransfer.h"
+#include "spectrum/ui/frmplaywave.h"
+#include "machine/ui/frmlistspec.h"
+#include "machine/ui/frmeditangle.h"
+#include "simulatedlumex.h"
+#include "common/windowopener.h"
 #include "instruments/k8/route/ui/frmVADIZO8TransferRoute.h"
 #include "instruments/lumex/ui/frmRouteTransferFile.h"
 #include "instruments/lumex/ui/frmSelectCardPath.h"
@@ -82,6 +96,8 @@
 #include "tests/instruments/transferfixture.h"
 #include "common/usersettings.h"
 #include "routes/manual/ui/frmMainViewRoute.h"
+#include "routes/manual/ui/frmInfoManualRoute.h"
+#include "routes/manual/manualroute.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -160,7 +176,8 @@ bool FramesAsksForItsPlace(const QWidget *w)
 }
 
 // Shown, exposed and, under a window manager, framed: a top-level window's
-// frame then differs from its client area.
+// frame then differs from its client area (a window without a frame is
+// ready once exposed).
 bool FramesReady(const QWidget *w)
 {
     if (w == nullptr || !w->isVisible())
@@ -168,7 +185,8 @@ bool FramesReady(const QWidget *w)
     const QWidget *top = OuterWindow(w)->window();
     if (top->windowHandle() == nullptr || !top->windowHandle()->isExposed())
         return false;
-    return !FramesUnderWindowManager() || top->windowHandle()->frameMargins().top() > 0;
+    return !FramesUnderWindowManager() || top->windowFlags().testFlag(Qt::FramelessWindowHint)
+           || top->windowHandle()->frameMargins().top() > 0;
 }
 
 // While `open` runs (it may show the window modally), waits for the first
@@ -399,6 +417,28 @@ void FramesChooseFirstMachine(QTreeWidget *tree)
         click(machine);
 }
 
+// The hierarchy editor opened by its tool, its tree opened down to the
+// directions, the first node whose key begins with `letter` selected and the
+// editor's speed and alarm button clicked while `use` runs on the window of
+// class T it shows; the editor goes afterwards. False when none showed.
+template <typename T>
+bool FramesFromEditorButton(frmMain &main, QChar letter, const std::function<void(T *)> &use)
+{
+    main.ABar2_ToolClick(QStringLiteral("butTBEdit"));
+    frmDatabaseEdit *editor = DatabaseEditWindow(false);
+    if (editor == nullptr)
+        return false;
+    FramesFirstDirection(editor);
+    QString node;
+    for (QTreeWidgetItemIterator it(editor->tvTreeView); *it && node.isEmpty(); ++it)
+        if (TreeNodeKeyOf(*it).startsWith(letter))
+            node = TreeNodeKeyOf(*it);
+    EXPECT_TRUE(!node.isEmpty() && editor->SelectNode(node)) << "no node " << letter.toLatin1();
+    const bool shown = WithWindow<T>([editor] { QTest::mouseClick(editor->cmdSpeedAlarm, Qt::LeftButton); }, use);
+    UnloadWindow(editor);
+    return shown;
+}
+
 // A child window's frame has a title bar with its close box only, and a
 // double click on that title bar neither maximises nor moves it.
 void ExpectCloseBoxOnly(QMdiSubWindow *frame)
@@ -517,50 +557,88 @@ TEST_F(WindowFrames, DialogsOpenCentredByTheirFrames)
         std::function<bool()> run;
     };
     const Case cases[] = {
-        {"About", [&] { return WithWindow<frmAbout>(tool("butHAbout"), check(onScreen)); }},
-        {"change database", [&] { return WithWindow<frmChangeBase>(tool("butDChange"), check(onMain)); }},
-        {"template library", [&] { return WithWindow<frmTemplate>(tool("butSetTemplate"), check(onMain)); }},
+        {"splash window, while the start runs",
+         [&] {
+             bool looked = false;
+             return WithWindow<frmSplash>(
+                 [&looked] {
+                     frmSplash splash;
+                     // The start's steps, standing until the window has been looked at.
+                     splash.Sequence = [&looked](frmSplash &) {
+                         QTest::qWaitFor([&looked] { return looked; }, kFramesWait);
+                     };
+                     splash.exec();
+                 },
+                 [&](frmSplash *splash) {
+                     check(onScreen, kFixed)(splash);
+                     looked = true;
+                 });
+         }},
+        {"update check's sign of life, once the check takes a while",
+         [&] {
+             std::unique_ptr<frmSplashAdded> checking;
+             const bool shown = WithWindow<frmSplashAdded>(
+                 [&checking] { checking = std::make_unique<frmSplashAdded>(); }, check(onScreen, kFixed));
+             checking.reset();
+             return shown;
+         }},
+        {"About", [&] { return WithWindow<frmAbout>(tool("butHAbout"), check(onScreen, kFixed)); }},
+        {"change database", // (its design names no maximise box either way)
+         [&] {
+             return WithWindow<frmChangeBase>(tool("butDChange"),
+                                              check(onMain, Border{Border::Sizable, false, std::nullopt}));
+         }},
+        {"template library", [&] { return WithWindow<frmTemplate>(tool("butSetTemplate"), check(onMain, kFixed)); }},
         {"machine description report",
          [&] { return WithWindow<frmMachineReport>(tool("butRMachineDesc"), check(onMain, kFixed)); }},
         {"unmeasured machines", [&] { return WithWindow<frmReportUnmeasured>(tool("butRUnmeasured"), check(onMain, kFixed)); }},
         {"language",
          [&] {
-             return WithWindow<frmSelectLanguage>([] { frmSelectLanguage(nullptr).exec(); }, check(onScreen));
+             return WithWindow<frmSelectLanguage>([] { frmSelectLanguage(nullptr).exec(); }, check(onScreen, kFixed));
          }},
         {"add database",
-         [&] { return WithWindow<frmAddDatabase>([] { frmAddDatabase(nullptr).exec(); }, check(onScreen)); }},
+         [&] { return WithWindow<frmAddDatabase>([] { frmAddDatabase(nullptr).exec(); }, check(onScreen, kFixed)); }},
         {"hierarchy names",
-         [&] { return WithWindow<frmHierachyNames>([&main] { frmHierachyNames(&main).exec(); }, check(onMain)); }},
+         [&] {
+             return WithWindow<frmHierachyNames>([&main] { frmHierachyNames(&main).exec(); }, check(onMain, kFixed));
+         }},
         {"route transfer report",
          [&] {
-             return WithWindow<frmRouteTransferError>([] { frmRouteTransferError(nullptr).exec(); }, check(onScreen));
+             return WithWindow<frmRouteTransferError>([] { frmRouteTransferError(nullptr).exec(); },
+                                                      check(onScreen, kFixed));
          }},
-        {"note import", [&] { return WithWindow<frmImport>([&main] { frmImport(&main).exec(); }, check(onMain)); }},
-        {"view load", [&] { return WithWindow<frmViewLoad>(tool("butVSelection"), check(onMain)); }},
-        {"route editor", [&] { return WithWindow<frmRouteEdit>(tool("butDRouteEdit"), check(onMain)); }},
-        {"route filter", [&] { return WithWindow<frmRouteFilter>(tool("butSetFilter"), check(onScreen)); }},
+        {"note import", [&] { return WithWindow<frmImport>([&main] { frmImport(&main).exec(); }, check(onMain, kFixed)); }},
+        {"view load", [&] { return WithWindow<frmViewLoad>(tool("butVSelection"), check(onMain, kFixed)); }},
+        {"route editor", [&] { return WithWindow<frmRouteEdit>(tool("butDRouteEdit"), check(onMain, kFixed)); }},
+        {"route filter", [&] { return WithWindow<frmRouteFilter>(tool("butSetFilter"), check(onScreen, kFixed)); }},
         {"inspection codes",
-         [&] { return WithWindow<frmRouteInspectionCode>(tool("butSetInspCode"), check(onMain)); }},
+         [&] { return WithWindow<frmRouteInspectionCode>(tool("butSetInspCode"), check(onMain, kFixed)); }},
         {"name dialog",
-         [&] { return WithWindow<frmEditItem>([&main] { frmEditItem::Ask(&main, QStringLiteral("Fan")); }, check(onMain)); }},
+         [&] {
+             return WithWindow<frmEditItem>([&main] { frmEditItem::Ask(&main, QStringLiteral("Fan")); },
+                                            check(onMain, kFixed));
+         }},
         {"template creation",
          [&] {
              return WithWindow<frmCreateTemplate>([&main] { frmCreateTemplate(&main, QString()).exec(); },
-                                                  check(onMain));
+                                                  check(onMain, kFixed));
          }},
+        // (The template edit dialog, the machine picker, the three card and
+        // route transfer windows below and the Lumex card window: their design
+        // gives a place and no border.)
         {"template edit",
          [&] { return WithWindow<frmEditTemplate>([&main] { frmEditTemplate(&main).exec(); }, check(onMain)); }},
         {"balancing machine picker",
          [&] { return WithWindow<frmBRISEL_DBTree>([&main] { frmBRISEL_DBTree(&main).exec(); }, check(onMain)); }},
         {"point dialog",
          [&] {
-             return WithWindow<frmEditItemPoint>([&main] { frmEditItemPoint(&main).exec(); }, check(onMain));
+             return WithWindow<frmEditItemPoint>([&main] { frmEditItemPoint(&main).exec(); }, check(onMain, kFixed));
          }},
         {"external parameters",
-         [&] { return WithWindow<frmExternalParam>(tool("butTExternalParam"), check(onMain)); }},
+         [&] { return WithWindow<frmExternalParam>(tool("butTExternalParam"), check(onMain, kFixed)); }},
         {"K8 off-route measurements",
          [&] { return WithWindow<frmVADIZO8_OFF_ROUTE_FROM_QM>(tool("butREVIV2INS"), check(onMain)); }},
-        {"balancing report", [&] { return WithWindow<frmK8BalancingReport>(tool("butRBalancing"), check(onScreen)); }},
+        {"balancing report", [&] { return WithWindow<frmK8BalancingReport>(tool("butRBalancing"), check(onScreen, kFixed)); }},
         {"K9 route transfer",
          [&] { return WithWindow<frmVOVIZE9TransferRoute>(tool("butFromTremo"), check(onMain)); }},
         {"K8 route transfer", [&] { return WithWindow<frmVADIZO8TransferRoute>(tool("butFromK8"), check(onMain)); }},
@@ -571,13 +649,13 @@ TEST_F(WindowFrames, DialogsOpenCentredByTheirFrames)
                  EXPECT_EQ(diagnosis->size(), QSize(481, 255)); // 7215 x 3825 twips
              });
          }},
-        {"machine plots", [&] { return WithWindow<frmTrendSpecView>(tool("butVMachinePlots"), check(onMain)); }},
+        {"machine plots", [&] { return WithWindow<frmTrendSpecView>(tool("butVMachinePlots"), check(onMain, kFixed)); }},
         {"Lumex card unload", [&] { return WithWindow<frmTransferLXCardRoute>(tool("butRouteFromCard"), check(onMain)); }},
         {"Lumex card folder, from the card window's Select Card",
          [&] {
              return WithWindow<frmTransferLXCardRoute>(tool("butRouteFromCard"), [&](frmTransferLXCardRoute *card) {
                  EXPECT_TRUE(WithWindow<frmSelectCardPath>(
-                     [card] { QTest::mouseClick(card->cmdSelect, Qt::LeftButton); }, check(onMain)))
+                     [card] { QTest::mouseClick(card->cmdSelect, Qt::LeftButton); }, check(onMain, kFixed)))
                      << "the card folder selection did not open";
              });
          }},
@@ -590,6 +668,57 @@ TEST_F(WindowFrames, DialogsOpenCentredByTheirFrames)
          [&] {
              return WithWindow<frmMainViewRoute>(tool("ButManualPointRoute"),
                                                  check(onMain, Border{Border::Unchecked, false, false}));
+         }},
+        {"manual route information, from the route view's Info over a route file",
+         [&] {
+             QTemporaryDir folder;
+             const QString file = folder.filePath(QStringLiteral("weekly.mpr"));
+             {
+                 QFile route(file);
+                 EXPECT_TRUE(route.open(QIODevice::WriteOnly));
+                 route.write("[Header]\r\nFileType = MPR\r\nDatabaseID = 1\r\nDataBaseName = Demo\r\n"
+                             "RouteID = 1\r\nRouteName = Weekly\r\nRecords = 1\r\nDate = 2024/3/5\r\n"
+                             "Time = 9:05:00\r\n\r\n[Record0001]\r\nPointID = 1\r\nPlant = Plant\r\n"
+                             "Machine = Pump\r\nPoint = Oil\r\nUnit = C\r\nLastValue = 12.5\r\n"
+                             "ActualValue = -99\r\nUserComments = \r\n");
+             }
+             UserSettings::Instance().Set(UserKey::ManualRoute, file);
+             const bool shown =
+                 WithWindow<frmMainViewRoute>(tool("ButManualPointRoute"), [&](frmMainViewRoute *view) {
+                     ASSERT_TRUE(view->cmdInfo->isEnabled()) << "the route file did not open";
+                     EXPECT_TRUE(WithWindow<frmInfoManualRoute>(
+                         [view] { QTest::mouseClick(view->cmdInfo, Qt::LeftButton); },
+                         check([view](QSize outer) { return CentredOn(ClientOnScreen(view), outer); }, kFixed)))
+                         << "the information window did not open";
+                 });
+             // The route stays in memory for the next opening: forgotten here.
+             ModManualRoute() = ManualRouteState{};
+             return shown;
+         }},
+        {"ISO 10816 chart, from a direction's alarm settings in the hierarchy editor",
+         [&] {
+             return FramesFromEditorButton<frmAlarmSetting>(main, QLatin1Char('D'), [&](frmAlarmSetting *alarm) {
+                 // A fixed tool window with its close box only; its place is
+                 // checked where it is stored.
+                 EXPECT_TRUE(WithWindow<frmISO>([alarm] { QTest::mouseClick(alarm->Command1, Qt::LeftButton); },
+                                                [&check](frmISO *chart) {
+                                                    check(nullptr, kFixed)(chart);
+                                                    EXPECT_TRUE(chart->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+                                                }))
+                     << "the chart did not open";
+             });
+         }},
+        {"point speed reference, from a vibration point's speed button in the hierarchy editor",
+         [&] {
+             // Without a stored place: 20 twips from the screen's left and top edges.
+             return FramesFromEditorButton<frmTuratie>(
+                 main, QLatin1Char('S'), check([](QSize outer) { return QRect(QPoint(1, 1), outer); }, kFixed));
+         }},
+        {"manual-entry settings, from a process point's settings button in the hierarchy editor",
+         [&] {
+             // A fixed frame without minimise and maximise boxes; it is placed
+             // beside the editor, which the settings windows' own test checks.
+             return FramesFromEditorButton<frmMESetting>(main, QLatin1Char('H'), check(nullptr, kFixed));
          }},
         {"Pendix transfer",
          [&] {
@@ -649,6 +778,116 @@ TEST_F(WindowFrames, DialogsOpenCentredByTheirFrames)
                      }))
                      << "the options did not open";
              });
+         }},
+        {"K9 off-route measurements",
+         [&] { return WithWindow<frmVOVIZE9_OFF_ROUTE_FROM_QM>(tool("butREVIV1INS"), check(onMain)); }},
+        {"manual entry, a fixed child window in the middle of the client area",
+         [&] {
+             const auto inClientArea = [&main](QSize outer) {
+                 const QWidget *area = main.MdiArea()->viewport();
+                 return QRect(area->mapToGlobal(QPoint(std::max(0, (area->width() - outer.width()) / 2),
+                                                       std::max(0, (area->height() - outer.height()) / 2))),
+                              outer);
+             };
+             return WithWindow<frmMETransfer>(tool("butTManualEntry"), check(inClientArea, kFixed));
+         }},
+        {"time-signal player, from a spectrum window's Play Sound",
+         [&] {
+             // A spectrum whose time signal is stored, opened as a measurement
+             // list's double click opens it.
+             const auto id = CurrentDatabase.Connection->SelectValue(QStringLiteral(
+                 "SELECT d.DataID FROM Data d WHERE d.FlagByte = 0 AND EXISTS (SELECT 1 FROM TimeSignalData t "
+                 "WHERE t.DirectionID = d.DirectionID AND t.MeasDate = d.MeasDate) ORDER BY d.MeasDate DESC"));
+             EXPECT_TRUE(id && RunCommand(QStringLiteral("OpenSpectrumWindow"), id->toInt()));
+             QApplication::processEvents();
+             const QList<frmSpectru *> spectra = OpenWindowsOf<frmSpectru>();
+             if (spectra.isEmpty())
+                 return false;
+             frmSpectru *spectrum = spectra.first();
+             QToolButton *play = nullptr;
+             for (QToolButton *button : spectrum->findChildren<QToolButton *>())
+                 if (button->defaultAction() == spectrum->ToolbarButton(6))
+                     play = button;
+             EXPECT_NE(play, nullptr);
+             if (play == nullptr)
+                 return false;
+             // Where the sound cannot be prepared the player says so: answered.
+             QTimer answer;
+             QObject::connect(&answer, &QTimer::timeout, [] {
+                 for (QWidget *w : QApplication::topLevelWidgets())
+                     if (auto *box = qobject_cast<QMessageBox *>(w);
+                         box != nullptr && box->isVisible() && qobject_cast<frmPlayWave *>(box->parentWidget()))
+                         box->done(QMessageBox::Ok);
+             });
+             answer.start(20);
+             const bool shown = WithWindow<frmPlayWave>([play] { QTest::mouseClick(play, Qt::LeftButton); },
+                                                        [&](frmPlayWave *player) {
+                                                            check(onMain, kFixed)(player);
+                                                            // No close box: it closes through its Exit.
+                                                            EXPECT_FALSE(player->windowFlags().testFlag(
+                                                                Qt::WindowCloseButtonHint));
+                                                        });
+             UnloadWindow(spectrum);
+             return shown;
+         }},
+        {"Lumex route transfer, and its instrument information from Info",
+         [&] {
+             // A collector on the serial line that answers: the window connects.
+             SimulatedLumex lumex;
+             lumex.SetInformation(SimulatedLumex::InformationOfNow());
+             lumex.Start();
+             UserSettings::Instance().Set(UserKey::SerialDevices, lumex.DevicePath());
+             UserSettings::Instance().Set(UserKey::PXSerialPort, lumex.DevicePath());
+             main.ABar2_ToolClick(QStringLiteral("butRouteFromLX"));
+             QPointer<frmRouteTransfer> transfer;
+             for (QWidget *w : QApplication::topLevelWidgets())
+                 if (auto *t = qobject_cast<frmRouteTransfer *>(w); t != nullptr && t->isVisible())
+                     transfer = t;
+             EXPECT_NE(transfer, nullptr);
+             if (transfer == nullptr)
+                 return false;
+             // Waited for here, outside the window's own connection wait.
+             EXPECT_TRUE(QTest::qWaitFor([&] { return !transfer || (transfer->Connected && FramesReady(transfer)); },
+                                         20000));
+             if (transfer == nullptr || !transfer->Connected)
+                 return false;
+             // Sizable without a maximise box; its design gives it no place.
+             check(nullptr, Border{Border::Sizable, std::nullopt, false})(transfer);
+             EXPECT_TRUE(WithWindow<frmLXInfo>(
+                 [&transfer] { QTest::mouseClick(transfer->cmdInfo, Qt::LeftButton); },
+                 [&transfer](frmLXInfo *info) {
+                     ExpectFrameAt(info, [&transfer](QSize outer) { return CentredOn(ClientOnScreen(transfer), outer); },
+                                   1);
+                     ExpectBorder(info, kFixed);
+                     EXPECT_EQ(info->size(), QSize(437, 408)); // 6555 x 6120 twips
+                 }))
+                 << "the information window did not open";
+             transfer->close();
+             EXPECT_TRUE(QTest::qWaitFor([&] { return transfer == nullptr || !transfer->isVisible(); }, kFramesWait));
+             lumex.Stop();
+             return true;
+         }},
+        // Sizable tool windows that keep a place of their own (their places are
+        // checked where they are stored): the border and the boxes.
+        {"frequency list and defect toolbox, from a spectrum window's tools",
+         [&] {
+             const auto id = CurrentDatabase.Connection->SelectValue(
+                 QStringLiteral("SELECT DataID FROM Data WHERE FlagByte = 0 ORDER BY MeasDate DESC"));
+             EXPECT_TRUE(id && RunCommand(QStringLiteral("OpenSpectrumWindow"), id->toInt()));
+             QApplication::processEvents();
+             const QList<frmSpectru *> spectra = OpenWindowsOf<frmSpectru>();
+             if (spectra.isEmpty())
+                 return false;
+             const Border toolWindow{Border::Sizable, false, false};
+             const bool shown = WithWindow<frmListSpec>(tool("butSFrequencyList"), check(nullptr, toolWindow))
+                                && WithWindow<frmEditAngle>(tool("butSDefectList"), check(nullptr, toolWindow));
+             UnloadWindow(spectra.first());
+             return shown;
+         }},
+        {"notes window",
+         [&] {
+             return WithWindow<frmNotePad>(tool("butLShowNotePad"),
+                                           check(nullptr, Border{Border::Sizable, std::nullopt, false}));
          }},
     };
     for (const Case &c : cases) {
@@ -758,7 +997,7 @@ TEST_F(WindowFrames, ThePictureRegionDialogOpensCentredOnTheScreen)
 
 // The calendar beside a date field's "..." button, as the route filter
 // opens it (bottoms level), opened again and again: its frame ends level
-// with the button's bottom, right of it.
+// with the button's bottom, right of it; a fixed tool window.
 TEST_F(WindowFrames, TheCalendarEndsLevelWithItsButton)
 {
     frmMain &main = Main();
@@ -782,6 +1021,9 @@ TEST_F(WindowFrames, TheCalendarEndsLevelWithItsButton)
                     return QRect(QPoint(button.right() + 1, button.bottom() + 1 - outer.height()), outer);
                 });
                 EXPECT_GT(OuterScreenRect(calendar).height(), button.height());
+                // A fixed tool window with its close box.
+                ExpectBorder(calendar, kFixed);
+                EXPECT_TRUE(calendar->windowFlags().testFlag(Qt::WindowCloseButtonHint));
             });
         EXPECT_TRUE(shown);
     }
