@@ -3,12 +3,24 @@
 // own, a disabled picture unlike its enabled one), and every button reads the
 // text its window gives it ("OK" where the window writes it so, not "Ok").
 #include "demoprogram.h"
+#include "editorpath.h"
+#include "englishmessagetable.h"
+#include "simulatedlumex.h"
 #include "app/treeicons.h"
 #include "common/ui/windowtitle.h"
 #include "database/currentdatabase.h"
 #include "database/ui/hierarchytreewidget.h"
 #include "machine/ui/frmDatabaseEdit.h"
 #include "machine/ui/kinematicscommands.h"
+#include "common/programsettings.h"
+#include "common/ui/frmTranslateORV.h"
+#include "common/usersettings.h"
+#include "instruments/k8/ui/frmVADIZO8measFromFile.h"
+#include "instruments/lumex/ui/frmRouteTransfer.h"
+#include "instruments/k9/ui/frmVOVIZE9TransferFile.h"
+#include "instruments/pendix/ui/frmTransPX.h"
+#include "instruments/transfer/ui/frmFileTransfer.h"
+#include "routes/manual/ui/frmMETransfer.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -20,6 +32,7 @@
 #include <QSet>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -44,14 +57,14 @@ bool PictureDrawn(const QIcon &icon)
     return false;
 }
 
-// Runs `inspect` once on the first shown top-level window of class
-// `className` that comes up while `open` runs (a modal one included), then
-// closes that window; true when it was seen.
+// Runs `inspect` once on the first shown window of class `className` that
+// comes up while `open` runs (a modal one, or a child window inside the main
+// window, included), then closes that window; true when it was seen.
 bool WhenShown(const char *className, const std::function<void(QWidget *)> &inspect,
                const std::function<void()> &open)
 {
     QSet<QWidget *> before;
-    for (QWidget *w : QApplication::topLevelWidgets())
+    for (QWidget *w : QApplication::allWidgets())
         before.insert(w);
     bool seen = false;
     QTimer poll;
@@ -59,7 +72,7 @@ bool WhenShown(const char *className, const std::function<void(QWidget *)> &insp
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (seen)
             return;
-        for (QWidget *w : QApplication::topLevelWidgets()) {
+        for (QWidget *w : QApplication::allWidgets()) {
             if (before.contains(w) || !w->isVisible() || qstrcmp(w->metaObject()->className(), className) != 0)
                 continue;
             seen = true;
@@ -87,23 +100,54 @@ struct ButtonCase
     bool ownDisabledPicture = false;
 };
 
+void ExpectButton(const QAbstractButton *button, const ButtonCase &b)
+{
+    SCOPED_TRACE(b.name);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), QString::fromUtf8(b.text));
+    if (b.picture) {
+        EXPECT_TRUE(PictureDrawn(button->icon()));
+        EXPECT_TRUE(button->isVisible());
+    } else {
+        EXPECT_TRUE(button->icon().isNull());
+    }
+    if (b.ownDisabledPicture)
+        EXPECT_NE(ButtonPixels(button->icon(), QIcon::Disabled), ButtonPixels(button->icon(), QIcon::Normal));
+}
+
+// The buttons of `window` by their names.
 void ExpectButtons(QWidget *window, std::initializer_list<ButtonCase> buttons)
 {
     SCOPED_TRACE(window->metaObject()->className());
-    for (const ButtonCase &b : buttons) {
-        SCOPED_TRACE(b.name);
-        auto *button = window->findChild<QAbstractButton *>(QLatin1String(b.name));
-        ASSERT_NE(button, nullptr);
-        EXPECT_EQ(button->text(), QString::fromUtf8(b.text));
-        if (b.picture) {
-            EXPECT_TRUE(PictureDrawn(button->icon()));
-            EXPECT_TRUE(button->isVisible());
-        } else {
-            EXPECT_TRUE(button->icon().isNull());
-        }
-        if (b.ownDisabledPicture)
-            EXPECT_NE(ButtonPixels(button->icon(), QIcon::Disabled), ButtonPixels(button->icon(), QIcon::Normal));
-    }
+    for (const ButtonCase &b : buttons)
+        ExpectButton(window->findChild<QAbstractButton *>(QLatin1String(b.name)), b);
+}
+
+// The buttons of a window that names its buttons only as its members.
+struct HeldButton
+{
+    const QAbstractButton *button;
+    ButtonCase expected;
+};
+
+void ExpectButtons(std::initializer_list<HeldButton> buttons)
+{
+    for (const HeldButton &b : buttons)
+        ExpectButton(b.button, b.expected);
+}
+
+// WhenShown on a window of class `Window`.
+template <class Window>
+bool WhenShownAs(const char *className, const std::function<void(Window *)> &inspect, const std::function<void()> &open)
+{
+    return WhenShown(
+        className,
+        [&](QWidget *w) {
+            auto *window = dynamic_cast<Window *>(w);
+            ASSERT_NE(window, nullptr);
+            inspect(window);
+        },
+        open);
 }
 
 } // namespace
@@ -155,6 +199,31 @@ TEST(Buttons, PictureButtonsShowTheirPicturesAndButtonsTheirWindowsTexts)
          "frmTransferLXCardRoute",
          {{"cmdUnLoad", "", true}, {"cmdSelect", "Select Card", true}, {"cmdFileInfo", "Info", true},
           {"cmdDelete", "Delete", true}, {"cmdExit", "Exit", true}}},
+        // The K9 card window: only its transfer button is a picture.
+        {"butREVIV1INS",
+         "frmVOVIZE9_OFF_ROUTE_FROM_QM",
+         {{"cmdTransfer", "", true}, {"cmdDelete", "Delete", false}, {"cmdFileInfo", "Info", false},
+          {"cmdExit", "Exit", false}}},
+        {"butFromK8",
+         "frmVADIZO8TransferRoute",
+         {{"cmdUnLoad", "", true}, {"CmdLoad", "", true}, {"cmdDelete", "Delete", false}, {"cmdFileInfo", "Info", false},
+          {"cmdRename", "Rename", false}, {"cmdCheckRoute", "Check File", false}, {"cmdExit", "Exit", false}}},
+        {"butRDiag",
+         "frmDiag",
+         {{"cmdInfo", "Constants", true}, {"cmdPrint", "Report", true}, {"cmdCancel", "Cancel", true}}},
+        {"butSetFilter",
+         "frmRouteFilter",
+         {{"cmdShow", "Show", true}, {"Command1", "", true}, {"cmdFinish", "OK", true}, {"cmdChange", "Change", true}}},
+        {"butSetInspCode",
+         "frmRouteInspectionCode",
+         {{"cmdExport", "Export list", false}, {"cmdImport", "Import list", false}, {"cmdPrint", "Preview", true},
+          {"cmdCancel", "Exit", true}}},
+        {"butTExternalParam",
+         "frmExternalParam",
+         {{"cmdUnLoad", "From file", true}, {"CmdLoad", "To file", true}, {"cmdPrint", "Print", true},
+          {"cmdExit", "Exit", true}}},
+        {"butVMachinePlots", "frmTrendSpecView", {{"cmdShow", "Show", true}, {"cmdCancel", "Cancel", true}}},
+        {"butVSelection", "frmViewLoad", {{"Command2", "Exit", true}, {"Command1", "Show", true}}},
         {"ButManualPointRoute",
          "frmMainViewRoute",
          {{"cmdChangeDate", "...", false}, {"cmdPrev", "", true}, {"cmdNext", "", true}, {"cmdInfo", "", true},
@@ -164,6 +233,164 @@ TEST(Buttons, PictureButtonsShowTheirPicturesAndButtonsTheirWindowsTexts)
         SCOPED_TRACE(c.tool);
         EXPECT_TRUE(WhenShown(c.window, [&](QWidget *w) { ExpectButtons(w, c.buttons); },
                               [&] { main.ABar2_ToolClick(QString::fromLatin1(c.tool)); }));
+    }
+
+    // The measurement files windows: the K8 one's transfer button alone is a
+    // picture, the K9 one's four buttons all are.
+    const struct
+    {
+        const char *tool;
+        const char *window;
+        bool pictures;
+    } fileWindows[] = {{"butREVIV2FILE", "frmVADIZO8measFromFile", false},
+                       {"butREVIV1FILE", "frmVOVIZE9measFromFile", true}};
+    for (const auto &c : fileWindows) {
+        SCOPED_TRACE(c.tool);
+        EXPECT_TRUE(WhenShownAs<frmVADIZO8measFromFile>(
+            c.window,
+            [&](frmVADIZO8measFromFile *w) {
+                ExpectButtons({{w->cmdAdd, {"cmdAdd", "Add", c.pictures}},
+                               {w->cmdFileInfo, {"cmdFileInfo", "Info", c.pictures}},
+                               {w->cmdTransfer, {"cmdTransfer", "", true}},
+                               {w->cmdExit, {"cmdExit", "Exit", c.pictures}}});
+            },
+            [&] { main.ABar2_ToolClick(QString::fromLatin1(c.tool)); }));
+    }
+    main.CloseAllWindows();
+
+    // The K9 and K8 route-file windows: three picture buttons with captions.
+    for (const char *const tool : {"butToFromFile", "butToFromFileK8"}) {
+        SCOPED_TRACE(tool);
+        EXPECT_TRUE(WhenShownAs<frmVOVIZE9TransferFile>(
+            qstrcmp(tool, "butToFromFile") == 0 ? "frmVOVIZE9TransferFile" : "frmVADIZO8TransferFile",
+            [](frmVOVIZE9TransferFile *w) {
+                ExpectButtons({{w->cmdUnLoad, {"cmdUnLoad", "From file", true}},
+                               {w->CmdLoad, {"CmdLoad", "To file", true}},
+                               {w->cmdExit, {"cmdExit", "Exit", true}}});
+            },
+            [&] { main.ABar2_ToolClick(QString::fromLatin1(tool)); }));
+    }
+    main.CloseAllWindows();
+
+    // The transfer-file import: five picture buttons with captions.
+    EXPECT_TRUE(WhenShownAs<frmFileTransfer>(
+        "frmFileTransfer",
+        [](frmFileTransfer *w) {
+            ExpectButtons({{w->cmdDelete, {"cmdDelete", "Delete", true}},
+                           {w->cmdShow, {"cmdShow", "Show", true}},
+                           {w->cmdFile, {"cmdFile", "File", true}},
+                           {w->cmdTransfer, {"cmdTransfer", "Transfer", true}},
+                           {w->cmdExit, {"cmdExit", "Exit", true}}});
+        },
+        [&] { main.ABar2_ToolClick(QStringLiteral("ToolPXFromFile")); }));
+
+    // The Pendix transfer window: its transfer button a picture without text.
+    EXPECT_TRUE(WhenShownAs<frmTransPX>(
+        "frmTransPX",
+        [](frmTransPX *w) {
+            ExpectButtons({{w->cmdTransfer, {"cmdTransfer", "", true}},
+                           {w->cmdPXDelete, {"cmdPXDelete", "Delete", false}},
+                           {w->cmdTerminare, {"cmdTerminare", "Terminate", false}}});
+        },
+        [&] { main.ABar2_ToolClick(QStringLiteral("ToolPXFromInstrument")); }));
+
+    // The manual-entry window: its keypad's captions, and its Show trend and
+    // Exit buttons with their pictures.
+    EXPECT_TRUE(WhenShownAs<frmMETransfer>(
+        "frmMETransfer",
+        [](frmMETransfer *w) {
+            for (int d = 0; d < 10; ++d) {
+                const QByteArray digit = QByteArray::number(d);
+                ExpectButton(w->Number[d], {"Number", digit.constData(), false});
+            }
+            ExpectButtons({{w->Decimal, {"Decimal", ".", false}},
+                           {w->CancelEntry, {"CancelEntry", "CE", false}},
+                           {w->Cancel, {"Cancel", "C", false}},
+                           {w->cmdEnter, {"cmdEnter", "->", false}},
+                           {w->cmdCalendar1, {"cmdCalendar1", "...", false}},
+                           {w->cmdShowTrend, {"cmdShowTrend", "Show", true}},
+                           {w->cmdTerminare, {"cmdTerminare", "Exit", true}}});
+        },
+        [&] { main.ABar2_ToolClick(QStringLiteral("butTManualEntry")); }));
+    main.CloseAllWindows();
+
+    // The Lumex transfer window on a collector that answers (its buttons are
+    // looked at once it is connected: it closes at once then).
+    {
+        SimulatedLumex lumex;
+        // Its clock agrees with the computer's: nothing is asked on connecting.
+        lumex.SetInformation(SimulatedLumex::InformationOfNow());
+        lumex.Start();
+        UserSettings::Instance().Set(UserKey::SerialDevices, lumex.DevicePath());
+        UserSettings::Instance().Set(UserKey::PXSerialPort, lumex.DevicePath());
+        // The window connects in a wait of its own once shown: it is looked
+        // at from here, not from within that wait.
+        main.ABar2_ToolClick(QStringLiteral("butRouteFromLX"));
+        QPointer<frmRouteTransfer> transfer;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *shown = qobject_cast<frmRouteTransfer *>(w); shown != nullptr && shown->isVisible())
+                transfer = shown;
+        ASSERT_NE(transfer, nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([&transfer] { return transfer == nullptr || transfer->Connected; }, 20000));
+        ASSERT_NE(transfer, nullptr);
+        ExpectButtons({{transfer->cmdUnLoad, {"cmdUnLoad", "", true}},
+                       {transfer->CmdLoad, {"CmdLoad", "", true}},
+                       {transfer->cmdDeleteRoute, {"cmdDeleteRoute", "Delete route", false}},
+                       {transfer->cmdTerminare, {"cmdTerminare", "Terminate", false}}});
+        transfer->close();
+        EXPECT_TRUE(QTest::qWaitFor([&transfer] { return transfer == nullptr; }, 5000));
+        lumex.Stop();
+    }
+
+    // The collection settings of a direction, as the hierarchy editor opens
+    // them for each default instrument, and the settings of a manual-entry
+    // point: picture buttons without captions.
+    {
+        const qint16 instrument = ProgramSettings.DefaultInstrument;
+        const auto instrumentBack = qScopeGuard([instrument] { ProgramSettings.DefaultInstrument = instrument; });
+        main.ABar2_ToolClick(QStringLiteral("butTBEdit"));
+        frmDatabaseEdit *editor = DatabaseEditWindow(false);
+        ASSERT_NE(editor, nullptr);
+        const auto direction =
+            CurrentDatabase.Connection->SelectValue(QStringLiteral("SELECT MIN(DirectionID) FROM Direction"));
+        ASSERT_TRUE(direction && direction->isValid());
+        ASSERT_TRUE(SelectDirectionInEditor(editor, direction->toInt()));
+        const struct
+        {
+            qint16 instrument;
+            const char *window;
+        } collections[] = {{0, "frmRouteSetting"},
+                           {1, "frmRouteSettingBRISEL"},
+                           {2, "frmVOVIZE9RouteSetting"},
+                           {3, "frmVADIZO8RouteSetting"}};
+        for (const auto &c : collections) {
+            SCOPED_TRACE(c.window);
+            ProgramSettings.DefaultInstrument = c.instrument;
+            EXPECT_TRUE(WhenShown(
+                c.window,
+                [](QWidget *w) {
+                    ExpectButtons(w, {{"cmdCopy", "", true},
+                                      {"cmdPaste", "", true},
+                                      {"Command3", "", true},
+                                      {"cmdOK", "", true},
+                                      {"cmdCancel", "", true}});
+                },
+                [editor] { QTest::mouseClick(editor->cmdBeltGear, Qt::LeftButton); }));
+        }
+        const auto manualPoint =
+            CurrentDatabase.Connection->SelectValue(QStringLiteral("SELECT MIN(PointID) FROM Point WHERE FlagKey <> '0'"));
+        ASSERT_TRUE(manualPoint && manualPoint->isValid());
+        ASSERT_TRUE(SelectPointInEditor(editor, manualPoint->toInt()));
+        EXPECT_TRUE(WhenShown(
+            "frmMESetting",
+            [](QWidget *w) {
+                ExpectButtons(w, {{"cmdCopy", "", true},
+                                  {"cmdPaste", "", true},
+                                  {"cmdOK", "", true},
+                                  {"cmdCancel", "", true}});
+            },
+            [editor] { QTest::mouseClick(editor->cmdSpeedAlarm, Qt::LeftButton); }));
+        main.CloseAllWindows();
     }
 
     // The quick view's spreadsheet report.
@@ -235,4 +462,16 @@ TEST(Buttons, PictureButtonsShowTheirPicturesAndButtonsTheirWindowsTexts)
                 [add] { add->click(); }));
         },
         [&] { main.ABar2_ToolClick(QStringLiteral("butDRouteEdit")); }));
+
+    // The translation editor over a message table: its Save&Exit a picture
+    // button (its caption written with the ampersand doubled).
+    ASSERT_TRUE(OpenEnglishMessageTable());
+    const auto tableBack = qScopeGuard([] { CloseEnglishMessageTable(); });
+    EXPECT_TRUE(WhenShownAs<frmTranslateORV>(
+        "frmTranslateORV",
+        [](frmTranslateORV *editor) {
+            editor->AskRestart = [](const QString &) { return false; };
+            ExpectButtons(editor, {{"Command1", "Search next >", false}, {"cmdFinish", "Save&&Exit", true}});
+        },
+        [&] { main.ABar2_ToolClick(QStringLiteral("butTranslate")); }));
 }
