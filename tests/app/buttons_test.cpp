@@ -7,6 +7,7 @@
 #include "englishmessagetable.h"
 #include "simulatedlumex.h"
 #include "app/treeicons.h"
+#include "common/capabilities.h"
 #include "common/ui/windowtitle.h"
 #include "database/currentdatabase.h"
 #include "database/ui/hierarchytreewidget.h"
@@ -392,6 +393,21 @@ TEST(Buttons, PictureButtonsShowTheirPicturesAndButtonsTheirWindowsTexts)
             [editor] { QTest::mouseClick(editor->cmdSpeedAlarm, Qt::LeftButton); }));
         main.CloseAllWindows();
     }
+
+    // The print preview as a report shows it: its two picture buttons
+    // without captions on the print strip.
+    ReportPrinting *printing = TheService<ReportPrinting>();
+    ASSERT_NE(printing, nullptr);
+    EXPECT_TRUE(WhenShown(
+        "frmPrintPreview",
+        [](QWidget *w) { ExpectButtons(w, {{"cmdExport2Word", "", true}, {"cmdSaveAs", "", true}}); },
+        [printing] { printing->ShowPreview(); }));
+
+    // The graph editor's three picture buttons.
+    EXPECT_TRUE(WhenShown(
+        "frmGWEGraphEditor",
+        [](QWidget *w) { ExpectButtons(w, {{"cmdTagProp", "", true}, {"cmdColor", "", true}, {"cmdExit", "", true}}); },
+        [&] { main.ABar2_ToolClick(QStringLiteral("butGraphViewEditor")); }));
 
     // The quick view's spreadsheet report.
     main.ABar2_ToolClick(QStringLiteral("butVQuickView"));
