@@ -13,6 +13,8 @@
 #include "database/ui/hierarchytreewidget.h"
 #include "machine/ui/frmDatabaseEdit.h"
 #include "machine/ui/kinematicscommands.h"
+#include "spectrum/ui/frmspectru.h"
+#include "common/ui/windowregistry.h"
 #include "common/programsettings.h"
 #include "common/ui/frmTranslateORV.h"
 #include "common/usersettings.h"
@@ -24,6 +26,7 @@
 #include "routes/manual/ui/frmMETransfer.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QIcon>
 #include <QImage>
@@ -33,6 +36,7 @@
 #include <QSet>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -408,6 +412,48 @@ TEST(Buttons, PictureButtonsShowTheirPicturesAndButtonsTheirWindowsTexts)
         "frmGWEGraphEditor",
         [](QWidget *w) { ExpectButtons(w, {{"cmdTagProp", "", true}, {"cmdColor", "", true}, {"cmdExit", "", true}}); },
         [&] { main.ABar2_ToolClick(QStringLiteral("butGraphViewEditor")); }));
+
+    // The time-signal player, from the spectrum window of a time signal that
+    // the hierarchy editor's Show opens: five picture buttons.
+    {
+        main.ABar2_ToolClick(QStringLiteral("butTBEdit"));
+        frmDatabaseEdit *editor = DatabaseEditWindow(false);
+        ASSERT_NE(editor, nullptr);
+        const auto direction =
+            CurrentDatabase.Connection->SelectValue(QStringLiteral("SELECT MIN(DirectionID) FROM TimeSignalData"));
+        ASSERT_TRUE(direction && direction->isValid());
+        ASSERT_TRUE(SelectDirectionInEditor(editor, direction->toInt()));
+        QTreeWidgetItem *signal = nullptr;
+        for (int i = 0; signal == nullptr && i < editor->lvListView->topLevelItemCount(); ++i)
+            if (editor->lvListView->topLevelItem(i)->data(0, TreeNodeKeyRole).toString().startsWith(QLatin1String("TS")))
+                signal = editor->lvListView->topLevelItem(i);
+        ASSERT_NE(signal, nullptr);
+        editor->lvListView->scrollToItem(signal);
+        QTest::mouseClick(editor->lvListView->viewport(), Qt::LeftButton, {},
+                          editor->lvListView->visualItemRect(signal).center());
+        QTest::mouseClick(editor->cmdShow, Qt::LeftButton);
+        const QList<frmSpectru *> spectra = OpenWindowsOf<frmSpectru>();
+        ASSERT_EQ(spectra.size(), 1);
+        QAction *play = nullptr;
+        QToolBar *bar = spectra.front()->findChild<QToolBar *>();
+        ASSERT_NE(bar, nullptr);
+        for (QAction *a : bar->actions())
+            if (a->toolTip() == QStringLiteral("Play Sound"))
+                play = a;
+        ASSERT_NE(play, nullptr);
+        ASSERT_TRUE(play->isEnabled());
+        EXPECT_TRUE(WhenShown(
+            "frmPlayWave",
+            [](QWidget *w) {
+                ExpectButtons(w, {{"cmdPlay", "", true},
+                                  {"Command1", "", true},
+                                  {"cmdStop", "", true},
+                                  {"cmdSave", "", true},
+                                  {"cmdExit", "", true}});
+            },
+            [bar, play] { QTest::mouseClick(bar->widgetForAction(play), Qt::LeftButton); }));
+        main.CloseAllWindows();
+    }
 
     // The quick view's spreadsheet report.
     main.ABar2_ToolClick(QStringLiteral("butVQuickView"));
