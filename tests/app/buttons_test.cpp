@@ -5,6 +5,7 @@
 #include "demoprogram.h"
 #include "editorpath.h"
 #include "englishmessagetable.h"
+#include "messageboxes.h"
 #include "simulatedlumex.h"
 #include "app/treeicons.h"
 #include "common/capabilities.h"
@@ -18,6 +19,8 @@
 #include "common/programsettings.h"
 #include "common/ui/frmTranslateORV.h"
 #include "common/usersettings.h"
+#include "instruments/brisel/ui/frmBRISELBalancing.h"
+#include "instruments/brisel/ui/frmBRISELTRansfer.h"
 #include "instruments/k8/ui/frmVADIZO8measFromFile.h"
 #include "instruments/lumex/ui/frmRouteTransfer.h"
 #include "instruments/k9/ui/frmVOVIZE9TransferFile.h"
@@ -453,6 +456,40 @@ TEST(Buttons, PictureButtonsShowTheirPicturesAndButtonsTheirWindowsTexts)
             },
             [bar, play] { QTest::mouseClick(bar->widgetForAction(play), Qt::LeftButton); }));
         main.CloseAllWindows();
+    }
+
+    // The Brisel transfer window's buttons, and the balancing list its
+    // "Show balancing" opens (the link is offered once the meter holds
+    // balancing runs): four picture buttons with captions.
+    {
+        // No meter on the USB line: its connection error is answered.
+        AnsweredMessageBoxes boxes;
+        main.ABar2_ToolClick(QStringLiteral("butJXInstrument"));
+        QApplication::processEvents();
+        QPointer<frmBRISELTRansfer> meter;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *shown = qobject_cast<frmBRISELTRansfer *>(w); shown != nullptr && shown->isVisible())
+                meter = shown;
+        ASSERT_NE(meter, nullptr);
+        ExpectButtons({{meter->cmdOpen, {"cmdOpen", "Connect", false}},
+                       {meter->cmdTryAgain, {"cmdTryAgain", "Try again", false}},
+                       {meter->cmdAbort, {"cmdAbort", "Abort", false}},
+                       {meter->CmdSincroClock, {"CmdSincroClock", "Set clock", false}},
+                       {meter->Command1, {"Command1", "Show details >>", false}},
+                       {meter->cmdExit, {"cmdExit", "Terminate", false}}});
+        meter->cmdShowBalancing->setEnabled(true);
+        EXPECT_TRUE(WhenShownAs<frmBRISELBalancing>(
+            "frmBRISELBalancing",
+            [](frmBRISELBalancing *w) {
+                ExpectButtons({{w->cmdSendDB, {"cmdSendDB", "Send to database", true}},
+                               {w->cmdSendWord, {"cmdSendWord", "Send to MSWord", true}},
+                               {w->CmdPrint, {"CmdPrint", "Print out", true}},
+                               {w->cmdExit, {"cmdExit", "Exit", true}}});
+            },
+            [&meter] { QTest::mouseClick(meter->cmdShowBalancing, Qt::LeftButton); }));
+        if (meter)
+            meter->reject();
+        QApplication::processEvents();
     }
 
     // The quick view's spreadsheet report.
