@@ -21,6 +21,9 @@
 #include "common/usersettings.h"
 #include "instruments/brisel/ui/frmBRISELBalancing.h"
 #include "instruments/brisel/ui/frmBRISELTRansfer.h"
+#include "instruments/brisel/ui/frmJXFileTransfer.h"
+#include "instruments/k9/ui/frmK8BalancingReport.h"
+#include "database/ui/frmMaintenance.h"
 #include "instruments/k8/ui/frmVADIZO8measFromFile.h"
 #include "instruments/lumex/ui/frmRouteTransfer.h"
 #include "instruments/k9/ui/frmVOVIZE9TransferFile.h"
@@ -292,6 +295,39 @@ TEST(Buttons, PictureButtonsShowTheirPicturesAndButtonsTheirWindowsTexts)
         },
         [&] { main.ABar2_ToolClick(QStringLiteral("ToolPXFromFile")); }));
 
+    // Windows whose buttons are captions alone: the Brisel transfer-file
+    // window, the database maintenance and the balancing report.
+    EXPECT_TRUE(WhenShownAs<frmJXFileTransfer>(
+        "frmJXFileTransfer",
+        [](frmJXFileTransfer *w) {
+            ExpectButtons({{w->Command1, {"Command1", "Open File", false}},
+                           {w->cmdUnLoad, {"cmdUnLoad", "Transfer", false}},
+                           {w->cmdAbort, {"cmdAbort", "Abort", false}},
+                           {w->cmdExit, {"cmdExit", "Exit", false}}});
+        },
+        [&] { main.ABar2_ToolClick(QStringLiteral("butJXFile")); }));
+    main.CloseAllWindows();
+    EXPECT_TRUE(WhenShownAs<frmMaintenance>(
+        "frmMaintenance",
+        [](frmMaintenance *w) {
+            ExpectButtons({{w->cmdCalendar1, {"cmdCalendar1", "Change", false}},
+                           {w->Command1, {"Command1", "Details...", false}},
+                           {w->cmdOk, {"cmdOk", "Ok", false}},
+                           {w->cmdCancel, {"cmdCancel", "Cancel", false}}});
+        },
+        [&] { main.ABar2_ToolClick(QStringLiteral("butDMaintenanceDatabase")); }));
+    EXPECT_TRUE(WhenShownAs<frmK8BalancingReport>(
+        "frmK8BalancingReport",
+        [](frmK8BalancingReport *w) {
+            ExpectButtons({{w->cmdHeader, {"cmdHeader", "Header", false}},
+                           {w->cmdBody, {"cmdBody", "Body", false}},
+                           {w->cmdPrint, {"cmdPrint", "Preview", false}},
+                           {w->cmdDelete, {"cmdDelete", "Delete", false}},
+                           {w->cmdCancel, {"cmdCancel", "Cancel", false}}});
+        },
+        [&] { main.ABar2_ToolClick(QStringLiteral("butRBalancing")); }));
+    main.CloseAllWindows();
+
     // The Pendix transfer window: its transfer button a picture without text.
     EXPECT_TRUE(WhenShownAs<frmTransPX>(
         "frmTransPX",
@@ -547,10 +583,23 @@ TEST(Buttons, PictureButtonsShowTheirPicturesAndButtonsTheirWindowsTexts)
                                  point->rows.first().value(1).toInt());
         }));
 
-    // The route editor's name dialog for a new route.
+    // The route editor's buttons, and its name dialog for a new route.
     EXPECT_TRUE(WhenShown(
         "frmRouteEdit",
         [](QWidget *editor) {
+            ExpectButtons(editor, {{"cmdAdd", "Add", true},
+                                   {"cmdRename", "Rename", true},
+                                   {"cmdDelete", "Delete", true},
+                                   {"cmdAddMachine", "Add", true},
+                                   {"cmdRemove", "Remove", true},
+                                   {"cmdExit", "Exit", true}});
+            // Widened for picture and caption, the row's buttons stay apart.
+            const auto edge = [editor](const char *name) {
+                return editor->findChild<QPushButton *>(QLatin1String(name))->geometry();
+            };
+            EXPECT_LT(edge("cmdAdd").right(), edge("cmdRename").left());
+            EXPECT_LT(edge("cmdRename").right(), edge("cmdDelete").left());
+            EXPECT_LT(edge("cmdDelete").right(), edge("cmdAddMachine").left());
             auto *add = editor->findChild<QPushButton *>(QStringLiteral("cmdAdd"));
             ASSERT_NE(add, nullptr);
             EXPECT_TRUE(WhenShown(
