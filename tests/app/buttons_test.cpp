@@ -233,6 +233,11 @@ TEST(Buttons, PictureButtonsShowTheirPicturesAndButtonsTheirWindowsTexts)
          "frmExternalParam",
          {{"cmdUnLoad", "From file", true}, {"CmdLoad", "To file", true}, {"cmdPrint", "Print", true},
           {"cmdExit", "Exit", true}}},
+        // The template library: its OK closes it.
+        {"butSetTemplate",
+         "frmTemplate",
+         {{"cmdCancel", "OK", false}, {"cmdRemove", "Remove", false}, {"cmdRename", "Rename", false},
+          {"cmdDescripition", "Description", false}, {"cmdExport", "Export", false}, {"cmdImport", "Import", false}}},
         {"butVMachinePlots", "frmTrendSpecView", {{"cmdShow", "Show", true}, {"cmdCancel", "Cancel", true}}},
         {"butVSelection", "frmViewLoad", {{"Command2", "Exit", true}, {"Command1", "Show", true}}},
         {"ButManualPointRoute",
