@@ -233,6 +233,10 @@ TEST(Buttons, PictureButtonsShowTheirPicturesAndButtonsTheirWindowsTexts)
          "frmExternalParam",
          {{"cmdUnLoad", "From file", true}, {"CmdLoad", "To file", true}, {"cmdPrint", "Print", true},
           {"cmdExit", "Exit", true}}},
+        {"butDChange",
+         "frmChangeBase",
+         {{"cmdChange", "Change", false}, {"cmdFinish", "Ok", false}, {"cmdCancel", "Cancel", false}}},
+        {"butSetInstrument", "frmShowInstrument", {{"cmdOK", "OK", false}, {"cmdCancel", "Cancel", false}}},
         // The template library: its OK closes it.
         {"butSetTemplate",
          "frmTemplate",
@@ -547,6 +551,11 @@ TEST(Buttons, PictureButtonsShowTheirPicturesAndButtonsTheirWindowsTexts)
     EXPECT_TRUE(WhenShown(
         "frmOption",
         [](QWidget *options) {
+            ExpectButtons(options, {{"Command3", "Ok", false},
+                                    {"Command4", "Cancel", false},
+                                    {"CmdNames", "Set", false},
+                                    {"cmdHeader", "Header", false},
+                                    {"cmdBody", "Body", false}});
             auto *set = options->findChild<QPushButton *>(QStringLiteral("CmdNames"));
             ASSERT_NE(set, nullptr);
             EXPECT_TRUE(WhenShown(
@@ -559,6 +568,28 @@ TEST(Buttons, PictureButtonsShowTheirPicturesAndButtonsTheirWindowsTexts)
                 [set] { set->click(); }));
         },
         [&] { main.ABar2_ToolClick(QStringLiteral("butSetOptions")); }));
+
+    // The registration window, and the add-database window its Add opens.
+    EXPECT_TRUE(WhenShown(
+        "frmRegister",
+        [](QWidget *registration) {
+            ExpectButtons(registration, {{"cmdAdd", "Add", false},
+                                         {"cmdRename", "Rename", false},
+                                         {"cmdRemove", "Remove", false},
+                                         {"cmdFinish", "Cancel", false}});
+            auto *add = registration->findChild<QAbstractButton *>(QStringLiteral("cmdAdd"));
+            ASSERT_NE(add, nullptr);
+            EXPECT_TRUE(WhenShown(
+                "frmAddDatabase",
+                [](QWidget *w) {
+                    ExpectButtons(w, {{"cmdBrowse", "Browse...", false},
+                                      {"cmdActivate", "Activate", false},
+                                      {"cmdOK", "Ok", false},
+                                      {"cmdCancel", "Cancel", false}});
+                },
+                [add] { add->click(); }));
+        },
+        [&] { main.ABar2_ToolClick(QStringLiteral("butDRegistration")); }));
 
     // The hierarchy editor's picture buttons, and its name dialog's ("Ok",
     // as that dialog writes it), opened by Add on the root.
