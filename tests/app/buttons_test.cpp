@@ -3,6 +3,7 @@
 // own, a disabled picture unlike its enabled one), and every button reads the
 // text its window gives it ("OK" where the window writes it so, not "Ok").
 #include "demoprogram.h"
+#include "bearingsearchwindow.h"
 #include "editorpath.h"
 #include "englishmessagetable.h"
 #include "messageboxes.h"
@@ -568,6 +569,23 @@ TEST(Buttons, PictureButtonsShowTheirPicturesAndButtonsTheirWindowsTexts)
                 [set] { set->click(); }));
         },
         [&] { main.ABar2_ToolClick(QStringLiteral("butSetOptions")); }));
+
+    // The bearing library over a library file: its nine buttons' captions.
+    ASSERT_TRUE(WriteBearingLibrary(QStringLiteral("SKF"), {QStringLiteral("6205")}, 3.58, 5.42, 0.4, 2.36));
+    EXPECT_TRUE(WhenShownAs<frmBearingLibrary>(
+        "frmBearingLibrary",
+        [](frmBearingLibrary *w) {
+            ExpectButtons({{w->Command1, {"Command1", "New", false}},
+                           {w->Command2, {"Command2", "Edit", false}},
+                           {w->Command3, {"Command3", "Delete", false}},
+                           {w->Command4, {"Command4", "New", false}},
+                           {w->Command5, {"Command5", "Edit", false}},
+                           {w->Command6, {"Command6", "Delete", false}},
+                           {w->Command7, {"Command7", "Save", false}},
+                           {w->Command8, {"Command8", "Cancel", false}},
+                           {w->Command9, {"Command9", "Search", false}}});
+        },
+        [&] { main.ABar2_ToolClick(QStringLiteral("butSetBearingLibrary")); }));
 
     // The registration window, and the add-database window its Add opens.
     EXPECT_TRUE(WhenShown(
