@@ -45,6 +45,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -255,6 +257,34 @@ TEST(Buttons, PictureButtonsShowTheirPicturesAndButtonsTheirWindowsTexts)
         EXPECT_TRUE(WhenShown(c.window, [&](QWidget *w) { ExpectButtons(w, c.buttons); },
                               [&] { main.ABar2_ToolClick(QString::fromLatin1(c.tool)); }));
     }
+
+    // The diagnosis window's Constants, on a machine clicked in its tree:
+    // the alarm constants window's Exit.
+    EXPECT_TRUE(WhenShown(
+        "frmDiag",
+        [](QWidget *diagnosis) {
+            auto *tree = diagnosis->findChild<QTreeWidget *>(QStringLiteral("tvTreeView"));
+            ASSERT_NE(tree, nullptr);
+            const auto click = [tree](const QChar letter) {
+                for (QTreeWidgetItemIterator it(tree); *it; ++it)
+                    if (TreeNodeKeyOf(*it).startsWith(letter)) {
+                        tree->scrollToItem(*it);
+                        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(*it).center());
+                        (*it)->setExpanded(true);
+                        return true;
+                    }
+                return false;
+            };
+            ASSERT_TRUE(click(QLatin1Char('I')));
+            ASSERT_TRUE(click(QLatin1Char('M')));
+            auto *constants = diagnosis->findChild<QAbstractButton *>(QStringLiteral("cmdInfo"));
+            ASSERT_NE(constants, nullptr);
+            ASSERT_TRUE(constants->isEnabled());
+            EXPECT_TRUE(WhenShown(
+                "frmDiagDetails", [](QWidget *w) { ExpectButtons(w, {{"cmdCancel", "Exit", false}}); },
+                [constants] { constants->click(); }));
+        },
+        [&] { main.ABar2_ToolClick(QStringLiteral("butRDiag")); }));
 
     // The measurement files windows: the K8 one's transfer button alone is a
     // picture, the K9 one's four buttons all are.
