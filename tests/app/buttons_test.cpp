@@ -240,6 +240,11 @@ TEST(Buttons, PictureButtonsShowTheirPicturesAndButtonsTheirWindowsTexts)
          "frmChangeBase",
          {{"cmdChange", "Change", false}, {"cmdFinish", "Ok", false}, {"cmdCancel", "Cancel", false}}},
         {"butSetInstrument", "frmShowInstrument", {{"cmdOK", "OK", false}, {"cmdCancel", "Cancel", false}}},
+        // The database creation wizard: Back and Next are pictures alone.
+        {"butDCreate",
+         "frmCreateDatabase",
+         {{"cmdBack", "", true}, {"cmdNext", "", true}, {"cmdClose", "Cancel", false}, {"cmdHelp", "Help", false}}},
+        {"butHTip", "frmTip", {{"cmdNextTip", "Next tip", false}, {"cmdOK", "OK", false}}},
         // The template library: its OK closes it.
         {"butSetTemplate",
          "frmTemplate",
