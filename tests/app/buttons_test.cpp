@@ -466,6 +466,23 @@ TEST(Buttons, PictureButtonsShowTheirPicturesAndButtonsTheirWindowsTexts)
                 },
                 [editor] { QTest::mouseClick(editor->cmdBeltGear, Qt::LeftButton); }));
         }
+        // The band editor of the direction: its seven buttons are pictures
+        // named by their tool tips.
+        EXPECT_TRUE(WhenShown(
+            "frmBandName",
+            [](QWidget *w) {
+                const auto byTip = [w](const char *tip) -> const QAbstractButton * {
+                    for (const QAbstractButton *b : w->findChildren<QAbstractButton *>())
+                        if (b->toolTip() == QLatin1String(tip))
+                            return b;
+                    return nullptr;
+                };
+                for (const char *const tip : {"Delete selected rows", "Copy Table in Clipboard", "Paste rows",
+                                              "Copy to all direction", "Alarms setting from BaseLine",
+                                              "Save definitions in Database", "Close and Exit"})
+                    ExpectButton(byTip(tip), {tip, "", true});
+            },
+            [editor] { QTest::mouseClick(editor->cmdMotorBearing, Qt::LeftButton); }));
         const auto manualPoint =
             CurrentDatabase.Connection->SelectValue(QStringLiteral("SELECT MIN(PointID) FROM Point WHERE FlagKey <> '0'"));
         ASSERT_TRUE(manualPoint && manualPoint->isValid());
