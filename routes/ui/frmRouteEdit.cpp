@@ -183,6 +183,8 @@ frmRouteEdit::frmRouteEdit(quint8 typeRoute, QWidget *parent, DbConnection *conn
         const int addRight = cmdRemove->x() - gap - 1;
         if (cmdAddMachine->geometry().right() > addRight)
             cmdAddMachine->move(addRight + 1 - cmdAddMachine->width(), cmdAddMachine->y());
+        // Until an item is chosen it reads Remove, as designed.
+        cmdRemove->setText(RouteText("Remove", 343));
     }
     Label1->setText(RouteText("Machines", 464) + QLatin1Char(':'));
     Label5->setText(RouteText("Points", 465) + QLatin1Char(':'));

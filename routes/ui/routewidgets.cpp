@@ -38,7 +38,8 @@ void KeepCaptionsWhole(std::initializer_list<QPushButton *> buttons)
         QString caption = b->text();
         caption.remove(QLatin1Char('&'));
         const int frame = 2 * b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b);
-        if (b->fontMetrics().horizontalAdvance(caption) + b->iconSize().width() + 4 + frame > b->width())
-            b->setIcon(QIcon());
+        const int needed = b->fontMetrics().horizontalAdvance(caption) + b->iconSize().width() + 4 + frame;
+        if (needed > b->width())
+            b->resize(needed, b->height());
     }
 }

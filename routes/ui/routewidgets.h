@@ -18,6 +18,6 @@ QString RouteText(const char *english, qint32 number);
 // A button named `name` at left, top, width, height (twips) with the program's picture `icon`.
 QPushButton *PlacedButton(QWidget *parent, const char *name, int left, int top, int width, int height,
                           const char *icon);
-// Takes the picture off each button whose caption does not fit beside it, so
-// that the caption shows whole at the button's designed width.
+// Widens each picture button whose caption does not fit beside its picture at
+// the designed width, its left edge kept, so that both show whole.
 void KeepCaptionsWhole(std::initializer_list<QPushButton *> buttons);

@@ -3,6 +3,7 @@
 // each fill, and the tree's pop-up menu, which concerns the selected node
 // whatever node the right button is pressed on.
 #include "demoprogram.h"
+#include "editorpath.h"
 #include "app/ui/commandbar.h"
 #include "database/currentdatabase.h"
 #include "database/ui/hierarchytreewidget.h"
@@ -71,30 +72,6 @@ QList<qint32> EditorClicksDirections()
     return keys;
 }
 
-// Selects direction `id` as a user reaches it: its plant, machine and point
-// first, each of which reads the level below into the tree.
-bool EditorClicksSelectDirection(frmDatabaseEdit *editor, qint32 id)
-{
-    const auto row = CurrentDatabase.Connection->Select(
-        QStringLiteral("SELECT Machine.PlantID, Point.MachineID, Direction.PointID FROM Direction INNER JOIN Point ON "
-                       "Point.PointID = Direction.PointID INNER JOIN Machine ON Machine.MachineID = Point.MachineID "
-                       "WHERE Direction.DirectionID = ?"),
-        {id});
-    if (!row || row->rows.isEmpty())
-        return false;
-    const QVariantList &keys = row->rows.first();
-    if (!editor->SelectNode(QStringLiteral("I%1").arg(keys.value(0).toInt()))
-        || !editor->SelectNode(QStringLiteral("M%1").arg(keys.value(1).toInt())))
-        return false;
-    // The point's node key begins with the letter of its kind.
-    QTreeWidgetItem *machine = FindTreeNode(editor->tvTreeView, QStringLiteral("M%1").arg(keys.value(1).toInt()));
-    for (int i = 0; machine && i < machine->childCount(); ++i)
-        if (TreeNodeKeyOf(machine->child(i)).mid(1).toInt() == keys.value(2).toInt())
-            if (!editor->SelectNode(TreeNodeKeyOf(machine->child(i))))
-                return false;
-    return editor->SelectNode(QStringLiteral("D%1").arg(id));
-}
-
 } // namespace
 
 TEST(EditorClicks, TheFirstHeaderClickAfterEveryFillSortsAscending)
@@ -108,7 +85,7 @@ TEST(EditorClicks, TheFirstHeaderClickAfterEveryFillSortsAscending)
     frmDatabaseEdit *editor = DatabaseEditWindow(false);
     ASSERT_NE(editor, nullptr);
     QTreeWidget *list = editor->lvListView;
-    ASSERT_TRUE(EditorClicksSelectDirection(editor, directions[0]));
+    ASSERT_TRUE(SelectDirectionInEditor(editor, directions[0]));
     ASSERT_TRUE(list->isVisible());
     const QStringList filled = EditorClicksRowKeys(list);
     ASSERT_GE(filled.size(), 3);
@@ -117,10 +94,10 @@ TEST(EditorClicks, TheFirstHeaderClickAfterEveryFillSortsAscending)
     EXPECT_TRUE(EditorClicksSorted(list, 0, true)) << "the first click sorts ascending";
 
     // After an odd number of clicks, a fill by a node click starts over.
-    ASSERT_TRUE(EditorClicksSelectDirection(editor, directions[1]));
+    ASSERT_TRUE(SelectDirectionInEditor(editor, directions[1]));
     EditorClicksHeader(list, 0);
     EXPECT_TRUE(EditorClicksSorted(list, 0, true)) << EditorClicksColumn(list, 0);
-    ASSERT_TRUE(EditorClicksSelectDirection(editor, directions[0]));
+    ASSERT_TRUE(SelectDirectionInEditor(editor, directions[0]));
     ASSERT_EQ(EditorClicksRowKeys(list), filled);
     EditorClicksHeader(list, 0);
     EXPECT_EQ(EditorClicksRowKeys(list), ascending);

@@ -3,6 +3,7 @@
 #include "common/inisettings.h"
 #include "common/mainwindowstate.h"
 #include "common/messages.h"
+#include "common/programicons.h"
 #include "common/ui/windowregistry.h"
 #include "common/windowopener.h"
 #include "database/currentdatabase.h"
@@ -50,9 +51,12 @@ frmTrendSpecView::frmTrendSpecView(QWidget *parent)
         view->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     }
     m_list->viewport()->installEventFilter(this);
-    m_show = new QPushButton(GetMessageText(QStringLiteral("Show"), 120), this);
+    m_show = new QPushButton(ProgramIcon(QStringLiteral("document-open")), GetMessageText(QStringLiteral("Show"), 120), this);
+    m_show->setObjectName(QStringLiteral("cmdShow"));
     m_show->setEnabled(false);
-    m_cancel = new QPushButton(GetMessageText(QStringLiteral("Cancel"), 115), this);
+    m_cancel = new QPushButton(ProgramIcon(QStringLiteral("dialog-cancel")), GetMessageText(QStringLiteral("Cancel"), 115),
+                               this);
+    m_cancel->setObjectName(QStringLiteral("cmdCancel"));
     // A fixed border around a client area of 7305 x 4380 twips, the
     // controls at their places in it (15 twips a pixel).
     const auto place = [](QWidget *w, int left, int top, int width, int height) {

@@ -92,7 +92,12 @@ frmVADIZO8_OFF_ROUTE_FROM_QM::frmVADIZO8_OFF_ROUTE_FROM_QM(const CardWindowFamil
     Image1->setAutoRaise(true);
     cmdDelete = new QPushButton(this);
     cmdDelete->setObjectName(QStringLiteral("cmdDelete"));
-    cmdDelete->setIcon(ProgramIcon(QStringLiteral("edit-delete")));
+    if (family.PictureButtons) {
+        cmdDelete->setIcon(ProgramIcon(QStringLiteral("edit-delete")));
+    } else {
+        cmdFileInfo->setIcon(QIcon());
+        cmdExit->setIcon(QIcon());
+    }
     ckAutoDelete = new QCheckBox(QStringLiteral("Auto delete"), this);
     cmdBrowse = new QPushButton(GetMessageText(QStringLiteral("Browse..."), 13021), this);
     PickFolder = [this](const QString &start) {

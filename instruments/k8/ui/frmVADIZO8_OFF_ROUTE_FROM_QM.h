@@ -20,6 +20,7 @@ struct CardWindowFamily
     NumberKey Left, Top;
     TextKey Folder; // the folder last chosen as a card
     MeasurementFileCollector Collector = MeasurementFileCollector::K8; // whose files the card holds
+    bool PictureButtons = true; // Delete, Info and Exit show pictures, not only their captions
 };
 const CardWindowFamily &K8CardWindowFamily();
 

@@ -59,7 +59,12 @@ frmVADIZO8measFromFile::frmVADIZO8measFromFile(const FilesWindowFamily &family, 
     Collector = family.Collector;
     setAttribute(Qt::WA_DeleteOnClose);
     cmdAdd = new QPushButton(this);
-    cmdAdd->setIcon(ProgramIcon(QStringLiteral("document-open")));
+    if (family.PictureButtons) {
+        cmdAdd->setIcon(ProgramIcon(QStringLiteral("document-open")));
+    } else {
+        cmdFileInfo->setIcon(QIcon());
+        cmdExit->setIcon(QIcon());
+    }
 
     auto *top = new QHBoxLayout;
     top->addWidget(Combo2, 1);

@@ -27,6 +27,7 @@ struct FilesWindowFamily
     NumberKey Left, Top;
     TextKey Folder;     // the folder of the last pick
     MeasurementFileCollector Collector = MeasurementFileCollector::K8; // whose files it lists
+    bool PictureButtons = false; // Add, Info and Exit show pictures beside their captions
 };
 const FilesWindowFamily &K8FilesWindowFamily();
 

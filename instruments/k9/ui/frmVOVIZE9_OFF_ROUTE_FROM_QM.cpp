@@ -12,7 +12,8 @@ const CardWindowFamily &K9CardWindowFamily()
                                          UserKey::K9CardWindowLeft,
                                          UserKey::K9CardWindowTop,
                                          UserKey::K9CardFolder,
-                                         MeasurementFileCollector::K9};
+                                         MeasurementFileCollector::K9,
+                                         false};
     return family;
 }
 
@@ -28,7 +29,8 @@ const FilesWindowFamily &K9FilesWindowFamily()
                                           UserKey::K9FilesWindowLeft,
                                           UserKey::K9FilesWindowTop,
                                           UserKey::K9MeasurementFolder,
-                                          MeasurementFileCollector::K9};
+                                          MeasurementFileCollector::K9,
+                                          true};
     return family;
 }
 

@@ -4,6 +4,7 @@
 #include "common/capabilities.h"
 #include "common/mainwindowstate.h"
 #include "common/overviewservices.h"
+#include "common/programicons.h"
 #include "common/userdates.h"
 #include "common/messages.h"
 #include "common/ui/frmCalendar.h"
@@ -83,9 +84,10 @@ frmMETransfer::frmMETransfer(QWidget *parent, DbConnection *db)
     cmdEnter = new QPushButton(QStringLiteral("->"), this);
     cmdEnter->setToolTip(Text("Save", 180));
     lblUnit = new QLabel(this);
-    cmdShowTrend = new QPushButton(Text("Show", 120), this);
+    // The picture of the spectrum window's "Show trend" tool.
+    cmdShowTrend = new QPushButton(ProgramIcon(ProgramIconName(49)), Text("Show", 120), this);
     cmdShowTrend->setToolTip(Text("Show", 120));
-    cmdTerminare = new QPushButton(Text("Exit", 21), this);
+    cmdTerminare = new QPushButton(ProgramIcon(QStringLiteral("application-exit")), Text("Exit", 21), this);
     cmdTerminare->setToolTip(Text("Exit", 21));
     Check1 = new QCheckBox(Text("Update alarms", 9099), this);
     StatusBar1 = new QStatusBar(this);
