@@ -46,7 +46,7 @@ bool UpgradedToCurrent(const QString &path, DbError &error)
     if (CheckDatabaseVersion(db) != 0) {
         error.number = DbErrorNumber::Unspecified;
         error.source = QStringLiteral("SQLite");
-        error.description = GetMessageText(QStringLiteral("The schema could not be brought to version %1."), 0)
+        error.description = GetMessageText(QStringLiteral("The schema could not be brought to version %1."), 14078)
                                 .arg(CurrentSchemaVersion());
         return false;
     }
@@ -148,7 +148,7 @@ bool PrepareDemoDatabase(const DemoDatabaseFill &fill, QString *failure)
         return true;
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
         SetFailure(failure, QStringLiteral("Demonstration database not created"), path,
-                   GetMessageText(QStringLiteral("The folder cannot be created."), 0));
+                   GetMessageText(QStringLiteral("The folder cannot be created."), 14079));
         return false;
     }
     const auto existing = QFileInfo::exists(path) ? FileUnderConstruction::Existing::Replace

@@ -232,7 +232,7 @@ void frmPrintPreview::cmdPrint_Click()
     if (!accepted)
         return;
     if (!m_document.Paint(printer))
-        ShowWarning(this, GetMessageText(QStringLiteral("The report could not be printed."), 0));
+        ShowWarning(this, GetMessageText(QStringLiteral("The report could not be printed."), 14144));
 }
 
 void frmPrintPreview::cmdPageSetup_Click()
@@ -285,7 +285,7 @@ void frmPrintPreview::cmdSavePdf_Click()
         return;
     const WriteOutcome written = m_document.WritePdf(target);
     if (!written.IsWritten())
-        ShowWarning(this, QStringLiteral("The report could not be saved as PDF: %1").arg(written.Reason));
+        ShowWarning(this, GetMessageText(QStringLiteral("The report could not be saved as PDF: %1"), 14146).arg(written.Reason));
 }
 
 frmPrintPreview::~frmPrintPreview() = default;
@@ -451,13 +451,13 @@ public:
         const QPrinterInfo info = QPrinterInfo::defaultPrinter();
         if (info.isNull()) {
             if (reason != nullptr)
-                *reason = GetMessageText(QStringLiteral("No printer is installed."), 0);
+                *reason = GetMessageText(QStringLiteral("No printer is installed."), 14145);
         } else {
             QPrinter printer(info, QPrinter::HighResolution);
             printer.setFullPage(true);
             printed = w.VSPrinter1().Paint(printer);
             if (!printed && reason != nullptr)
-                *reason = QStringLiteral("The report could not be sent to %1.").arg(info.printerName());
+                *reason = GetMessageText(QStringLiteral("The report could not be sent to %1."), 14147).arg(info.printerName());
         }
         Unload();
         return printed;
