@@ -250,10 +250,10 @@ void ShowTransferReport(quint8 filter, double transDate, qint32 lines, bool with
                             *printer, header ? QByteArrayView(*header) : QByteArrayView(), hooks);
     QApplication::restoreOverrideCursor();
     if (!header && outcome.Started)
-        outcome.Problems.prepend(QStringLiteral("The transfer report header could not be read: ")
+        outcome.Problems.prepend(GetMessageText(QStringLiteral("The transfer report header could not be read: "), 14149)
                                  + DbErrorText(header.Error()));
     if (!outcome.Problems.isEmpty())
-        ShowWarning(ReportOwnerWindow(), QStringLiteral("Left out of the transfer report:\n")
+        ShowWarning(ReportOwnerWindow(), GetMessageText(QStringLiteral("Left out of the transfer report:"), 14148) + QLatin1Char('\n')
                                              + outcome.Problems.join(QLatin1Char('\n')));
     if (outcome.Started)
         printing->ShowPreview();

@@ -288,11 +288,13 @@ TEST(MessageScan, TheProgramsOwnNumberTablesAreCollected)
 }
 
 // Every text a window sets from a literal (a caption, a button, a tip, a
-// place-holder, a message box's text) is its window design's own English as
-// it stands, or set so for a reason: tests/fixtures/windowwords/literals.tsv
-// names each, and every other text goes through the message table so that it
-// follows the language. A new literal text of a window fails here until it
-// goes through the table or its row is added with its reason.
+// place-holder, a message box's text), in a window's source or in module code
+// that shows it, and every failure reason the module code hands to a window
+// from a literal, is its design's own English as it stands, or set so for a
+// reason: tests/fixtures/windowwords/literals.tsv names each, and every other
+// text goes through the message table so that it follows the language. A new
+// literal text fails here until it goes through the table or its row is added
+// with its reason.
 namespace {
 
 // The rows "file<tab>text" of a words table, comment lines left out.
@@ -329,10 +331,27 @@ TEST(MessageScan, WindowTextsGoThroughTheTableButForTheDesignsOwn)
         QStringLiteral("(setText|setToolTip|setWindowTitle|setPlaceholderText|setStatusTip|setWhatsThis|setTitle|"
                        "addAction|addItem|ShowError|ShowWarning|ShowInfo|ShowMessage|AskYesNo|setHeaderLabels?|"
                        "new (?:QLabel|QPushButton|QCheckBox|QRadioButton|QGroupBox|QToolButton|QAction))\\(\\s*"
+                       "(?:[A-Za-z_:]+\\((?:[^()]|\\([^()]*\\))*\\)\\s*,\\s*)?"
+                       "(?:QStringLiteral\\(|QLatin1String\\(|QString::fromLatin1\\(|QString::fromUtf8\\(|tr\\()?"
+                       "u?\"([^\"]*[A-Za-z]{2}[^\"]*)\""));
+    // A reason the module code hands to the window that tells of a failure:
+    // WriteOutcome::Refused(QStringLiteral("…")), SetError(number, u"…"_s),
+    // result.Message = QStringLiteral("…"), *reason = …, errors << ….
+    static const QRegularExpression reasonText(
+        QStringLiteral("(?:Refused\\(|SetError\\([^,]*,\\s*|(?:description|Message|Reason|RefusedReason|Error|m_error|"
+                       "m_errorText|lastError|errorText|reason|error)\\s*=\\s*|Errors\\s*<<\\s*)"
+                       "(?:QStringLiteral\\(|QLatin1String\\(|QString::fromLatin1\\(|QString::fromUtf8\\()"
+                       "u?\"([^\"]*[A-Za-z]{2}[^\"]*)\""));
+    // A message box's text or title after its owner: ShowWarning(this, u"…"_s),
+    // QMessageBox::information(main, QStringLiteral("…"), …).
+    static const QRegularExpression ownedBoxText(
+        QStringLiteral("(?:ShowError|ShowWarning|ShowInfo|ShowInformation|ShowMessage|AskYesNo|QMessageBox::\\w+)\\(\\s*"
+                       "(?:this|[a-z]\\w*|[A-Za-z_:]+\\(\\))\\s*,\\s*"
                        "(?:QStringLiteral\\(|QLatin1String\\(|QString::fromLatin1\\(|QString::fromUtf8\\(|tr\\()?"
                        "u?\"([^\"]*[A-Za-z]{2}[^\"]*)\""));
     const QString root = SourceRoot();
     QStringList found;
+    QSet<QString> met;
     int windows = 0;
     for (const QString &path : MessageSourceFiles({root})) {
         const QString relative = path.mid(root.size() + 1);
@@ -345,6 +364,14 @@ TEST(MessageScan, WindowTextsGoThroughTheTableButForTheDesignsOwn)
         for (qsizetype n = 0; n < lines.size(); ++n) {
             for (auto it = literalText.globalMatch(lines[n]); it.hasNext();) {
                 const QString text = it.next().captured(2);
+                met.insert(relative + QLatin1Char('\t') + text);
+                if (!own.contains(relative + QLatin1Char('\t') + text))
+                    found << QStringLiteral("%1:%2: \"%3\"").arg(relative).arg(n + 1).arg(text);
+            }
+            for (const QRegularExpression *reasons : {&reasonText, &ownedBoxText})
+            for (auto it = reasons->globalMatch(lines[n]); it.hasNext();) {
+                const QString text = it.next().captured(1);
+                met.insert(relative + QLatin1Char('\t') + text);
                 if (!own.contains(relative + QLatin1Char('\t') + text))
                     found << QStringLiteral("%1:%2: \"%3\"").arg(relative).arg(n + 1).arg(text);
             }
@@ -352,6 +379,13 @@ TEST(MessageScan, WindowTextsGoThroughTheTableButForTheDesignsOwn)
     }
     EXPECT_GT(windows, 100);
     EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
+    // A row whose text is no longer set there is left over.
+    QStringList stale;
+    for (const QString &row : own)
+        if (!met.contains(row))
+            stale << row;
+    stale.sort();
+    EXPECT_TRUE(stale.isEmpty()) << stale.join(QLatin1Char('\n')).toStdString();
 }
 
 // Every text asked with number 0 (English in every language) is one its
