@@ -318,6 +318,17 @@ bool ProgramSource(const QString &relative)
         && !relative.startsWith(QLatin1String("bench/"));
 }
 
+// The rows no text met any more, one a line, sorted.
+QString LeftOverRows(const QSet<QString> &rows, const QSet<QString> &met)
+{
+    QStringList left;
+    for (const QString &row : rows)
+        if (!met.contains(row))
+            left << row;
+    left.sort();
+    return left.join(QLatin1Char('\n'));
+}
+
 } // namespace
 
 TEST(MessageScan, WindowTextsGoThroughTheTableButForTheDesignsOwn)
@@ -380,12 +391,7 @@ TEST(MessageScan, WindowTextsGoThroughTheTableButForTheDesignsOwn)
     EXPECT_GT(windows, 100);
     EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
     // A row whose text is no longer set there is left over.
-    QStringList stale;
-    for (const QString &row : own)
-        if (!met.contains(row))
-            stale << row;
-    stale.sort();
-    EXPECT_TRUE(stale.isEmpty()) << stale.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(LeftOverRows(own, met), QString());
 }
 
 // Every text asked with number 0 (English in every language) is one its
@@ -412,10 +418,5 @@ TEST(MessageScan, TextsAskedWithoutANumberAreTheDesignsOwn)
             unnamed << QStringLiteral("%1: \"%2\"").arg(place, use.text);
     }
     EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(QLatin1Char('\n')).toStdString();
-    QStringList stale;
-    for (const QString &row : rows)
-        if (!asked.contains(row))
-            stale << row;
-    stale.sort();
-    EXPECT_TRUE(stale.isEmpty()) << stale.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(LeftOverRows(rows, asked), QString());
 }
