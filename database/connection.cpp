@@ -181,7 +181,7 @@ void NoteEngineFailure(DbConnection &db, int engineCode)
     if (!it->Error.IsSet()) {
         // An engine call of the connection layer's own: the engine's message.
         const QString text = handle ? QString::fromUtf8(sqlite3_errstr(engineCode))
-                                    : GetMessageText(QStringLiteral("The database ended the transaction."), 14060);
+                                    : GetMessageText(QStringLiteral("The database broke off storing the changes."), 14060);
         it->Error = DbError{MapDbErrorNumber(text, QString::number(engineCode), false), text, QStringLiteral("SQLite")};
         db.SetError(it->Error.number, it->Error.description);
     }
@@ -843,7 +843,7 @@ bool DbConnection::BeginTransaction()
         if (db.isValid())
             TakeError(db.lastError());
         if (!m_error.IsSet())
-            SetError(DbErrorNumber::Unspecified, GetMessageText(QStringLiteral("A transaction could not be started."), 14069));
+            SetError(DbErrorNumber::Unspecified, GetMessageText(QStringLiteral("The database could not begin to store the changes."), 14069));
         return false;
     }
     m_inTransaction = true;
@@ -882,7 +882,7 @@ bool DbConnection::Commit()
         if (db.isValid())
             TakeError(db.lastError());
         if (!m_error.IsSet())
-            SetError(DbErrorNumber::Unspecified, GetMessageText(QStringLiteral("The transaction could not be committed."), 14070));
+            SetError(DbErrorNumber::Unspecified, GetMessageText(QStringLiteral("The database could not store the changes."), 14070));
         return false;
     }
     return true;

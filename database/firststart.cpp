@@ -46,7 +46,7 @@ bool UpgradedToCurrent(const QString &path, DbError &error)
     if (CheckDatabaseVersion(db) != 0) {
         error.number = DbErrorNumber::Unspecified;
         error.source = QStringLiteral("SQLite");
-        error.description = GetMessageText(QStringLiteral("The schema could not be brought to version %1."), 14078)
+        error.description = GetMessageText(QStringLiteral("The database could not be brought up to version %1."), 14078)
                                 .arg(CurrentSchemaVersion());
         return false;
     }

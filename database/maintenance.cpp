@@ -267,7 +267,7 @@ RepairOutcome RepairDatabaseFile(const QString &path, const MaintenanceProgress 
     };
     const QFileInfo info(path);
     if (!info.isFile()) {
-        out.Reason = Text("The database file %1 was not found.").arg(path);
+        out.Reason = GetMessageText(QStringLiteral("The database file %1 was not found."), 14064).arg(path);
         return out;
     }
     out.InitialBytes = static_cast<double>(info.size());
