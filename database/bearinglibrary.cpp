@@ -165,7 +165,7 @@ BearingLibraryOpen BearingLibrary::Open(const QString &path)
     d->lastError.clear();
     const QFileInfo info(path);
     if (!info.exists() || !info.isFile()) {
-        d->lastError = QStringLiteral("No file %1").arg(path);
+        d->lastError = GetMessageText(QStringLiteral("There is no file %1."), 14315).arg(path);
         return BearingLibraryOpen::Missing;
     }
     // Opening reads the schema, which is what fails on a file that is not SQLite at all.

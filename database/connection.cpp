@@ -716,7 +716,7 @@ bool DbConnection::Insert(const QString &table, const DbValues &values, QVariant
 {
     ClearError();
     if (!IsPlainIdentifier(table)) {
-        SetError(DbErrorNumber::SyntaxError, QStringLiteral("Invalid table name."));
+        SetError(DbErrorNumber::SyntaxError, GetMessageText(QStringLiteral("The program asked for a kind of record the database does not know."), 14318));
         return false;
     }
     QStringList names;
@@ -724,7 +724,7 @@ bool DbConnection::Insert(const QString &table, const DbValues &values, QVariant
     QVariantList bound;
     for (const auto &[column, value] : values) {
         if (!IsPlainIdentifier(column)) {
-            SetError(DbErrorNumber::SyntaxError, QStringLiteral("Invalid column name."));
+            SetError(DbErrorNumber::SyntaxError, GetMessageText(QStringLiteral("The program asked for a value the database does not know."), 14319));
             return false;
         }
         names << Quoted(column);
@@ -751,7 +751,7 @@ bool DbConnection::Insert(const QString &table, const DbValues &values, const QS
 {
     newKey = 0;
     if (!IsPlainIdentifier(keyColumn)) {
-        SetError(DbErrorNumber::SyntaxError, QStringLiteral("Invalid column name."));
+        SetError(DbErrorNumber::SyntaxError, GetMessageText(QStringLiteral("The program asked for a value the database does not know."), 14319));
         return false;
     }
     // Known before anything is stored: whether this row's own key can be had.
@@ -780,7 +780,7 @@ qint64 DbConnection::InsertedKey(const QString &table, const QString &keyColumn)
 {
     ClearError();
     if (!IsPlainIdentifier(table) || !IsPlainIdentifier(keyColumn)) {
-        SetError(DbErrorNumber::SyntaxError, QStringLiteral("Invalid table or column name."));
+        SetError(DbErrorNumber::SyntaxError, GetMessageText(QStringLiteral("The program asked for a kind of record or a value the database does not know."), 14320));
         return 0;
     }
     const QString sql = m_sqlite ? InsertedKeySql(QStringLiteral("SQLite"), table)
@@ -815,14 +815,14 @@ bool DbConnection::Update(const QString &table, const DbValues &values, const QS
 {
     ClearError();
     if (!IsPlainIdentifier(table) || values.isEmpty()) {
-        SetError(DbErrorNumber::SyntaxError, QStringLiteral("Invalid table name or no column to update."));
+        SetError(DbErrorNumber::SyntaxError, GetMessageText(QStringLiteral("The program asked to change a kind of record the database does not know, or gave no value to change."), 14321));
         return false;
     }
     QStringList sets;
     QVariantList bound;
     for (const auto &[column, value] : values) {
         if (!IsPlainIdentifier(column)) {
-            SetError(DbErrorNumber::SyntaxError, QStringLiteral("Invalid column name."));
+            SetError(DbErrorNumber::SyntaxError, GetMessageText(QStringLiteral("The program asked for a value the database does not know."), 14319));
             return false;
         }
         sets << Quoted(column) + QStringLiteral(" = ?");

@@ -205,10 +205,10 @@ void frmTransferReport::mnuDelete_Click()
     const double date = item->data(0, kTagRole).toDouble();
     const DbResult<qint64> erased = EraseTransferBatch(*CurrentDatabase.Connection, date);
     if (!erased)
-        ShowWarning(this, QStringLiteral("The transfer of %1 could not be erased: %2")
+        ShowWarning(this, GetMessageText(QStringLiteral("The transfer of %1 could not be erased: %2"), 14396)
                               .arg(item->text(0), DbErrorText(erased.Error())));
     else if (*erased == 0)
-        ShowWarning(this, QStringLiteral("The transfer of %1 holds no measurements any more; nothing was erased.")
+        ShowWarning(this, GetMessageText(QStringLiteral("The transfer of %1 holds no measurements any more; nothing was erased."), 14397)
                               .arg(item->text(0)));
     RefillList(row);
 }
