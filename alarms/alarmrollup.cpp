@@ -245,7 +245,7 @@ bool RollUpNewDatabase(const QString &path, QString *error)
         if (error) {
             *error = db.LastError().description;
             if (error->isEmpty())
-                *error = GetMessageText(QStringLiteral("The alarm states could not be recorded."), 0);
+                *error = GetMessageText(QStringLiteral("The alarm states could not be recorded."), 14050);
         }
         return false;
     };

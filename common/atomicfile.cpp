@@ -1,4 +1,5 @@
 #include "common/atomicfile.h"
+#include "common/messages.h"
 
 #include <QDir>
 #include <QFile>
@@ -57,7 +58,7 @@ bool Stage(const QString &target, const char *stage, QString *reason)
     if (PassFileBuildCheckpoint(QFileInfo(target).fileName() + QStringLiteral(": ") + QLatin1String(stage)))
         return true;
     if (reason)
-        *reason = QStringLiteral("simulated failure");
+        *reason = GetMessageText(QStringLiteral("stopped for a test"), 14300);
     return false;
 }
 
@@ -149,7 +150,7 @@ bool FileUnderConstruction::Create(QString *reason, Access access)
     file.close();
     if (access == Access::User && !QFile::setPermissions(m_temporary, NewFilePermissions())) {
         if (reason)
-            *reason = QStringLiteral("its permissions cannot be set");
+            *reason = GetMessageText(QStringLiteral("its access rights cannot be set"), 14301);
         return false;
     }
     return Stage(m_target, "created", reason);
@@ -159,7 +160,7 @@ bool FileUnderConstruction::Commit(Existing existing, QString *reason)
 {
     if (m_temporary.isEmpty() || m_committed) {
         if (reason)
-            *reason = QStringLiteral("no file under construction");
+            *reason = GetMessageText(QStringLiteral("no new file was begun"), 14302);
         return false;
     }
     StopWriteback();
@@ -183,7 +184,7 @@ bool FileUnderConstruction::Commit(Existing existing, QString *reason)
         } else if (errno == EEXIST) {
             ok = false;
             if (reason)
-                *reason = QStringLiteral("The file %1 already exists.").arg(m_target);
+                *reason = GetMessageText(QStringLiteral("The file %1 already exists."), 14062).arg(m_target);
         } else if (!QFileInfo::exists(m_target)) {
             // A file system without hard links.
             ok = std::rename(from.constData(), to.constData()) == 0;
@@ -192,7 +193,7 @@ bool FileUnderConstruction::Commit(Existing existing, QString *reason)
         } else {
             ok = false;
             if (reason)
-                *reason = QStringLiteral("The file %1 already exists.").arg(m_target);
+                *reason = GetMessageText(QStringLiteral("The file %1 already exists."), 14062).arg(m_target);
         }
     }
     if (!ok) {
@@ -221,7 +222,7 @@ bool FileUnderConstruction::Fill(const QByteArray &bytes, QString *reason)
 {
     if (m_temporary.isEmpty() || m_committed) {
         if (reason)
-            *reason = QStringLiteral("no file under construction");
+            *reason = GetMessageText(QStringLiteral("no new file was begun"), 14302);
         return false;
     }
     QFile file(m_temporary);

@@ -765,16 +765,21 @@ std::vector<StructTable> structTables(const std::vector<Token> &t)
     return tables;
 }
 
+// With `ownTexts` the calls whose number is written 0 instead: the texts
+// asked with no number, shown in English in every language.
 std::vector<ScannedMessage> scan(const std::vector<Token> &t, const std::vector<MessageShape> &shapes,
-                                 const std::map<QString, qint32> &constants, const LiteralArrays &arrays)
+                                 const std::map<QString, qint32> &constants, const LiteralArrays &arrays,
+                                 bool ownTexts = false)
 {
     std::vector<ScannedMessage> found;
     auto take = [&](const std::vector<std::pair<size_t, size_t>> &parts, int numberIndex, int textIndex, int line) {
         if (size_t(std::max(numberIndex, textIndex)) >= parts.size())
             return;
         QByteArray text;
-        const qint32 number = numberArgument(t, parts[size_t(numberIndex)], constants);
-        if (number != 0 && textArgument(t, parts[size_t(textIndex)], text)) {
+        const auto numberPart = parts[size_t(numberIndex)];
+        const qint32 number = numberArgument(t, numberPart, constants);
+        const bool zero = numberPart.second == numberPart.first + 1 && t[numberPart.first].text == QLatin1String("0");
+        if ((ownTexts ? zero : number != 0) && textArgument(t, parts[size_t(textIndex)], text)) {
             found.push_back(ScannedMessage{number, QString::fromUtf8(text), line});
             return;
         }
@@ -789,7 +794,7 @@ std::vector<ScannedMessage> scan(const std::vector<Token> &t, const std::vector<
         if (numbers == arrays.numbers.end() || texts == arrays.texts.end())
             return;
         for (size_t e = 0; e < numbers->second.size() && e < texts->second.size(); ++e)
-            if (numbers->second[e] != 0)
+            if ((numbers->second[e] == 0) == ownTexts)
                 found.push_back(ScannedMessage{numbers->second[e], QString::fromUtf8(texts->second[e]), line});
     };
     for (size_t k = 0; k + 1 < t.size(); ++k) {
@@ -924,14 +929,28 @@ std::vector<MessageShape> ScanMessageShapes(const QString &source)
     return shapes;
 }
 
-std::vector<ScannedMessage> ScanMessageCalls(const QString &source, const std::vector<MessageShape> &visible)
+namespace {
+
+std::vector<ScannedMessage> scanSource(const QString &source, const std::vector<MessageShape> &visible, bool ownTexts)
 {
     const std::vector<Token> t = Lexer(source).run();
     std::vector<MessageShape> shapes = visible;
     std::map<QString, qint32> constants;
     LiteralArrays arrays;
     scanShapes(t, shapes, constants, &arrays);
-    return scan(t, shapes, constants, arrays);
+    return scan(t, shapes, constants, arrays, ownTexts);
+}
+
+} // namespace
+
+std::vector<ScannedMessage> ScanMessageCalls(const QString &source, const std::vector<MessageShape> &visible)
+{
+    return scanSource(source, visible, false);
+}
+
+std::vector<ScannedMessage> ScanOwnTextCalls(const QString &source, const std::vector<MessageShape> &visible)
+{
+    return scanSource(source, visible, true);
 }
 
 QStringList MessageSourceFiles(const QStringList &folders)
@@ -958,7 +977,9 @@ QStringList MessageSourceFiles(const QStringList &folders)
     return files;
 }
 
-std::vector<MessageUse> CollectMessageUses(const QStringList &files)
+namespace {
+
+std::vector<MessageUse> collectUses(const QStringList &files, bool ownTexts)
 {
     static const QRegularExpression include(QStringLiteral("^\\s*#\\s*include\\s*\"([^\"]+)\""),
                                             QRegularExpression::MultilineOption);
@@ -1008,10 +1029,22 @@ std::vector<MessageUse> CollectMessageUses(const QStringList &files)
             if (next != headerIncludes.end())
                 pending << next->second;
         }
-        for (const ScannedMessage &m : ScanMessageCalls(source->second, visible))
+        for (const ScannedMessage &m : scanSource(source->second, visible, ownTexts))
             uses.push_back(MessageUse{m.number, m.text, path + QLatin1Char(':') + QString::number(m.line)});
     }
     return uses;
+}
+
+} // namespace
+
+std::vector<MessageUse> CollectMessageUses(const QStringList &files)
+{
+    return collectUses(files, false);
+}
+
+std::vector<MessageUse> CollectOwnTextUses(const QStringList &files)
+{
+    return collectUses(files, true);
 }
 
 std::map<qint32, QString> CollectMessages(const QStringList &files, QStringList *conflicts)

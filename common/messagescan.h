@@ -49,6 +49,11 @@ struct ScannedMessage
 // shapes of the headers it includes.
 std::vector<ScannedMessage> ScanMessageCalls(const QString &source, const std::vector<MessageShape> &visible = {});
 
+// The texts asked with the number written 0 (GetMessageText(QStringLiteral("…"), 0),
+// a helper of the shapes above, a table row with 0): shown in English in
+// every language. Their number is 0.
+std::vector<ScannedMessage> ScanOwnTextCalls(const QString &source, const std::vector<MessageShape> &visible = {});
+
 // The .cpp and .h files under `folders` (recursively, hidden folders and
 // folders whose name begins with "build" skipped), sorted by path.
 QStringList MessageSourceFiles(const QStringList &folders);
@@ -69,6 +74,8 @@ struct MessageUse
     QString place; // "file:line"
 };
 std::vector<MessageUse> CollectMessageUses(const QStringList &files);
+// The texts asked with number 0 over `files`, as ScanOwnTextCalls finds them.
+std::vector<MessageUse> CollectOwnTextUses(const QStringList &files);
 
 // Number -> English text over `files` read in the given order. A number has
 // one text: each later use of it with a different text is reported in

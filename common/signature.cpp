@@ -1,4 +1,5 @@
 #include "common/signature.h"
+#include "common/messages.h"
 
 #include "common/programfolder.h"
 #include "common/programsettings.h"
@@ -107,17 +108,17 @@ QString SignatureCheckText(SignatureCheck check, const QString &path)
     const QString name = QDir::toNativeSeparators(path);
     switch (check) {
     case SignatureCheck::Valid:
-        return QStringLiteral("The signature of %1 is valid.").arg(name);
+        return GetMessageText(QStringLiteral("The signature of %1 is valid."), 14425).arg(name);
     case SignatureCheck::NoFile:
-        return QStringLiteral("The file %1 cannot be read.").arg(name);
+        return GetMessageText(QStringLiteral("The file %1 cannot be read."), 14368).arg(name);
     case SignatureCheck::NoSignature:
-        return QStringLiteral("The file %1 is not signed (%2 is missing).").arg(name, name + QStringLiteral(".sig"));
+        return GetMessageText(QStringLiteral("The file %1 is not signed (%2 is missing)."), 14426).arg(name, name + QStringLiteral(".sig"));
     case SignatureCheck::NoKey:
-        return QStringLiteral("The publisher's key %1 cannot be read.").arg(QDir::toNativeSeparators(PublisherKeyFile()));
+        return GetMessageText(QStringLiteral("The publisher's key %1 cannot be read."), 14427).arg(QDir::toNativeSeparators(PublisherKeyFile()));
     case SignatureCheck::Invalid:
         break;
     }
-    return QStringLiteral("The signature of %1 is not valid.").arg(name);
+    return GetMessageText(QStringLiteral("The signature of %1 is not valid."), 14428).arg(name);
 }
 
 QString CabinetName(const QString &folder, qint32 number)
@@ -198,11 +199,11 @@ ServicePackCheck CheckServicePack(const QString &cabinetPath, const QString &cop
     }
     const auto manifest = ParseManifest(text);
     if (!manifest) {
-        check.Reason = QStringLiteral("The manifest %1 is damaged.").arg(QDir::toNativeSeparators(manifestPath));
+        check.Reason = GetMessageText(QStringLiteral("The list of contents %1 of the service pack is damaged."), 14303).arg(QDir::toNativeSeparators(manifestPath));
         return check;
     }
     if (manifest->Cabinet != QFileInfo(cabinetPath).fileName()) {
-        check.Reason = QStringLiteral("The manifest %1 is the one of %2, not of %3.")
+        check.Reason = GetMessageText(QStringLiteral("The list of contents %1 belongs to %2, not to %3."), 14304)
                            .arg(QDir::toNativeSeparators(manifestPath), manifest->Cabinet, cabinetName);
         return check;
     }
@@ -213,7 +214,7 @@ ServicePackCheck CheckServicePack(const QString &cabinetPath, const QString &cop
     }
     QFile copy(copyTo);
     if (!copyTo.isEmpty() && !copy.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        check.Reason = QStringLiteral("The copy %1 cannot be written.").arg(QDir::toNativeSeparators(copyTo));
+        check.Reason = GetMessageText(QStringLiteral("The copy %1 cannot be written."), 14305).arg(QDir::toNativeSeparators(copyTo));
         return check;
     }
     QCryptographicHash hash(QCryptographicHash::Sha256);
@@ -233,16 +234,16 @@ ServicePackCheck CheckServicePack(const QString &cabinetPath, const QString &cop
             break;
         hash.addData(QByteArrayView(block.constData(), n));
         if (!copyTo.isEmpty() && copy.write(block.constData(), n) != n) {
-            check.Reason = QStringLiteral("The copy %1 cannot be written.").arg(QDir::toNativeSeparators(copyTo));
+            check.Reason = GetMessageText(QStringLiteral("The copy %1 cannot be written."), 14305).arg(QDir::toNativeSeparators(copyTo));
             return check;
         }
     }
     if (length != manifest->Size || hash.result() != manifest->Sha256) {
-        check.Reason = QStringLiteral("The cabinet %1 is not the one its signed manifest names.").arg(cabinetName);
+        check.Reason = GetMessageText(QStringLiteral("The service pack file %1 is not the one its signed list of contents names."), 14306).arg(cabinetName);
         return check;
     }
     if (!copyTo.isEmpty() && !copy.flush()) {
-        check.Reason = QStringLiteral("The copy %1 cannot be written.").arg(QDir::toNativeSeparators(copyTo));
+        check.Reason = GetMessageText(QStringLiteral("The copy %1 cannot be written."), 14305).arg(QDir::toNativeSeparators(copyTo));
         return check;
     }
     check.Valid = true;

@@ -1,4 +1,5 @@
 #include "common/workbook.h"
+#include "common/messages.h"
 
 #include "common/atomicfile.h"
 
@@ -217,7 +218,7 @@ QByteArray Deflate(const QByteArray &data)
 // `to` cannot be written.
 bool CopyWithPicturesAnchoredBySize(const QString &from, const QString &to, QString &reason)
 {
-    const QString unreadable = QStringLiteral("its pictures could not be placed (the written file is unreadable)");
+    const QString unreadable = GetMessageText(QStringLiteral("its pictures could not be placed (the written file is unreadable)"), 14309);
     QFile in(from), out(to);
     std::vector<ZipMember> members;
     if (!in.open(QIODevice::ReadOnly) || !ReadZipDirectory(in, members)) {
@@ -246,13 +247,13 @@ bool CopyWithPicturesAnchoredBySize(const QString &from, const QString &to, QStr
         if (m.method == 8 && drawing.match(QString::fromUtf8(m.name)).hasMatch()) {
             QByteArray xml;
             if (!Inflate(data, m.size, xml)) {
-                reason = QStringLiteral("its pictures could not be placed (a drawing is unreadable)");
+                reason = GetMessageText(QStringLiteral("its pictures could not be placed (a drawing is unreadable)"), 14307);
                 return false;
             }
             xml = AnchorPicturesBySize(xml);
             data = Deflate(xml);
             if (data.isEmpty()) {
-                reason = QStringLiteral("its pictures could not be placed (a drawing could not be packed)");
+                reason = GetMessageText(QStringLiteral("its pictures could not be placed (a drawing could not be compressed)"), 14308);
                 return false;
             }
             m.crc = quint32(crc32(0, reinterpret_cast<const Bytef *>(xml.constData()), uInt(xml.size())));
@@ -260,7 +261,7 @@ bool CopyWithPicturesAnchoredBySize(const QString &from, const QString &to, QStr
             m.packed = quint64(data.size());
         }
         if (m.size > 0xFFFFFFFEu || m.packed > 0xFFFFFFFEu || written > 0xFFFFFFFEu || members.size() > 0xFFFEu) {
-            reason = QStringLiteral("it is too large (4 GB)");
+            reason = GetMessageText(QStringLiteral("it is too large (more than 4 GB)"), 14310);
             return false;
         }
         // Sizes and check value go in the header: no data descriptor follows.
@@ -287,7 +288,7 @@ bool CopyWithPicturesAnchoredBySize(const QString &from, const QString &to, QStr
         written += quint64(header.size() + data.size());
     }
     if (written > 0xFFFFFFFEu) {
-        reason = QStringLiteral("it is too large (4 GB)");
+        reason = GetMessageText(QStringLiteral("it is too large (more than 4 GB)"), 14310);
         return false;
     }
     QByteArray end;
@@ -342,17 +343,17 @@ lxw_format *Workbook::Impl::Format(const WorkbookFont &font, const QString &numb
 Workbook::Workbook(const QString &path) : d(std::make_unique<Impl>()), m_path(path)
 {
     if (QFileInfo::exists(path)) {
-        m_error = QStringLiteral("The file %1 exists already.").arg(path);
+        m_error = GetMessageText(QStringLiteral("The file %1 already exists."), 14062).arg(path);
         return;
     }
     if (!d->scratch.isValid()) {
-        m_error = QStringLiteral("No temporary folder could be made for the spreadsheet.");
+        m_error = GetMessageText(QStringLiteral("No temporary folder could be made for the spreadsheet."), 14311);
         return;
     }
     d->file = std::make_unique<FileUnderConstruction>(path);
     QString why;
     if (!d->file->Create(&why)) {
-        m_error = QStringLiteral("The spreadsheet %1 cannot be written: %2").arg(path, why);
+        m_error = GetMessageText(QStringLiteral("The spreadsheet %1 cannot be written: %2"), 14312).arg(path, why);
         return;
     }
     d->tmpdir = QFile::encodeName(d->scratch.path());
@@ -365,7 +366,7 @@ Workbook::Workbook(const QString &path) : d(std::make_unique<Impl>()), m_path(pa
     d->written = d->scratch.filePath(QStringLiteral("book.xlsx"));
     d->book = workbook_new_opt(QFile::encodeName(d->written).constData(), &options);
     if (d->book == nullptr)
-        m_error = QStringLiteral("The spreadsheet %1 could not be started.").arg(path);
+        m_error = GetMessageText(QStringLiteral("The spreadsheet %1 could not be started."), 14313).arg(path);
 }
 
 Workbook::~Workbook()
@@ -514,7 +515,7 @@ bool Workbook::InsertPng(int sheet, const QString &cell, const QByteArray &png, 
     const QString file = d->scratch.filePath(QStringLiteral("picture%1.png").arg(d->pictures.size() + 1));
     QFile spool(file);
     if (!spool.open(QIODevice::WriteOnly) || spool.write(png) != png.size() || !spool.flush()) {
-        m_error = QStringLiteral("A picture could not be kept for the spreadsheet: %1").arg(spool.errorString());
+        m_error = GetMessageText(QStringLiteral("A picture could not be kept for the spreadsheet: %1"), 14314).arg(spool.errorString());
         return false;
     }
     spool.close();

@@ -91,7 +91,7 @@ struct BearingLibrary::Impl
         DbError error;
         error.number = DbErrorNumber::FileNotFound;
         error.description = lastError.isEmpty()
-            ? GetMessageText(QStringLiteral("The bearing library is not open."), 0)
+            ? GetMessageText(QStringLiteral("The bearing library is not open."), 14058)
             : lastError;
         return error;
     }
@@ -165,7 +165,7 @@ BearingLibraryOpen BearingLibrary::Open(const QString &path)
     d->lastError.clear();
     const QFileInfo info(path);
     if (!info.exists() || !info.isFile()) {
-        d->lastError = QStringLiteral("No file %1").arg(path);
+        d->lastError = GetMessageText(QStringLiteral("There is no file %1."), 14315).arg(path);
         return BearingLibraryOpen::Missing;
     }
     // Opening reads the schema, which is what fails on a file that is not SQLite at all.
@@ -177,7 +177,7 @@ BearingLibraryOpen BearingLibrary::Open(const QString &path)
                            QStringLiteral("BSF"), QStringLiteral("BPFO"), QStringLiteral("BPFI"),
                            QStringLiteral("Readonly")});
     if (!ok) {
-        d->lastError = GetMessageText(QStringLiteral("The file is not a bearing library: "), 0) + path;
+        d->lastError = GetMessageText(QStringLiteral("The file is not a bearing library: "), 14059) + path;
         Close();
         return BearingLibraryOpen::WrongFormat;
     }

@@ -1,4 +1,5 @@
 #include "database/briselrows.h"
+#include "common/messages.h"
 
 #include "database/connection.h"
 #include "database/measurementcommon.h"
@@ -66,7 +67,7 @@ WriteOutcome WriteBriselMeasurement(DbConnection &db, const BriselMeasurementRow
     if (!exists)
         return Failure(db);
     if (!*exists)
-        return WriteOutcome::Refused(QStringLiteral("Direction %1 is not in the database.").arg(m.DirectionID));
+        return WriteOutcome::Refused(GetMessageText(QStringLiteral("Direction %1 is not in the database."), 14316).arg(m.DirectionID));
 
     const qint64 data = RowAtDate(db, QStringLiteral("Data"), m.DirectionID, m.MeasDate);
     if (data < 0)
@@ -134,12 +135,12 @@ WriteOutcome WriteBriselSpectrum(DbConnection &db, qint32 directionId, double me
     if (!exists)
         return Failure(db);
     if (!*exists)
-        return WriteOutcome::Refused(QStringLiteral("Direction %1 is not in the database.").arg(directionId));
+        return WriteOutcome::Refused(GetMessageText(QStringLiteral("Direction %1 is not in the database."), 14316).arg(directionId));
     const qint64 data = RowAtDate(db, QStringLiteral("Data"), directionId, measDate);
     if (data < 0)
         return Failure(db);
     if (data == 0)
-        return WriteOutcome::Refused(QStringLiteral("Direction %1 holds no measurement of the spectrum's time.")
+        return WriteOutcome::Refused(GetMessageText(QStringLiteral("Direction %1 holds no measurement of the spectrum's time."), 14317)
                                          .arg(directionId));
     const DbValues values{{QStringLiteral("BandWidth"), double(bandWidth)},
                           {QStringLiteral("NoLines"), noLines},

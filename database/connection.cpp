@@ -181,7 +181,7 @@ void NoteEngineFailure(DbConnection &db, int engineCode)
     if (!it->Error.IsSet()) {
         // An engine call of the connection layer's own: the engine's message.
         const QString text = handle ? QString::fromUtf8(sqlite3_errstr(engineCode))
-                                    : GetMessageText(QStringLiteral("The database ended the transaction."), 0);
+                                    : GetMessageText(QStringLiteral("The database broke off storing the changes."), 14060);
         it->Error = DbError{MapDbErrorNumber(text, QString::number(engineCode), false), text, QStringLiteral("SQLite")};
         db.SetError(it->Error.number, it->Error.description);
     }
@@ -283,7 +283,7 @@ bool DbLockWait::Again()
     m_db.SetError(DbErrorNumber::FileInUse,
                   GetMessageText(QStringLiteral("Waiting for the database %1, which another program is using, was "
                                                 "stopped. Nothing was written."),
-                                 0)
+                                 14061)
                       .arg(QDir::toNativeSeparators(m_db.FilePath())));
     return false;
 }
@@ -346,15 +346,15 @@ bool DbConnection::OpenSqlite(const QString &filePath, DbOpenMode mode)
     const QFileInfo info(filePath);
     if (mode == DbOpenMode::CreateNew) {
         if (info.exists()) {
-            SetError(DbErrorNumber::TableExists, GetMessageText(QStringLiteral("The file %1 already exists."), 0).arg(filePath));
+            SetError(DbErrorNumber::TableExists, GetMessageText(QStringLiteral("The file %1 already exists."), 14062).arg(filePath));
             return false;
         }
         if (!info.absoluteDir().exists()) {
-            SetError(DbErrorNumber::FileNotFound, GetMessageText(QStringLiteral("The folder of %1 does not exist."), 0).arg(filePath));
+            SetError(DbErrorNumber::FileNotFound, GetMessageText(QStringLiteral("The folder of %1 does not exist."), 14063).arg(filePath));
             return false;
         }
     } else if (!info.isFile()) {
-        SetError(DbErrorNumber::FileNotFound, GetMessageText(QStringLiteral("The database file %1 was not found."), 0).arg(filePath));
+        SetError(DbErrorNumber::FileNotFound, GetMessageText(QStringLiteral("The database file %1 was not found."), 14064).arg(filePath));
         return false;
     }
 
@@ -389,10 +389,10 @@ bool DbConnection::OpenSqlite(const QString &filePath, DbOpenMode mode)
     if (!ApplySqliteSettings()) {
         DbError error = m_error;
         if (error.number == DbErrorNumber::NotADatabase)
-            error.description = GetMessageText(QStringLiteral("The file %1 is damaged or is not a database (%2)."), 0).arg(filePath, error.description);
+            error.description = GetMessageText(QStringLiteral("The file %1 is damaged or is not a database (%2)."), 14065).arg(filePath, error.description);
         else if (error.number == DbErrorNumber::FileInUse)
             error.description =
-                GetMessageText(QStringLiteral("The database file %1 is in use by another program (%2)."), 0).arg(filePath, error.description);
+                GetMessageText(QStringLiteral("The database file %1 is in use by another program (%2)."), 14066).arg(filePath, error.description);
         Close();
         m_error = error;
         m_filePath = filePath;
@@ -450,7 +450,7 @@ bool DbConnection::OpenOdbc(const QString &odbcConnectionString)
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_name);
     m_registered = true;
     if (!db.isValid()) {
-        SetError(DbErrorNumber::Unspecified, GetMessageText(QStringLiteral("The ODBC database driver is not available."), 0));
+        SetError(DbErrorNumber::Unspecified, GetMessageText(QStringLiteral("The ODBC database driver is not available."), 14067));
         db = QSqlDatabase();
         Close();
         return false;
@@ -567,7 +567,7 @@ bool DbConnection::Execute(const QString &sql, const QVariantList &values, qint6
     if (RefusedAsLost(*this))
         return false;
     if (!IsOpen()) {
-        SetError(DbErrorNumber::Unspecified, GetMessageText(QStringLiteral("The database connection is not open."), 0));
+        SetError(DbErrorNumber::Unspecified, GetMessageText(QStringLiteral("The database connection is not open."), 14068));
         return false;
     }
     const QString head = sql.trimmed().left(6).toUpper();
@@ -603,7 +603,7 @@ std::optional<DbRows> DbConnection::Select(const QString &sql, const QVariantLis
     if (RefusedAsLost(*this))
         return std::nullopt;
     if (!IsOpen()) {
-        SetError(DbErrorNumber::Unspecified, GetMessageText(QStringLiteral("The database connection is not open."), 0));
+        SetError(DbErrorNumber::Unspecified, GetMessageText(QStringLiteral("The database connection is not open."), 14068));
         return std::nullopt;
     }
     QSqlQuery q(Database());
@@ -716,7 +716,7 @@ bool DbConnection::Insert(const QString &table, const DbValues &values, QVariant
 {
     ClearError();
     if (!IsPlainIdentifier(table)) {
-        SetError(DbErrorNumber::SyntaxError, QStringLiteral("Invalid table name."));
+        SetError(DbErrorNumber::SyntaxError, GetMessageText(QStringLiteral("The program asked for a kind of record the database does not know."), 14318));
         return false;
     }
     QStringList names;
@@ -724,7 +724,7 @@ bool DbConnection::Insert(const QString &table, const DbValues &values, QVariant
     QVariantList bound;
     for (const auto &[column, value] : values) {
         if (!IsPlainIdentifier(column)) {
-            SetError(DbErrorNumber::SyntaxError, QStringLiteral("Invalid column name."));
+            SetError(DbErrorNumber::SyntaxError, GetMessageText(QStringLiteral("The program asked for a value the database does not know."), 14319));
             return false;
         }
         names << Quoted(column);
@@ -751,7 +751,7 @@ bool DbConnection::Insert(const QString &table, const DbValues &values, const QS
 {
     newKey = 0;
     if (!IsPlainIdentifier(keyColumn)) {
-        SetError(DbErrorNumber::SyntaxError, QStringLiteral("Invalid column name."));
+        SetError(DbErrorNumber::SyntaxError, GetMessageText(QStringLiteral("The program asked for a value the database does not know."), 14319));
         return false;
     }
     // Known before anything is stored: whether this row's own key can be had.
@@ -780,7 +780,7 @@ qint64 DbConnection::InsertedKey(const QString &table, const QString &keyColumn)
 {
     ClearError();
     if (!IsPlainIdentifier(table) || !IsPlainIdentifier(keyColumn)) {
-        SetError(DbErrorNumber::SyntaxError, QStringLiteral("Invalid table or column name."));
+        SetError(DbErrorNumber::SyntaxError, GetMessageText(QStringLiteral("The program asked for a kind of record or a value the database does not know."), 14320));
         return 0;
     }
     const QString sql = m_sqlite ? InsertedKeySql(QStringLiteral("SQLite"), table)
@@ -815,14 +815,14 @@ bool DbConnection::Update(const QString &table, const DbValues &values, const QS
 {
     ClearError();
     if (!IsPlainIdentifier(table) || values.isEmpty()) {
-        SetError(DbErrorNumber::SyntaxError, QStringLiteral("Invalid table name or no column to update."));
+        SetError(DbErrorNumber::SyntaxError, GetMessageText(QStringLiteral("The program asked to change a kind of record the database does not know, or gave no value to change."), 14321));
         return false;
     }
     QStringList sets;
     QVariantList bound;
     for (const auto &[column, value] : values) {
         if (!IsPlainIdentifier(column)) {
-            SetError(DbErrorNumber::SyntaxError, QStringLiteral("Invalid column name."));
+            SetError(DbErrorNumber::SyntaxError, GetMessageText(QStringLiteral("The program asked for a value the database does not know."), 14319));
             return false;
         }
         sets << Quoted(column) + QStringLiteral(" = ?");
@@ -843,7 +843,7 @@ bool DbConnection::BeginTransaction()
         if (db.isValid())
             TakeError(db.lastError());
         if (!m_error.IsSet())
-            SetError(DbErrorNumber::Unspecified, GetMessageText(QStringLiteral("A transaction could not be started."), 0));
+            SetError(DbErrorNumber::Unspecified, GetMessageText(QStringLiteral("The database could not begin to store the changes."), 14069));
         return false;
     }
     m_inTransaction = true;
@@ -882,7 +882,7 @@ bool DbConnection::Commit()
         if (db.isValid())
             TakeError(db.lastError());
         if (!m_error.IsSet())
-            SetError(DbErrorNumber::Unspecified, GetMessageText(QStringLiteral("The transaction could not be committed."), 0));
+            SetError(DbErrorNumber::Unspecified, GetMessageText(QStringLiteral("The database could not store the changes."), 14070));
         return false;
     }
     return true;

@@ -103,11 +103,11 @@ bool BuildDatabaseFile(const QString &path, const DatabaseFileBuild &build, File
     bool ok = true;
     if (existing == FileUnderConstruction::Existing::Keep && target.exists()) {
         failure = FileError(DbErrorNumber::TableExists,
-                            GetMessageText(QStringLiteral("The file %1 already exists."), 0).arg(path));
+                            GetMessageText(QStringLiteral("The file %1 already exists."), 14062).arg(path));
         ok = false;
     } else if (!target.absoluteDir().exists()) {
         failure = FileError(DbErrorNumber::FileNotFound,
-                            GetMessageText(QStringLiteral("The folder of %1 does not exist."), 0).arg(path));
+                            GetMessageText(QStringLiteral("The folder of %1 does not exist."), 14063).arg(path));
         ok = false;
     }
     FileUnderConstruction file(path);
@@ -120,7 +120,7 @@ bool BuildDatabaseFile(const QString &path, const DatabaseFileBuild &build, File
         ok = build(file.TemporaryPath(), failure);
         if (!ok && !failure.IsSet())
             failure = FileError(DbErrorNumber::Unspecified,
-                                GetMessageText(QStringLiteral("The file %1 could not be written."), 0).arg(path));
+                                GetMessageText(QStringLiteral("The file %1 could not be written."), 14071).arg(path));
     }
     if (ok && !file.Commit(existing, &reason)) {
         failure = FileError(DbErrorNumber::Unspecified, reason);
@@ -162,7 +162,7 @@ bool CreateTemplateDatabase(const QString &path, DbError *reported)
     if (!ok && reported)
         *reported = error;
     else if (!ok) {
-        QString text = GetMessageText(QStringLiteral("The template database could not be created."), 0) + QLatin1Char('\n')
+        QString text = GetMessageText(QStringLiteral("The template database could not be created."), 14072) + QLatin1Char('\n')
                        + path;
         if (!error.description.isEmpty())
             text += QLatin1Char('\n') + error.description;

@@ -55,7 +55,7 @@ void ShowError(const QString &titlePrefix, const DbError &error)
 {
     QString text = error.description;
     if (text.isEmpty())
-        text = GetMessageText(QStringLiteral("The database could not be opened."), 0);
+        text = GetMessageText(QStringLiteral("The database could not be opened."), 14073);
     ShowDbMessage(titlePrefix + error.source, text, DbMessageIcon::Warning);
 }
 
@@ -365,7 +365,7 @@ bool OpenNewConnection(qint32 registerId, DbConnection &settingsDatabase, std::u
     if (!rows) {
         DbError error = settingsDatabase.LastError();
         if (error.description.isEmpty())
-            error.description = GetMessageText(QStringLiteral("The connection registry cannot be read."), 0);
+            error.description = GetMessageText(QStringLiteral("The list of registered databases cannot be read."), 14074);
         ShowError(QStringLiteral("OpenNewConnection-"), error);
         return false;
     }
@@ -435,7 +435,7 @@ bool OpenServer(bool unloadWindows, bool &readOnly)
         DbError error;
         error.number = DbErrorNumber::FileNotFound;
         error.source = QStringLiteral("SQLite");
-        error.description = GetMessageText(QStringLiteral("The connection registry Orvanta.dat is not open."), 0);
+        error.description = GetMessageText(QStringLiteral("The list of registered databases (Orvanta.dat) is not open."), 14075);
         ShowError(QStringLiteral("OpenServer-"), error);
         return false;
     }

@@ -8,7 +8,7 @@ DbError FailureOf(const DbConnection &connection)
     if (!error.IsSet()) {
         error.number = DbErrorNumber::Unspecified;
         if (error.description.isEmpty())
-            error.description = GetMessageText(QStringLiteral("The database gave no answer."), 0);
+            error.description = GetMessageText(QStringLiteral("The database gave no answer."), 14076);
     }
     return error;
 }
@@ -25,5 +25,5 @@ QString DbErrorText(const DbError &error)
 {
     if (!error.description.isEmpty())
         return error.description;
-    return GetMessageText(QStringLiteral("The database could not be read."), 0);
+    return GetMessageText(QStringLiteral("The database could not be read."), 14077);
 }

@@ -1,4 +1,5 @@
 #include "database/demodata.h"
+#include "common/messages.h"
 
 #include "common/spectrumblock.h"
 #include "common/rtf.h"
@@ -264,7 +265,7 @@ struct Generator
         SpectrumOverall overall;
         if (!SpectrumOverallValues(input, 0, static_cast<qint32>(lines.size()), unit, 0, velocity, outCount, 1.25f,
                                    overall)) {
-            error = QStringLiteral("A demonstration spectrum could not be summed.");
+            error = GetMessageText(QStringLiteral("The overall value of a demonstration spectrum could not be worked out."), 14322);
             return false;
         }
         r.NoLines = static_cast<qint32>(lines.size());
@@ -331,7 +332,7 @@ struct Generator
                 if (!AddDayNotes(m, machineKey.toInt(), lastDay, options.ProcessPoints && mi == 0))
                     return false;
                 if (options.Progress && !options.Progress(doneDirections, totalDirections)) {
-                    error = QStringLiteral("Stopped.");
+                    error = GetMessageText(QStringLiteral("Stopped."), 14323);
                     return false;
                 }
             }

@@ -29,7 +29,7 @@ QString RegistryPath()
 void SetFailure(QString *failure, const QString &what, const QString &path, const QString &reason)
 {
     if (failure)
-        *failure = FirstStartFailure(GetMessageText(what, 0), path, reason);
+        *failure = FirstStartFailure(what, path, reason);
 }
 
 // The schema upgrade reports nothing: a file it could not bring to the
@@ -46,7 +46,7 @@ bool UpgradedToCurrent(const QString &path, DbError &error)
     if (CheckDatabaseVersion(db) != 0) {
         error.number = DbErrorNumber::Unspecified;
         error.source = QStringLiteral("SQLite");
-        error.description = GetMessageText(QStringLiteral("The schema could not be brought to version %1."), 0)
+        error.description = GetMessageText(QStringLiteral("The database could not be brought up to version %1."), 14078)
                                 .arg(CurrentSchemaVersion());
         return false;
     }
@@ -119,7 +119,7 @@ bool PrepareTemplateDatabase(QString *failure)
         }
         ok = CreateTemplateDatabase(path, &error);
         if (!ok)
-            SetFailure(failure, QStringLiteral("Template database not created"), path, error.description);
+            SetFailure(failure, GetMessageText(QStringLiteral("Template database not created"), 14413), path, error.description);
     }
     UpgradeAccessSchema(path);
     return ok;
@@ -134,7 +134,7 @@ bool PrepareSettingsDatabase(QString *failure)
     const auto existing = QFileInfo::exists(path) ? FileUnderConstruction::Existing::Replace
                                                   : FileUnderConstruction::Existing::Keep;
     if (!CreateSettingsDatabase(path, &error, existing)) {
-        SetFailure(failure, QStringLiteral("Database settings not created"), path, error.description);
+        SetFailure(failure, GetMessageText(QStringLiteral("Database settings not created"), 14414), path, error.description);
         return false;
     }
     UserSettings::Instance().Set(UserKey::DatabaseId, 1);
@@ -147,8 +147,8 @@ bool PrepareDemoDatabase(const DemoDatabaseFill &fill, QString *failure)
     if (!HoldsNothing(path))
         return true;
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
-        SetFailure(failure, QStringLiteral("Demonstration database not created"), path,
-                   GetMessageText(QStringLiteral("The folder cannot be created."), 0));
+        SetFailure(failure, GetMessageText(QStringLiteral("Demonstration database not created"), 14415), path,
+                   GetMessageText(QStringLiteral("The folder cannot be created."), 14079));
         return false;
     }
     const auto existing = QFileInfo::exists(path) ? FileUnderConstruction::Existing::Replace
@@ -159,7 +159,7 @@ bool PrepareDemoDatabase(const DemoDatabaseFill &fill, QString *failure)
         [&fill](const QString &temporaryPath, DbError &failed) {
             if (!CreateCurrentAccessTables(temporaryPath, failed) || !UpgradedToCurrent(temporaryPath, failed))
                 return false;
-            QString reason = QStringLiteral("simulated failure");
+            QString reason = GetMessageText(QStringLiteral("stopped for a test"), 14300);
             if (PassFileBuildCheckpoint(QStringLiteral("DemoOrvanta.ov3: schema"))
                 && (!fill || fill(temporaryPath, &reason)))
                 return true;
@@ -170,6 +170,6 @@ bool PrepareDemoDatabase(const DemoDatabaseFill &fill, QString *failure)
         },
         existing, &error);
     if (!ok)
-        SetFailure(failure, QStringLiteral("Demonstration database not created"), path, error.description);
+        SetFailure(failure, GetMessageText(QStringLiteral("Demonstration database not created"), 14415), path, error.description);
     return ok;
 }

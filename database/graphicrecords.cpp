@@ -1,4 +1,5 @@
 #include "database/graphicrecords.h"
+#include "common/messages.h"
 
 #include "database/connection.h"
 #include "database/hierarchykeys.h"
@@ -246,13 +247,13 @@ QString ItemWord(int kind)
 {
     switch (kind) {
     case GraphicKind::Plant:
-        return QStringLiteral("plant");
+        return GetMessageText(QStringLiteral("plant"), 14409);
     case GraphicKind::Machine:
-        return QStringLiteral("machine");
+        return GetMessageText(QStringLiteral("machine"), 14410);
     case GraphicKind::Direction:
-        return QStringLiteral("direction");
+        return GetMessageText(QStringLiteral("direction"), 14411);
     default:
-        return QStringLiteral("point");
+        return GetMessageText(QStringLiteral("point"), 14412);
     }
 }
 
@@ -268,10 +269,10 @@ WriteOutcome AddTag(DbConnection &connection, int kind, qint32 parentItem, qint3
     if (!parent)
         return Failure(connection);
     if (kind == GraphicKind::Plant ? *parent != itemId : *parent == 0)
-        return WriteOutcome::Refused(QStringLiteral("The %1 is no longer in the database.").arg(ItemWord(kind)));
+        return WriteOutcome::Refused(GetMessageText(QStringLiteral("The %1 is no longer in the database."), 14324).arg(ItemWord(kind)));
     if (kind != GraphicKind::Plant && *parent != parentItem)
         return WriteOutcome::Refused(
-            QStringLiteral("The %1 does not belong to the picture it was to be placed on.").arg(ItemWord(kind)));
+            GetMessageText(QStringLiteral("The %1 does not belong to the picture it was to be placed on."), 14325).arg(ItemWord(kind)));
 
     const std::optional<qint64> existing = Count(
         connection, QStringLiteral("SELECT COUNT(*) FROM ") + L1(t.table) + QStringLiteral(" WHERE ") + L1(t.item)
@@ -280,7 +281,7 @@ WriteOutcome AddTag(DbConnection &connection, int kind, qint32 parentItem, qint3
     if (!existing)
         return Failure(connection);
     if (*existing > 0)
-        return WriteOutcome::Refused(QStringLiteral("The %1 has a tag already.").arg(ItemWord(kind)));
+        return WriteOutcome::Refused(GetMessageText(QStringLiteral("The %1 has a tag already."), 14326).arg(ItemWord(kind)));
 
     const int level = kind == GraphicKind::Plant ? 1 : (kind == GraphicKind::Machine ? 2 : 3);
     auto settings = ReadSettings(connection, *PictureTableOf(level), parentItem);
@@ -296,7 +297,7 @@ WriteOutcome AddTag(DbConnection &connection, int kind, qint32 parentItem, qint3
             return Failure(connection);
         pictureKey = Int(key);
     } else {
-        return WriteOutcome::Refused(QStringLiteral("The picture the %1 was to be placed on is no longer there.")
+        return WriteOutcome::Refused(GetMessageText(QStringLiteral("The picture the %1 was to be placed on is no longer there."), 14327)
                                          .arg(ItemWord(kind)));
     }
 
@@ -460,7 +461,7 @@ WriteOutcome SaveGraphicTag(DbConnection &connection, int kind, qint32 itemId, c
 {
     const TagTable *t = TagTableOf(kind);
     if (!t)
-        return WriteOutcome::Refused(QStringLiteral("The tag is of no known kind."));
+        return WriteOutcome::Refused(GetMessageText(QStringLiteral("The tag is of no known kind."), 14328));
     const char *p = t->prefix;
     DbValues values;
     if (change.Caption)
@@ -482,7 +483,7 @@ WriteOutcome SaveGraphicTag(DbConnection &connection, int kind, qint32 itemId, c
     if (!connection.Update(L1(t->table), values, L1(t->item) + QStringLiteral(" = ?"), {itemId}, &affected))
         return Failure(connection);
     if (affected == 0)
-        return WriteOutcome::Refused(QStringLiteral("The tag of this %1 is no longer in the database.").arg(ItemWord(kind)));
+        return WriteOutcome::Refused(GetMessageText(QStringLiteral("The tag of this %1 is no longer in the database."), 14329).arg(ItemWord(kind)));
     return WriteOutcome::Written();
 }
 
@@ -511,7 +512,7 @@ WriteOutcome SaveGraphicPictureSettings(DbConnection &connection, int level, qin
 {
     const PictureTable *p = PictureTableOf(level);
     if (!p)
-        return WriteOutcome::Refused(QStringLiteral("No picture is shown."));
+        return WriteOutcome::Refused(GetMessageText(QStringLiteral("No picture is shown."), 14330));
     DbValues values;
     if (change.LinesShown)
         values << qMakePair(L1(p->isLine), QVariant(*change.LinesShown ? 1 : 0));
@@ -528,7 +529,7 @@ WriteOutcome SaveGraphicPictureSettings(DbConnection &connection, int level, qin
     if (!connection.Update(L1(p->table), values, where, PictureRowValues(*p, itemKey), &affected))
         return Failure(connection);
     if (affected == 0)
-        return WriteOutcome::Refused(QStringLiteral("The picture is no longer in the database."));
+        return WriteOutcome::Refused(GetMessageText(QStringLiteral("The picture is no longer in the database."), 14331));
     return WriteOutcome::Written();
 }
 
@@ -563,7 +564,7 @@ WriteOutcome SavePicture(DbConnection &connection, int level, const QByteArray &
                            &affected))
         return Failure(connection);
     if (affected == 0)
-        return WriteOutcome::Refused(QStringLiteral("The picture row is no longer in the database."));
+        return WriteOutcome::Refused(GetMessageText(QStringLiteral("The picture's entry is no longer in the database."), 14332));
     if (!transaction.Commit())
         return Failure(connection);
     return WriteOutcome::Written();
@@ -590,7 +591,7 @@ WriteOutcome DeleteTag(DbConnection &connection, int kind, qint32 itemId)
 {
     const TagTable *t = TagTableOf(kind);
     if (!t)
-        return WriteOutcome::Refused(QStringLiteral("The tag is of no known kind."));
+        return WriteOutcome::Refused(GetMessageText(QStringLiteral("The tag is of no known kind."), 14328));
     HierarchyTransaction transaction(connection);
     auto run = [&](const char *sql) { return connection.Execute(QLatin1String(sql), {itemId}); };
     bool done = true;

@@ -16,7 +16,7 @@ QString Label(const char *english, qint32 number)
 bool NameAccepted(DbConnection &connection, const QString &name)
 {
     if (name.isEmpty()) {
-        connection.SetError(DbErrorNumber::ZeroLengthText, QStringLiteral("The name is empty."));
+        connection.SetError(DbErrorNumber::ZeroLengthText, GetMessageText(QStringLiteral("The name is empty."), 14083));
         return false;
     }
     if (name.size() > kHierarchyNameLength) {
@@ -34,7 +34,7 @@ bool InsertRow(DbConnection &connection, const QString &table, const QString &ke
     if (!connection.Insert(table, values, keyColumn, k))
         return false;
     if (k <= 0 || k > 2147483647LL) {
-        connection.SetError(DbErrorNumber::Unspecified, QStringLiteral("The database gave no key for the new row."));
+        connection.SetError(DbErrorNumber::Unspecified, GetMessageText(QStringLiteral("The database gave the new entry no number."), 14333));
         return false;
     }
     newKey = static_cast<qint32>(k);
@@ -415,7 +415,7 @@ bool AddDirection(DbConnection &connection, qint32 pointKey, const QString &name
                   const QString &nameZ, quint8 transducerKind, qint32 &newKey)
 {
     if (transducerKind > 1) {
-        connection.SetError(DbErrorNumber::ValidationRule, QStringLiteral("Unknown transducer kind."));
+        connection.SetError(DbErrorNumber::ValidationRule, GetMessageText(QStringLiteral("The transducer is of no known kind."), 14334));
         return false;
     }
     const bool triaxial = transducerKind == 1;
@@ -434,7 +434,7 @@ bool AddDirection(DbConnection &connection, qint32 pointKey, const QString &name
         }
     }
     if (triaxial && (keys[1] != keys[0] + 1 || keys[2] != keys[0] + 2)) {
-        connection.SetError(DbErrorNumber::Unspecified, QStringLiteral("The keys of the triaxial group are not consecutive."));
+        connection.SetError(DbErrorNumber::Unspecified, GetMessageText(QStringLiteral("The database did not number the three directions of the triaxial group one after another."), 14335));
         transaction.Rollback();
         return false;
     }

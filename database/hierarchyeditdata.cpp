@@ -1,4 +1,5 @@
 #include "database/hierarchyeditdata.h"
+#include "common/messages.h"
 
 #include "common/formats.h"
 #include "database/connection.h"
@@ -11,7 +12,7 @@ DbError unknownLevel(QChar letter)
 {
     DbError error;
     error.number = DbErrorNumber::ValidationRule;
-    error.description = QStringLiteral("No tree level has the letter %1.").arg(letter);
+    error.description = GetMessageText(QStringLiteral("No tree level has the letter %1."), 14336).arg(letter);
     return error;
 }
 

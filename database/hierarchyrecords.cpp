@@ -1,4 +1,5 @@
 #include "database/hierarchyrecords.h"
+#include "common/messages.h"
 
 #include "database/byteflags.h"
 #include "database/connection.h"
@@ -21,7 +22,7 @@ QString Num(int n)
 
 void SetMissing(DbConnection &connection, const QString &column)
 {
-    connection.SetError(DbErrorNumber::RequiredValue, QStringLiteral("The column %1 holds no value.").arg(column));
+    connection.SetError(DbErrorNumber::RequiredValue, GetMessageText(QStringLiteral("A value the database needs (%1) is missing."), 14337).arg(column));
 }
 
 // ------------------------------------------------------------ machine

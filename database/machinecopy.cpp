@@ -335,7 +335,7 @@ std::optional<MachineTree> ReadMachineTree(DbConnection &db, qint32 key, PointOr
         if (missing)
             *missing = true;
         if (reason)
-            *reason = QStringLiteral("Machine %1 does not exist.").arg(key);
+            *reason = GetMessageText(QStringLiteral("Machine %1 does not exist."), 14338).arg(key);
         return std::nullopt;
     }
     tree.machine = *machine;
@@ -536,7 +536,7 @@ bool OpenTemplateFile(DbConnection &db, const QString &path, DbOpenMode mode, QS
         return false;
     if (!db.OpenSqlite(path, mode)) {
         if (reason)
-            *reason = QStringLiteral("The template file %1 cannot be opened: %2").arg(FileName(path), EngineText(db));
+            *reason = GetMessageText(QStringLiteral("The template file %1 cannot be opened: %2"), 14339).arg(FileName(path), EngineText(db));
         return false;
     }
     return true;

@@ -1,4 +1,5 @@
 #include "database/machinedescription.h"
+#include "common/messages.h"
 
 #include "database/connection.h"
 #include "database/hierarchytransaction.h"
@@ -86,11 +87,11 @@ QString TemplateName(const QString &path)
 bool OpenTemplate(DbConnection &db, const QString &path, DbOpenMode mode, QString &reason)
 {
     if (!db.OpenSqlite(path, mode)) {
-        reason = QStringLiteral("The template file %1 cannot be opened: %2").arg(TemplateName(path), MachinedescriptionEngineText(db));
+        reason = GetMessageText(QStringLiteral("The template file %1 cannot be opened: %2"), 14339).arg(TemplateName(path), MachinedescriptionEngineText(db));
         return false;
     }
     if (!db.TableExists(QStringLiteral("Machine")) || !db.TableExists(QStringLiteral("MachDesc"))) {
-        reason = QStringLiteral("%1 is not a machine template file.").arg(TemplateName(path));
+        reason = GetMessageText(QStringLiteral("%1 is not a machine template file."), 14340).arg(TemplateName(path));
         db.Close();
         return false;
     }
@@ -125,7 +126,7 @@ DbResult<MachineDescription> ReadMachineDescription(DbConnection &db, qint32 mac
     }
     if (!WriteDescription(db, std::nullopt, machineId, kBlankDescription) || !transaction.Commit()) {
         const DbError error = db.LastError();
-        db.SetError(error.number, QStringLiteral("The description of machine \"%1\" could not be made in %2: %3")
+        db.SetError(error.number, GetMessageText(QStringLiteral("The description of machine \"%1\" could not be made in %2: %3"), 14341)
                                       .arg(read.MachineName, db.FilePath().isEmpty() ? QStringLiteral("the database")
                                                                                      : QDir::toNativeSeparators(db.FilePath()),
                                            error.description));
@@ -138,7 +139,7 @@ DbResult<MachineDescription> ReadMachineDescription(DbConnection &db, qint32 mac
 WriteOutcome SaveMachineDescription(DbConnection &db, qint32 machineId, const QByteArray &description)
 {
     if (machineId == 0)
-        return WriteOutcome::Refused(QStringLiteral("The description belongs to no machine."));
+        return WriteOutcome::Refused(GetMessageText(QStringLiteral("The description belongs to no machine."), 14342));
     return StoreDescription(db, machineId, description, QStringLiteral("The database"));
 }
 
@@ -153,9 +154,9 @@ TemplateMachineDescription ReadTemplateMachineDescription(const QString &templat
                                                "WHERE MachDesc.MachineID = ? LIMIT 1"),
                                 {machineId});
     if (!rows) {
-        result.Reason = QStringLiteral("The template file %1 cannot be read: %2").arg(TemplateName(templatePath), MachinedescriptionEngineText(db));
+        result.Reason = GetMessageText(QStringLiteral("The template file %1 cannot be read: %2"), 14343).arg(TemplateName(templatePath), MachinedescriptionEngineText(db));
     } else if (rows->IsEmpty()) {
-        result.Reason = QStringLiteral("The template file %1 holds no description of machine %2.")
+        result.Reason = GetMessageText(QStringLiteral("The template file %1 holds no description of machine %2."), 14344)
                             .arg(TemplateName(templatePath))
                             .arg(machineId);
     } else {

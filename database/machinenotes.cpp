@@ -97,10 +97,10 @@ WriteOutcome AppendToDayNote(DbConnection &db, qint32 machineId, double date, bo
                                  QStringLiteral("The note line is blank: nothing to add.")))
 {
     if (machineId == 0)
-        return WriteOutcome::Refused(QStringLiteral("The note belongs to no machine."));
+        return WriteOutcome::Refused(GetMessageText(QStringLiteral("The note belongs to no machine."), 14345));
     const double day = NoteDay(date);
     if (!std::isfinite(day))
-        return WriteOutcome::Refused(QStringLiteral("The note has no date."));
+        return WriteOutcome::Refused(GetMessageText(QStringLiteral("The note has no date."), 14346));
     HierarchyTransaction transaction(db);
     const auto found = FindDayRow(db, machineId, day, !blank);
     if (!found)
@@ -282,9 +282,9 @@ DbResult<ShownDayNote> ReadShownDayNote(DbConnection &db, qint32 machineId, doub
 WriteOutcome SaveDayNote(DbConnection &db, qint32 machineId, double &noteDate, const QByteArray &notes)
 {
     if (machineId == 0)
-        return WriteOutcome::Refused(QStringLiteral("The note belongs to no machine."));
+        return WriteOutcome::Refused(GetMessageText(QStringLiteral("The note belongs to no machine."), 14345));
     if (!std::isfinite(noteDate))
-        return WriteOutcome::Refused(QStringLiteral("The note has no date."));
+        return WriteOutcome::Refused(GetMessageText(QStringLiteral("The note has no date."), 14346));
     HierarchyTransaction transaction(db);
     const auto found = FindDayRow(db, machineId, NoteDay(noteDate));
     if (!found)
@@ -380,18 +380,18 @@ DbResult<bool> HasBalancingRecord(DbConnection &db, qint32 machineId, double dat
 WriteOutcome StoreBalancingFile(DbConnection &db, const QString &path, qint32 machineId, double date)
 {
     if (machineId == 0)
-        return WriteOutcome::Refused(QStringLiteral("The balancing record belongs to no machine."));
+        return WriteOutcome::Refused(GetMessageText(QStringLiteral("The balancing record belongs to no machine."), 14347));
     const double day = NoteDay(date);
     if (!std::isfinite(day))
-        return WriteOutcome::Refused(QStringLiteral("The balancing record has no date."));
+        return WriteOutcome::Refused(GetMessageText(QStringLiteral("The balancing record has no date."), 14348));
     QFile file(path);
     if (path.isEmpty() || !file.exists())
-        return WriteOutcome::Refused(QStringLiteral("There is no balancing file %1.").arg(path));
+        return WriteOutcome::Refused(GetMessageText(QStringLiteral("There is no balancing file %1."), 14349).arg(path));
     if (!file.open(QIODevice::ReadOnly))
         return WriteOutcome::Failed(QStringLiteral("The balancing file %1 cannot be read: %2").arg(path, file.errorString()));
     QByteArray bytes = file.readAll();
     if (bytes.isEmpty())
-        return WriteOutcome::Refused(QStringLiteral("The balancing file %1 is empty.").arg(path));
+        return WriteOutcome::Refused(GetMessageText(QStringLiteral("The balancing file %1 is empty."), 14350).arg(path));
     bytes.append('\0'); // the stored form: the file and one 0 byte
     // A database upgraded without the column has no place for the record.
     if (!db.TableColumns(QStringLiteral("NotePad")).contains(QStringLiteral("BalancingData"), Qt::CaseInsensitive))
@@ -519,7 +519,7 @@ WriteOutcome SaveReportText(DbConnection &registry, int number, const QByteArray
 {
     const QString column = ReportTextColumn(number);
     if (column.isEmpty())
-        return WriteOutcome::Refused(QStringLiteral("There is no report text %1.").arg(number));
+        return WriteOutcome::Refused(GetMessageText(QStringLiteral("There is no report text %1."), 14351).arg(number));
     AddMissingReportColumns(registry);
     const auto rows = registry.Select(QStringLiteral("SELECT rowid FROM Setting LIMIT 1"));
     if (!rows)

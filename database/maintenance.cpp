@@ -20,11 +20,6 @@ namespace {
 
 const char *const kSpectrumTables[] = {"Data", "TimeSignalData", "EnvelopeData"};
 
-QString Text(const char *english)
-{
-    return GetMessageText(QString::fromUtf8(english), 0);
-}
-
 // The run of one mode: its statements in one transaction, the first refusal
 // ending it with the step's name.
 class MaintenanceRun
@@ -38,13 +33,13 @@ public:
 
     // Runs one statement of step `step`; false (and nothing more runs) when
     // the database refused it. `affected` receives the rows it changed.
-    bool Run(const char *step, const QString &sql, const QVariantList &values = {}, qint32 *affected = nullptr)
+    bool Run(const QString &step, const QString &sql, const QVariantList &values = {}, qint32 *affected = nullptr)
     {
         if (!m_outcome.FailedStep.isEmpty())
             return false;
         qint64 rows = 0;
         if (!m_db.Execute(sql, values, &rows)) {
-            m_outcome.FailedStep = Text(step);
+            m_outcome.FailedStep = step;
             m_outcome.Error = FailureOf(m_db);
             m_transaction.Rollback();
             return false;
@@ -61,7 +56,7 @@ public:
     MaintenanceOutcome Finish()
     {
         if (m_outcome.FailedStep.isEmpty() && !m_transaction.Commit()) {
-            m_outcome.FailedStep = Text("saving the changes");
+            m_outcome.FailedStep = GetMessageText(QStringLiteral("saving the changes"), 14416);
             m_outcome.Error = FailureOf(m_db);
         }
         if (!m_outcome.FailedStep.isEmpty()) {
@@ -145,16 +140,16 @@ MaintenanceOutcome DeleteByTransfer(DbConnection &db, double transDate, const Ma
     MaintenanceRun run(db, progress, 5);
     QVariantList values;
     const QString day = SqlDateEquals(QStringLiteral("NoteDate"), std::floor(transDate), values);
-    run.Run("deleting the notes", QStringLiteral("DELETE FROM NotePad WHERE FlagLogic = 0 AND") + day, values,
+    run.Run(GetMessageText(QStringLiteral("deleting the notes"), 14419), QStringLiteral("DELETE FROM NotePad WHERE FlagLogic = 0 AND") + day, values,
             &run.Figures().Notes);
     for (int t = 0; t < 3; ++t) {
         values.clear();
         const QString sql = QStringLiteral("DELETE FROM %1 WHERE BaseLine = 0 AND").arg(QLatin1String(kSpectrumTables[t]))
             + SqlDateEquals(QStringLiteral("TransDate"), transDate, values);
-        run.Run("deleting the measurements", sql, values, FigureOf(run.Figures(), t));
+        run.Run(GetMessageText(QStringLiteral("deleting the measurements"), 14420), sql, values, FigureOf(run.Figures(), t));
     }
     values.clear();
-    run.Run("deleting the manual values",
+    run.Run(GetMessageText(QStringLiteral("deleting the manual values"), 14421),
             QStringLiteral("DELETE FROM MEData WHERE") + SqlDateEquals(QStringLiteral("TransDate"), transDate, values),
             values, &run.Figures().ManualValues);
     return run.Finish();
@@ -168,14 +163,14 @@ MaintenanceOutcome DeleteByDate(DbConnection &db, double startDate, bool deleteN
     const double notesLimit = std::floor(startDate);
     MaintenanceRun run(db, progress, 6);
     const QString keep = deleteNotes ? KeptNotes(QStringLiteral("X.BaseLine <> 0")) : QString();
-    if (run.Run("marking the notes", SetNoteMarks(keep)) && deleteNotes)
-        run.Run("deleting the notes", QStringLiteral("DELETE FROM NotePad WHERE FlagLogic = 0 AND NoteDate <= ?"),
+    if (run.Run(GetMessageText(QStringLiteral("marking the notes"), 14422), SetNoteMarks(keep)) && deleteNotes)
+        run.Run(GetMessageText(QStringLiteral("deleting the notes"), 14419), QStringLiteral("DELETE FROM NotePad WHERE FlagLogic = 0 AND NoteDate <= ?"),
                 {notesLimit}, &run.Figures().Notes);
     for (int t = 0; t < 3; ++t)
-        run.Run("deleting the measurements",
+        run.Run(GetMessageText(QStringLiteral("deleting the measurements"), 14420),
                 QStringLiteral("DELETE FROM %1 WHERE BaseLine = 0 AND MeasDate <= ?").arg(QLatin1String(kSpectrumTables[t])),
                 {limit}, FigureOf(run.Figures(), t));
-    run.Run("deleting the manual values", QStringLiteral("DELETE FROM MEData WHERE MeasDate <= ?"), {limit},
+    run.Run(GetMessageText(QStringLiteral("deleting the manual values"), 14421), QStringLiteral("DELETE FROM MEData WHERE MeasDate <= ?"), {limit},
             &run.Figures().ManualValues);
     return run.Finish();
 }
@@ -184,15 +179,15 @@ MaintenanceOutcome DeleteByNumber(DbConnection &db, qint32 keepCount, bool delet
 {
     if (keepCount < 0) {
         MaintenanceOutcome refused;
-        refused.FailedStep = Text("reading the number of measurements to keep");
-        refused.Error = MissingRow(Text("The number of measurements to keep is not a whole number from 0 up."));
+        refused.FailedStep = GetMessageText(QStringLiteral("reading the number of measurements to keep"), 14417);
+        refused.Error = MissingRow(GetMessageText(QStringLiteral("The number of measurements to keep is not a whole number from 0 up."), 14418));
         return refused;
     }
     MaintenanceRun run(db, progress, 10);
     // Without the notes option every mark goes to 0 here; with it the marks
     // are set once the measurements that spare notes are known.
     if (!deleteNotes)
-        run.Run("marking the notes", SetNoteMarks(QString()));
+        run.Run(GetMessageText(QStringLiteral("marking the notes"), 14422), SetNoteMarks(QString()));
     for (int t = 0; t < 3; ++t) {
         // Kept: baselines, and the newest rows of each existing direction
         // (of equal dates the higher key). The rows that go are named
@@ -206,14 +201,14 @@ MaintenanceOutcome DeleteByNumber(DbConnection &db, qint32 keepCount, bool delet
                 .arg(table);
         // The rows not kept go first, so that only the kept ones take their
         // mark (1) afterwards: no row is written just before it is deleted.
-        run.Run("deleting the measurements", QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, drop), {keepCount},
+        run.Run(GetMessageText(QStringLiteral("deleting the measurements"), 14420), QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, drop), {keepCount},
                 FigureOf(run.Figures(), t));
-        run.Run("marking the measurements",
+        run.Run(GetMessageText(QStringLiteral("marking the measurements"), 14423),
                 QStringLiteral("UPDATE %1 SET FlagLogic = 1 WHERE COALESCE(FlagLogic, 2) <> 1").arg(table));
     }
     if (deleteNotes) {
-        run.Run("marking the notes", SetNoteMarks(KeptNotes(QStringLiteral("X.FlagLogic = 1"))));
-        run.Run("deleting the notes", QStringLiteral("DELETE FROM NotePad WHERE FlagLogic = 0"), {}, &run.Figures().Notes);
+        run.Run(GetMessageText(QStringLiteral("marking the notes"), 14422), SetNoteMarks(KeptNotes(QStringLiteral("X.FlagLogic = 1"))));
+        run.Run(GetMessageText(QStringLiteral("deleting the notes"), 14419), QStringLiteral("DELETE FROM NotePad WHERE FlagLogic = 0"), {}, &run.Figures().Notes);
     }
     // Manual values: those beyond the newest of each point of kinds 1 to 3
     // go; the rest keep the mark 0.
@@ -221,9 +216,9 @@ MaintenanceOutcome DeleteByNumber(DbConnection &db, qint32 keepCount, bool delet
         "DataID IN (SELECT K.DataID FROM (SELECT M.DataID, ROW_NUMBER() OVER (PARTITION BY M.PointID"
         " ORDER BY M.MeasDate DESC, M.DataID DESC) AS RN FROM MEData M INNER JOIN Point P ON P.PointID = M.PointID"
         " WHERE P.FlagKey <> '0') K WHERE K.RN > ?)");
-    run.Run("deleting the manual values", QStringLiteral("DELETE FROM MEData WHERE %1").arg(drop), {keepCount},
+    run.Run(GetMessageText(QStringLiteral("deleting the manual values"), 14421), QStringLiteral("DELETE FROM MEData WHERE %1").arg(drop), {keepCount},
             &run.Figures().ManualValues);
-    run.Run("marking the manual values", QStringLiteral("UPDATE MEData SET FlagLogic = 0 WHERE COALESCE(FlagLogic, 2) <> 0"));
+    run.Run(GetMessageText(QStringLiteral("marking the manual values"), 14424), QStringLiteral("UPDATE MEData SET FlagLogic = 0 WHERE COALESCE(FlagLogic, 2) <> 0"));
     return run.Finish();
 }
 
@@ -267,7 +262,7 @@ RepairOutcome RepairDatabaseFile(const QString &path, const MaintenanceProgress 
     };
     const QFileInfo info(path);
     if (!info.isFile()) {
-        out.Reason = Text("The database file %1 was not found.").arg(path);
+        out.Reason = GetMessageText(QStringLiteral("The database file %1 was not found."), 14064).arg(path);
         return out;
     }
     out.InitialBytes = static_cast<double>(info.size());

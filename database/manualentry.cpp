@@ -62,7 +62,7 @@ WriteOutcome SaveManualValue(DbConnection &db, qint32 pointId, float value, doub
     if (!point)
         return WriteOutcome::Failed(DbFailureText(db));
     if (point->IsEmpty())
-        return WriteOutcome::Refused(GetMessageText(QStringLiteral("The point no longer exists."), 0));
+        return WriteOutcome::Refused(GetMessageText(QStringLiteral("The point no longer exists."), 14080));
     const QVariant machine = point->Value(0, QStringLiteral("MachineID"));
     QVariantList values{pointId};
     const QString sameDate = SqlDateEquals(QStringLiteral("MeasDate"), measDate, values);
@@ -291,7 +291,7 @@ bool ReadManualPointFlags(DbConnection &db, qint32 pointId, quint8 &flagByte, qu
 WriteOutcome SaveManualPointSettings(DbConnection &db, qint32 pointId, const ManualPointSettingsWrite &settings)
 {
     if (settings.UnitStr.size() > ManualUnitLength)
-        return WriteOutcome::Refused(GetMessageText(QStringLiteral("The unit is longer than %1 characters."), 0)
+        return WriteOutcome::Refused(GetMessageText(QStringLiteral("The unit is longer than %1 characters."), 14081)
                                          .arg(ManualUnitLength));
     QStringList columns{QStringLiteral("BearType1")};
     QVariantList values{settings.UnitStr};
@@ -323,6 +323,6 @@ WriteOutcome SaveManualPointSettings(DbConnection &db, qint32 pointId, const Man
     if (!db.Execute(sql, values, &affected))
         return WriteOutcome::Failed(DbFailureText(db));
     if (affected != 1)
-        return WriteOutcome::Refused(GetMessageText(QStringLiteral("The point no longer exists."), 0));
+        return WriteOutcome::Refused(GetMessageText(QStringLiteral("The point no longer exists."), 14080));
     return WriteOutcome::Written();
 }

@@ -1,4 +1,5 @@
 #include "database/measurementannotations.h"
+#include "common/messages.h"
 
 #include "database/connection.h"
 #include "database/hierarchytransaction.h"
@@ -14,7 +15,7 @@ WriteOutcome UpdateRow(DbConnection &db, const QString &table, qint32 dataId, co
     if (!db.Update(table, {{column, value}}, QStringLiteral("DataID = ?"), {dataId}, &changed))
         return WriteOutcomeOfDbError(db.LastError());
     if (changed == 0)
-        return WriteOutcome::Refused(QStringLiteral("Measurement %1 does not exist.").arg(dataId));
+        return WriteOutcome::Refused(GetMessageText(QStringLiteral("Measurement %1 does not exist."), 14352).arg(dataId));
     return WriteOutcome::Written();
 }
 
@@ -85,7 +86,7 @@ WriteOutcome ChangeLabelDetails(DbConnection &db, MarkTable table, qint32 dataId
     if (!rows)
         return WriteOutcomeOfDbError(db.LastError());
     if (rows->IsEmpty())
-        return WriteOutcome::Refused(QStringLiteral("Measurement %1 does not exist.").arg(dataId));
+        return WriteOutcome::Refused(GetMessageText(QStringLiteral("Measurement %1 does not exist."), 14352).arg(dataId));
     const QString list = change(StoredText(rows->Value(0, QStringLiteral("LabelDetails"))));
     const WriteOutcome saved = SaveLabels(db, name, dataId, list);
     if (!saved.IsWritten())

@@ -1,4 +1,5 @@
 #include "database/measurementcommon.h"
+#include "common/messages.h"
 #include "database/sqlitestatements.h"
 
 #include <QStringList>
@@ -112,14 +113,14 @@ std::optional<QStringList> ChangeColumns(DbConnection &db, const QString &table,
     QStringList names;
     for (const auto &[column, value] : values) {
         if (!DbConnection::IsPlainIdentifier(column)) {
-            db.SetError(DbErrorNumber::SyntaxError, QStringLiteral("Invalid column name."));
+            db.SetError(DbErrorNumber::SyntaxError, GetMessageText(QStringLiteral("The program asked for a value the database does not know."), 14319));
             return std::nullopt;
         }
         names << column;
         bound << value;
     }
     if (!DbConnection::IsPlainIdentifier(table) || names.isEmpty()) {
-        db.SetError(DbErrorNumber::SyntaxError, QStringLiteral("Invalid table name."));
+        db.SetError(DbErrorNumber::SyntaxError, GetMessageText(QStringLiteral("The program asked for a kind of record the database does not know."), 14318));
         return std::nullopt;
     }
     return names;
@@ -190,7 +191,7 @@ DbValues MeasurementRowStatements::Pairs(const QVariantList &values) const
 bool MeasurementRowStatements::Insert(DbConnection &db, const QVariantList &values) const
 {
     if (!m_valid || values.size() != m_columns.size()) {
-        db.SetError(DbErrorNumber::SyntaxError, QStringLiteral("Invalid table or column name."));
+        db.SetError(DbErrorNumber::SyntaxError, GetMessageText(QStringLiteral("The program asked for a kind of record or a value the database does not know."), 14320));
         return false;
     }
     return RunKeptChange(db, m_insert, values, nullptr, nullptr,
@@ -201,7 +202,7 @@ bool MeasurementRowStatements::UpdateById(DbConnection &db, const QVariantList &
                                           qint64 *rowsAffected) const
 {
     if (!m_valid || values.size() != m_columns.size()) {
-        db.SetError(DbErrorNumber::SyntaxError, QStringLiteral("Invalid table or column name."));
+        db.SetError(DbErrorNumber::SyntaxError, GetMessageText(QStringLiteral("The program asked for a kind of record or a value the database does not know."), 14320));
         return false;
     }
     QVariantList bound = values;

@@ -1,4 +1,5 @@
 #include "database/measurementfiles.h"
+#include "common/messages.h"
 
 #include "database/connection.h"
 #include "database/measurementcommon.h"
@@ -106,6 +107,6 @@ WriteOutcome SaveStoredFileComments(DbConnection &db, StoredFileTable table, qin
     if (!MeasurementExecute(db, sql, values, &changed))
         return WriteOutcomeOfDbError(db.LastError());
     if (changed == 0)
-        return WriteOutcome::Refused(QStringLiteral("The measurement is not stored."));
+        return WriteOutcome::Refused(GetMessageText(QStringLiteral("The measurement is not stored."), 14353));
     return WriteOutcome::Written();
 }

@@ -1,4 +1,5 @@
 #include "database/measurementwriters.h"
+#include "common/messages.h"
 
 #include "common/units.h"
 #include "database/connection.h"
@@ -28,7 +29,7 @@ bool UsableMeasDate(double date)
 
 WriteOutcome NoDate()
 {
-    return WriteOutcome::Refused(QStringLiteral("The measurement has no date."));
+    return WriteOutcome::Refused(GetMessageText(QStringLiteral("The measurement has no date."), 14354));
 }
 
 bool IsZeroOrNaN(float v)
@@ -273,14 +274,14 @@ WriteOutcome AppendNoteOfRecord(DbConnection &db, qint32 directionId, Measuremen
     if (!NoteAppender() && record.Destination.trimmed().isEmpty()) {
         if (lookedUp.DayNoteThere) {
             record.Destination.clear();
-            return WriteOutcome::Refused(QStringLiteral("The note line is blank: nothing to add."));
+            return WriteOutcome::Refused(GetMessageText(QStringLiteral("The note line is blank: nothing to add."), 14355));
         }
         // A blank line only makes sure of the day's note: most records of an
         // import find it there, and then the machine look-up answers it.
         if (const auto known = MachineWithDayNote(db, directionId, NoteDay(record.MeasDate))) {
             if (known->Machine != 0 && known->HasNote) {
                 record.Destination.clear();
-                return WriteOutcome::Refused(QStringLiteral("The note line is blank: nothing to add."));
+                return WriteOutcome::Refused(GetMessageText(QStringLiteral("The note line is blank: nothing to add."), 14355));
             }
             machine = known->Machine;
         }
@@ -301,7 +302,7 @@ WriteOutcome AppendNoteOfRecord(DbConnection &db, qint32 directionId, Measuremen
 
 QString StoredWithoutNoteText()
 {
-    return QStringLiteral("The measurement was stored but its note was not: ");
+    return GetMessageText(QStringLiteral("The measurement was stored but its note was not: "), 14432);
 }
 
 // The outcome of a writer with a note step: the measurement's own outcome,
@@ -366,7 +367,7 @@ WriteOutcome SaveSpectrumData(DbConnection &db, qint32 directionId, MeasurementR
         stored = WriteOutcomeOfDbError(db.LastError());
     } else if (record.FlagByte == MeasurementKind::Ordinary && !record.KeepZeroOverall
                && (IsZeroOrNaN(record.TotalRMSD) || IsZeroOrNaN(record.TotalRMSV) || IsZeroOrNaN(record.TotalRMSA))) {
-        stored = WriteOutcome::Refused(QStringLiteral("A spectrum whose overall value is 0 is not stored."));
+        stored = WriteOutcome::Refused(GetMessageText(QStringLiteral("A spectrum whose overall value is 0 is not stored."), 14356));
     } else {
         NormaliseBC(record);
         QVariantList values = CommonValues(directionId, record, 4);

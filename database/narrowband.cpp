@@ -1,4 +1,5 @@
 #include "database/narrowband.h"
+#include "common/messages.h"
 
 #include "database/connection.h"
 #include "database/hierarchytransaction.h"
@@ -79,7 +80,7 @@ bool SaveOneDirection(DbConnection &db, qint32 directionId, const NarrowBandSlot
                            &changed))
                 return false;
             if (changed != 1) {
-                db.SetError(DbErrorNumber::NoCurrentRecord, QStringLiteral("A band row is no longer there."));
+                db.SetError(DbErrorNumber::NoCurrentRecord, GetMessageText(QStringLiteral("A band is no longer in the database."), 14357));
                 return false;
             }
         } else if (!db.Insert(QStringLiteral("NarrowBand"), values)) {

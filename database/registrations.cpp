@@ -151,7 +151,7 @@ ConnectionTestResult TestDatabaseConnection(DbConnection &settings, qint32 serve
 {
     ConnectionTestResult result;
     if (serverKind < ServerKind::LocalSqlServer || serverKind > ServerKind::AccessFile) {
-        result.Errors << GetMessageText(QStringLiteral("Unknown server type."), 0);
+        result.Errors << GetMessageText(QStringLiteral("The registration names a database server of no known kind."), 14082);
         return result;
     }
     RegistrationInfo info;

@@ -37,12 +37,12 @@ qint32 RoutestoreInt(const QVariant &value)
 bool RouteNameAccepted(DbConnection &db, const QString &name)
 {
     if (name.trimmed().isEmpty()) {
-        db.SetError(DbErrorNumber::ZeroLengthText, GetMessageText(QStringLiteral("The name is empty."), 0));
+        db.SetError(DbErrorNumber::ZeroLengthText, GetMessageText(QStringLiteral("The name is empty."), 14083));
         return false;
     }
     if (name.size() > RouteNameLength) {
         db.SetError(DbErrorNumber::FieldTooSmall,
-                    GetMessageText(QStringLiteral("The name is longer than 255 characters."), 0));
+                    GetMessageText(QStringLiteral("The name is longer than 255 characters."), 14084));
         return false;
     }
     return true;

@@ -36,7 +36,7 @@ QString NoLoginText()
 {
     return GetMessageText(QStringLiteral("The program's database login is not set (INI file, section SQL): "
                                          "no database was created."),
-                          0);
+                          14085);
 }
 
 // The driver of `kind` in the connection registry; empty when it cannot be read.
@@ -292,7 +292,7 @@ qint16 CreateOracleDatabase(const CreateDatabaseFields &fields, CreationLog &log
     if (!IsOracleIdentifier(name)) {
         log.Replace(GetMessageText(QStringLiteral("The database name must be a letter followed by letters, digits or "
                                                   "underscores: no database was created."),
-                                   0)
+                                   14086)
                     + kCrLf);
         return 1;
     }
@@ -304,7 +304,7 @@ qint16 CreateOracleDatabase(const CreateDatabaseFields &fields, CreationLog &log
     if (password.contains(QLatin1Char('"'))) {
         log.Replace(GetMessageText(QStringLiteral("The program's database password holds a double quote, which Oracle "
                                                   "does not accept: no database was created."),
-                                   0)
+                                   14087)
                     + kCrLf);
         return 1;
     }
@@ -414,7 +414,7 @@ qint16 CreateRegisteredAccessDatabase(const CreateDatabaseFields &fields, Creati
         Refuse(log,
                GetMessageText(QStringLiteral("The database name cannot be used as a file name: it may not hold "
                                              "\"/\", \"\\\", \"..\" or any of : * ? \" < > |"),
-                              0),
+                              14088),
                DbMessageIcon::Warning);
         return 1;
     }
@@ -442,7 +442,7 @@ qint16 CreateRegisteredAccessDatabase(const CreateDatabaseFields &fields, Creati
     if (!registered) {
         // The file is complete, but the program cannot open it until it is registered.
         const QString text = Msg("Database", 27) + QLatin1Char(' ') + path + QLatin1Char(' ')
-            + GetMessageText(QStringLiteral("was created but could not be registered:"), 0) + QLatin1Char(' ')
+            + GetMessageText(QStringLiteral("was created but could not be registered:"), 14089) + QLatin1Char(' ')
             + error.description;
         ShowDbMessage(ProgramTitle(), text, DbMessageIcon::Warning);
         log.Append(kCrLf + text);

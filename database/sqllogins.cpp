@@ -1,4 +1,5 @@
 #include "database/sqllogins.h"
+#include "common/messages.h"
 
 #include "common/programfolder.h"
 #include "database/currentdatabase.h"
@@ -89,7 +90,7 @@ qint16 CreateSqlLogin(const QString &driver, const QString &server, const QStrin
         return SqlLoginResult::AdministratorRefused;
     }
     if (login.isEmpty()) {
-        errorText = QStringLiteral("The program's database login is not set.");
+        errorText = GetMessageText(QStringLiteral("The program's database login is not set."), 14358);
         return SqlLoginResult::LoginNotCreated;
     }
     return EnsureLogin(*db, login, logins.StandardLogin, errorText);

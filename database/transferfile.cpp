@@ -61,7 +61,7 @@ bool HasTransferLayout(const QStringList &columns)
 
 QString NotTransferLayout()
 {
-    return QStringLiteral("The file has no transfer table of the expected layout.");
+    return GetMessageText(QStringLiteral("The file is not laid out as a transfer file."), 14429);
 }
 
 // Why records imported from an SQLite file could not be removed from it (it
@@ -74,11 +74,11 @@ QString WhyNotRemovable(DbConnection &db)
     if (!triggers)
         return db.LastError().description;
     if (triggers->toLongLong() != 0)
-        return QStringLiteral("The file holds triggers: its records could not be removed once imported.");
+        return GetMessageText(QStringLiteral("The file runs changes of its own when its records change: they could not be removed once imported."), 14430);
     const auto kind = db.SelectValue(
         QStringLiteral("SELECT type FROM sqlite_master WHERE name = 'Data' COLLATE NOCASE AND type <> 'index'"));
     if (kind && kind->toString() == QStringLiteral("view"))
-        return QStringLiteral("Its table Data is a view: its records could not be removed once imported.");
+        return GetMessageText(QStringLiteral("Its measurements are not kept as records of their own: they could not be removed once imported."), 14431);
     return QString();
 }
 
@@ -475,10 +475,10 @@ struct TransferFileHandle::Held
             if (!ReadAccess(why, options.Waiting))
                 return std::nullopt;
             return AccessRowsSelected(*all, deleted, options);
-        case TransferFileFormat::Missing: why = QStringLiteral("The file does not exist."); return std::nullopt;
+        case TransferFileFormat::Missing: why = GetMessageText(QStringLiteral("The file does not exist."), 14359); return std::nullopt;
         case TransferFileFormat::Unknown: break;
         }
-        why = QStringLiteral("The file is not a transfer file.");
+        why = GetMessageText(QStringLiteral("The file is not a transfer file."), 14361);
         return std::nullopt;
     }
     DecodeResult<TransferFileRecord> Decode(const TransferFileOptions &options)
@@ -698,8 +698,8 @@ bool TransferFileHandle::Delete(qint32 recordId, QString *reason)
         d->deleted.insert(recordId);
         return true;
     }
-    return refuse(d->format == TransferFileFormat::Missing ? QStringLiteral("The file does not exist.")
-                                                           : QStringLiteral("The file is not a transfer file."));
+    return refuse(d->format == TransferFileFormat::Missing ? GetMessageText(QStringLiteral("The file does not exist."), 14359)
+                                                           : GetMessageText(QStringLiteral("The file is not a transfer file."), 14361));
 }
 
 DecodeResult<TransferFileRecord> DecodeTransferFile(const QString &path, const TransferFileOptions &options)
@@ -819,10 +819,10 @@ WriteOutcome ExportMeasurementToFile(const QString &path, const MeasurementRecor
 {
     switch (DetectTransferFileFormat(path)) {
     case TransferFileFormat::Sqlite: break;
-    case TransferFileFormat::Missing: return WriteOutcome::Refused(QStringLiteral("The file does not exist."));
+    case TransferFileFormat::Missing: return WriteOutcome::Refused(GetMessageText(QStringLiteral("The file does not exist."), 14359));
     case TransferFileFormat::Access:
-        return WriteOutcome::Refused(QStringLiteral("A transfer file made by another installation is never written."));
-    case TransferFileFormat::Unknown: return WriteOutcome::Refused(QStringLiteral("The file is not a transfer file."));
+        return WriteOutcome::Refused(GetMessageText(QStringLiteral("A transfer file made by another installation is never written."), 14360));
+    case TransferFileFormat::Unknown: return WriteOutcome::Refused(GetMessageText(QStringLiteral("The file is not a transfer file."), 14361));
     }
     DbConnection db;
     if (!db.OpenSqlite(path, DbOpenMode::ReadWrite))

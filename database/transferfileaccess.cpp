@@ -1,4 +1,5 @@
 #include "database/transferfile.h"
+#include "common/messages.h"
 
 #include "database/connection.h"
 
@@ -52,9 +53,9 @@ int TimeLimit(const QString &path)
     return int(std::min<qint64>(megabytes * 10000, 3600000));
 }
 
-QString Named(const QString &path, const QString &what)
+QString Named(const QString &path, const QString &text)
 {
-    return QStringLiteral("The Access file %1 %2").arg(QDir::toNativeSeparators(path), what);
+    return text.arg(QDir::toNativeSeparators(path));
 }
 
 } // namespace
@@ -75,7 +76,7 @@ bool ReadAccessTable(const QString &path, const QString &table, DbRows &rows, QS
     rows = DbRows();
     QTemporaryDir scratch;
     if (!scratch.isValid()) {
-        error = QStringLiteral("A temporary folder for reading the Access file cannot be made.");
+        error = GetMessageText(QStringLiteral("A temporary folder for reading the Access file cannot be made."), 14362);
         return false;
     }
     const QString answer = scratch.filePath(QStringLiteral("table.sqlite"));
@@ -108,8 +109,8 @@ bool ReadAccessTable(const QString &path, const QString &table, DbRows &rows, QS
     });
     reader.start(QIODevice::NotOpen);
     if (!reader.waitForStarted(5000)) {
-        error = Named(path, QStringLiteral("cannot be read: the Access reader (%1) cannot be started.")
-                                .arg(QDir::toNativeSeparators(ReaderProgram())));
+        error = GetMessageText(QStringLiteral("The Access file %1 cannot be read: the Access reader (%2) cannot be started."), 14433)
+                    .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(ReaderProgram()));
         return false;
     }
     bool finished = false, cancelled = false;
@@ -139,29 +140,29 @@ bool ReadAccessTable(const QString &path, const QString &table, DbRows &rows, QS
     if (!finished) {
         reader.kill();
         reader.waitForFinished(5000);
-        error = cancelled ? Named(path, QStringLiteral("was not read: the reading was cancelled."))
-                          : Named(path, QStringLiteral("could not be read in time; it may be damaged."));
+        error = cancelled ? Named(path, GetMessageText(QStringLiteral("The Access file %1 was not read: the reading was cancelled."), 14434))
+                          : Named(path, GetMessageText(QStringLiteral("The Access file %1 could not be read in time; it may be damaged."), 14435));
         return false;
     }
     if (reader.exitStatus() != QProcess::NormalExit) {
-        error = Named(path, QStringLiteral("could not be read; it may be damaged."));
+        error = Named(path, GetMessageText(QStringLiteral("The Access file %1 could not be read; it may be damaged."), 14436));
         return false;
     }
     switch (reader.exitCode()) {
     case 0: break;
-    case 3: error = Named(path, QStringLiteral("cannot be opened or is damaged.")); return false;
-    case 4: error = Named(path, QStringLiteral("has no table %1.").arg(table)); return false;
-    default: error = Named(path, QStringLiteral("could not be read; it may be damaged.")); return false;
+    case 3: error = Named(path, GetMessageText(QStringLiteral("The Access file %1 cannot be opened or is damaged."), 14437)); return false;
+    case 4: error = GetMessageText(QStringLiteral("The Access file %1 holds no %2 records."), 14438).arg(QDir::toNativeSeparators(path), table); return false;
+    default: error = Named(path, GetMessageText(QStringLiteral("The Access file %1 could not be read; it may be damaged."), 14436)); return false;
     }
     DbConnection db;
     if (!db.OpenSqlite(answer, DbOpenMode::ReadOnly)) {
-        error = Named(path, QStringLiteral("gave an answer that cannot be read."));
+        error = Named(path, GetMessageText(QStringLiteral("The Access file %1 was read, but the Access reader gave an answer that cannot be read."), 14439));
         return false;
     }
     const auto names = db.Select(QStringLiteral("SELECT name FROM columns ORDER BY idx"));
     const auto values = names ? db.Select(QStringLiteral("SELECT * FROM rows ORDER BY rowid")) : std::nullopt;
     if (!names || !values || (!names->rows.isEmpty() && values->columns.size() != names->rows.size())) {
-        error = Named(path, QStringLiteral("gave an answer that cannot be read."));
+        error = Named(path, GetMessageText(QStringLiteral("The Access file %1 was read, but the Access reader gave an answer that cannot be read."), 14439));
         return false;
     }
     for (const QVector<QVariant> &name : names->rows)

@@ -72,11 +72,11 @@ QString CheckBearingGeometry(double ballPitchRatio, double rollingElements, doub
     if (!isFiniteValue(ballPitchRatio) || ballPitchRatio <= 0.0 || ballPitchRatio >= 1.0)
         return GetMessageText(QStringLiteral("The rolling element diameter must be smaller than the pitch "
                                              "diameter: d/D must lie between 0 and 1."),
-                              0);
+                              14104);
     if (!isFiniteValue(rollingElements) || rollingElements < 1.0)
-        return GetMessageText(QStringLiteral("A bearing needs at least one rolling element."), 0);
+        return GetMessageText(QStringLiteral("A bearing needs at least one rolling element."), 14105);
     if (!isFiniteValue(contactAngleDegrees) || contactAngleDegrees < 0.0 || contactAngleDegrees > 90.0)
-        return GetMessageText(QStringLiteral("The contact angle must lie between 0 and 90 degrees."), 0);
+        return GetMessageText(QStringLiteral("The contact angle must lie between 0 and 90 degrees."), 14106);
     return QString();
 }
 
@@ -85,19 +85,19 @@ QString CheckBearingFactors(const BearingFactors &factors)
     const double all[] = {factors.BPFO, factors.BPFI, factors.FTF, factors.BSF};
     for (double v : all) {
         if (!isFiniteValue(v))
-            return GetMessageText(QStringLiteral("The bearing factors are not valid numbers."), 0);
+            return GetMessageText(QStringLiteral("The bearing factors are not valid numbers."), 14107);
     }
     for (double v : all) {
         if (v <= 0.0)
-            return GetMessageText(QStringLiteral("Every bearing factor must be greater than 0."), 0);
+            return GetMessageText(QStringLiteral("Every bearing factor must be greater than 0."), 14108);
     }
     const auto g = DeriveBearingGeometry(factors);
     if (!g)
-        return GetMessageText(QStringLiteral("These factors describe no bearing."), 0);
+        return GetMessageText(QStringLiteral("These factors describe no bearing."), 14109);
     // Factors published with four decimals put the cosine of a 0 degree angle a
     // little above 1; anything further out is no real contact angle.
     if (g->CosContactAngle > 1.01)
-        return GetMessageText(QStringLiteral("These factors describe no bearing."), 0);
+        return GetMessageText(QStringLiteral("These factors describe no bearing."), 14109);
     const double c = g->CosContactAngle;
     const double degrees = c >= 1.0 ? 0.0 : (c <= -1.0 ? 180.0 : ArcCosDegrees(c));
     return CheckBearingGeometry(g->BallPitchRatio, g->RollingElements, degrees);

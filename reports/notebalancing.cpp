@@ -1,4 +1,5 @@
 #include "reports/notebalancing.h"
+#include "common/messages.h"
 
 #include "common/bytereaders.h"
 #include "common/capabilities.h"
@@ -32,7 +33,7 @@ NoteBalancingOutcome PrintNoteBalancingReport(DbConnection &db, qint32 machineId
     ReportPrinting *printing = TheService<ReportPrinting>();
     BalancingReportPrinter *printer = TheService<BalancingReportPrinter>();
     if (printing == nullptr || printer == nullptr) {
-        outcome.Error = QStringLiteral("The balancing report cannot be printed here.");
+        outcome.Error = GetMessageText(QStringLiteral("The balancing report cannot be printed here."), 14372);
         return outcome;
     }
 
@@ -53,7 +54,7 @@ NoteBalancingOutcome PrintNoteBalancingReport(DbConnection &db, qint32 machineId
     bool found = false;
     const DbResult<QByteArray> record = ReadBalancingData(db, machineId, noteDate, found);
     if (!record)
-        outcome.Error = QStringLiteral("ERROR: %1").arg(DbErrorText(record.Error()));
+        outcome.Error = GetMessageText(QStringLiteral("ERROR: %1"), 14373).arg(DbErrorText(record.Error()));
     else
         outcome.Error = CheckBalancingRecord(*record, found);
     if (outcome.Error.isEmpty()) {
@@ -63,7 +64,7 @@ NoteBalancingOutcome PrintNoteBalancingReport(DbConnection &db, qint32 machineId
             printing->HideWordExport();
             outcome.Report = true;
         } else {
-            outcome.Error = QStringLiteral("ERROR: %1").arg(reason);
+            outcome.Error = GetMessageText(QStringLiteral("ERROR: %1"), 14373).arg(reason);
         }
     }
     if (!outcome.Report)

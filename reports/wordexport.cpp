@@ -1,4 +1,5 @@
 #include "reports/wordexport.h"
+#include "common/messages.h"
 
 #include "common/atomicfile.h"
 #include "common/desktopopener.h"
@@ -25,7 +26,7 @@ WordExportResult Open(const QString &file)
     result.KeptFile = file;
     result.Opened = OpenWithDesktop(file);
     if (!result.Opened)
-        result.Message = QStringLiteral("No program opened the document; it was kept as %1.")
+        result.Message = GetMessageText(QStringLiteral("No program opened the document; it was kept as %1."), 14374)
                              .arg(QDir::toNativeSeparators(file));
     return result;
 }

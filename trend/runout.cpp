@@ -297,7 +297,7 @@ CoastDownExportResult ExportCoastDown(const QString &path, const MeasurementReco
     if (!QFileInfo::exists(path)) {
         QString reason;
         if (!CreateExportDatabase(path, &reason)) {
-            result.Message = QStringLiteral("%1 could not be created: %2").arg(shown, reason);
+            result.Message = GetMessageText(QStringLiteral("%1 could not be created: %2"), 14375).arg(shown, reason);
             return result;
         }
         created = true;
@@ -306,10 +306,10 @@ CoastDownExportResult ExportCoastDown(const QString &path, const MeasurementReco
     if (!written.IsWritten()) {
         if (created)
             QFile::remove(path);
-        result.Message = QStringLiteral("The coast-down record was not exported to %1: %2").arg(shown, written.Reason);
+        result.Message = GetMessageText(QStringLiteral("The coast-down record was not exported to %1: %2"), 14376).arg(shown, written.Reason);
         return result;
     }
     result.Written = true;
-    result.Message = QStringLiteral("The coast-down record was exported to %1.").arg(shown);
+    result.Message = GetMessageText(QStringLiteral("The coast-down record was exported to %1."), 14377).arg(shown);
     return result;
 }

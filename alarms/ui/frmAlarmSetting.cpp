@@ -426,7 +426,7 @@ bool frmAlarmSetting::SaveControls(bool wholeMachine)
         vanished = result == MachineAlarmWrite::NoMachine;
         if (result == MachineAlarmWrite::Failed && failed != 0 && failed != m_directionId) {
             const QString other = GetDirectionNames(db, failed);
-            ShowWarning(this, Msg("The alarm settings were not stored for the machine of this direction:", 0)
+            ShowWarning(this, Msg("The alarm settings were not stored for the machine of this direction:", 14051)
                                   + QStringLiteral("\r\n") + (other.isEmpty() ? QString::number(failed) : other)
                                   + QStringLiteral("\r\n") + DbErrorText(db.LastError()));
             return false;
@@ -447,10 +447,10 @@ bool frmAlarmSetting::SaveControls(bool wholeMachine)
     }
     if (!stored) {
         if (vanished)
-            ShowWarning(this, Msg("This direction is no longer in the database; its alarm settings were not stored:", 0)
+            ShowWarning(this, Msg("This direction is no longer in the database; its alarm settings were not stored:", 14052)
                                   + QStringLiteral("\r\n") + directionText());
         else
-            ShowWarning(this, Msg("The alarm settings of this direction were not stored:", 0) + QStringLiteral("\r\n")
+            ShowWarning(this, Msg("The alarm settings of this direction were not stored:", 14053) + QStringLiteral("\r\n")
                                   + directionText() + QStringLiteral("\r\n") + DbErrorText(db.LastError()));
         if (!vanished)
             return false;
@@ -480,7 +480,7 @@ void frmAlarmSetting::cmdCancel_Click()
 void frmAlarmSetting::closeEvent(QCloseEvent *event)
 {
     if (!SaveControls(false)
-        && !AskYesNo(Msg("Close the window without storing these alarm settings?", 0), false)) {
+        && !AskYesNo(Msg("Close the window without storing these alarm settings?", 14054), false)) {
         event->ignore();
         return;
     }

@@ -390,7 +390,7 @@ bool frmTranslateORV::WriteRow(int row)
         m_model->SetClean(row);
         return true;
     }
-    ShowWarning(this, QStringLiteral("The translation of message %1 could not be saved:\r\n%2").arg(r.Nrcrt).arg(reason));
+    ShowWarning(this, GetMessageText(QStringLiteral("The translation of message %1 could not be saved:\r\n%2"), 14378).arg(r.Nrcrt).arg(reason));
     return false;
 }
 
@@ -424,7 +424,7 @@ void frmTranslateORV::Form_Unload()
         }
         QString reason;
         if (!m_session->StoreLanguageNames(names, &reason))
-            ShowWarning(this, QStringLiteral("The language names could not be saved:\r\n") + reason);
+            ShowWarning(this, GetMessageText(QStringLiteral("The language names could not be saved:\r\n"), 14379) + reason);
         // The cell being edited belongs to the current row.
         for (QLineEdit *editor : DataGrid1->viewport()->findChildren<QLineEdit *>())
             emit DataGrid1->itemDelegate()->commitData(editor);

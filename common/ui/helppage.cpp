@@ -32,10 +32,10 @@ bool OpenHelpPage(const QString &page)
     if (OpenWithDesktop(path))
         return true;
     ShowWarning(MainOwnerWindow(),
-                GetMessageText(QStringLiteral("No program of this desktop opens the help pages."), 0)
-                    + QStringLiteral("\r\n") + GetMessageText(QStringLiteral("The page is the file"), 0)
+                GetMessageText(QStringLiteral("No program of this desktop opens the help pages."), 14055)
+                    + QStringLiteral("\r\n") + GetMessageText(QStringLiteral("The page is the file"), 14056)
                     + QStringLiteral("\r\n") + QDir::toNativeSeparators(path) + QStringLiteral("\r\n")
-                    + GetMessageText(QStringLiteral("Open it in a web browser."), 0));
+                    + GetMessageText(QStringLiteral("Open it in a web browser."), 14057));
     return false;
 }
 

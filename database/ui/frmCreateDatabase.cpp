@@ -378,7 +378,7 @@ void frmCreateDatabase::cmdNext_Click()
         if (kind != ServerKind::Oracle && !requireField(txtPath))
             return;
         if (kind < ServerKind::LocalSqlServer || kind > ServerKind::AccessFile) {
-            ShowWarning(CreateDatabaseMsg("Choose the server type on the previous page.", 0));
+            ShowWarning(CreateDatabaseMsg("Choose the server type on the previous page.", 14090));
             return;
         }
         if (txtAlias->text().trimmed().isEmpty())
@@ -391,7 +391,7 @@ void frmCreateDatabase::cmdNext_Click()
         }
         if (!taken) {
             ShowWarning(ProgramFile(QStringLiteral("Orvanta.dat")) + QLatin1Char(' ')
-                        + CreateDatabaseMsg("cannot be read: the registered names cannot be checked.", 0));
+                        + CreateDatabaseMsg("cannot be read: the registered names cannot be checked.", 14091));
             return;
         }
         if (*taken) {
@@ -455,7 +455,7 @@ void frmCreateDatabase::createDatabase()
         CreateRegisteredAccessDatabase(fields, log);
         break;
     default:
-        log.Replace(CreateDatabaseMsg("Choose the server type on the previous page.", 0));
+        log.Replace(CreateDatabaseMsg("Choose the server type on the previous page.", 14090));
         break;
     }
     m_creating = false;

@@ -27,13 +27,13 @@ frmDatabaseWait::frmDatabaseWait(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("frmDatabaseWait"));
-    setWindowTitle(GetMessageText(QStringLiteral("Database in use"), 0));
+    setWindowTitle(GetMessageText(QStringLiteral("Database in use"), 14092));
     setWindowModality(Qt::ApplicationModal);
     lblWait = new QLabel(this);
     lblWait->setObjectName(QStringLiteral("lblWait"));
     lblWait->setWordWrap(true);
     lblWait->setMinimumWidth(320);
-    cmdStop = new QPushButton(GetMessageText(QStringLiteral("Stop"), 0), this);
+    cmdStop = new QPushButton(GetMessageText(QStringLiteral("Stop"), 436), this);
     cmdStop->setObjectName(QStringLiteral("cmdStop"));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -77,7 +77,7 @@ void frmDatabaseWait::LockWaitBegins(const QString &filePath)
     m_stopRequested = false;
     lblWait->setText(GetMessageText(QStringLiteral("The database %1 is in use by another program. Waiting for it to "
                                                    "become free..."),
-                                    0)
+                                    14093)
                          .arg(QDir::toNativeSeparators(filePath)));
     cmdStop->setEnabled(true);
     show();

@@ -59,7 +59,7 @@ QString Megabytes(double bytes)
 
 QString BadKeepCountText()
 {
-    return MaintenanceMsg("Type a whole number from 0 to 2147483647 as the number of measurements to keep.", 0);
+    return MaintenanceMsg("Type a whole number from 0 to 2147483647 as the number of measurements to keep.", 14094);
 }
 
 } // namespace
@@ -343,7 +343,7 @@ bool frmMaintenance::RefuseReadOnly()
 {
     if (!CurrentDatabase.IsReadOnly)
         return false;
-    ShowMessage(MaintenanceMsg("The database is open for reading only: nothing was changed.", 0));
+    ShowMessage(MaintenanceMsg("The database is open for reading only: nothing was changed.", 14095));
     return true;
 }
 
@@ -381,7 +381,7 @@ void frmMaintenance::RunMode(const std::function<MaintenanceOutcome(DbConnection
         DrawProgress(0, QStringLiteral("*"));
     SetBusy(false);
     if (!outcome.Done) {
-        ShowMessage(MaintenanceMsg("Nothing was deleted: the database refused %1 (%2).", 0)
+        ShowMessage(MaintenanceMsg("Nothing was deleted: the database refused %1 (%2).", 14096)
                         .arg(outcome.FailedStep, DbErrorText(outcome.Error)));
         return;
     }

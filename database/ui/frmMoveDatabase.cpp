@@ -387,13 +387,13 @@ void frmMoveDatabase::cmdSave_Click()
     const QString crlf = QStringLiteral("\r\n");
     QString said;
     if (waiting.isEmpty())
-        said = MoveDatabaseMsg("No machine was copied: none is placed in a plant of the destination database.", 0);
+        said = MoveDatabaseMsg("No machine was copied: none is placed in a plant of the destination database.", 14097);
     if (!copiedNames.isEmpty())
         said = QStringLiteral("%1 ").arg(copied)
-            + (copied == 1 ? MoveDatabaseMsg("machine copied into", 0) : MoveDatabaseMsg("machines copied into", 0))
+            + (copied == 1 ? MoveDatabaseMsg("machine copied into", 14098) : MoveDatabaseMsg("machines copied into", 14099))
             + QLatin1Char(' ') + cmbDestination->currentText() + QLatin1Char(':') + crlf + copiedNames.join(crlf);
     if (!refusals.isEmpty())
-        said += (said.isEmpty() ? QString() : crlf + crlf) + MoveDatabaseMsg("Not copied:", 0) + crlf
+        said += (said.isEmpty() ? QString() : crlf + crlf) + MoveDatabaseMsg("Not copied:", 14100) + crlf
             + refusals.join(crlf);
     ShowMessage(said);
 }

@@ -139,9 +139,9 @@ void frmRegister::cmdAdd_Click()
             if (written.Overwritten && selectedIsCurrent())
                 m_reopen = true;
         } else if (written.BlankName) {
-            ShowMessage(RegisterMsg("The name of the database and the name it is registered under may not be blank.", 0));
+            ShowMessage(RegisterMsg("The name of the database and the name it is registered under may not be blank.", 14101));
         } else {
-            ShowMessage(RegisterMsg("The registration could not be written:", 0) + QStringLiteral(" '") + window.MOrvantaName()
+            ShowMessage(RegisterMsg("The registration could not be written:", 14102) + QStringLiteral(" '") + window.MOrvantaName()
                         + QStringLiteral("'\n") + written.Error.description);
         }
     }
@@ -162,7 +162,7 @@ void frmRegister::cmdRename_Click()
         QString stored;
         const RenameOutcome outcome = RenameRegistration(Settings(), RegisteredListKey(selected), answer, &stored);
         if (outcome == RenameOutcome::TooLong)
-            ShowMessage(RegisterMsg("The name is registered already and cannot be made unique within 255 characters:", 0)
+            ShowMessage(RegisterMsg("The name is registered already and cannot be made unique within 255 characters:", 14103)
                         + QLatin1Char('\n') + answer);
         else if (outcome == RenameOutcome::Renamed)
             fill();

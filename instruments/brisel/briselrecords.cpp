@@ -189,7 +189,7 @@ BriselStoreOutcome BriselRecordStore::StoreMeasurement(const BriselMeasurement &
     } else if (m.KindFlags & (BriselKind::Temperature | BriselKind::Speed)) {
         outcome = SaveManualValue(m_db, m.ItemID, m.VelOverall, m.MeasDate, m_transDate);
     } else {
-        return {WriteOutcome::Refused(QStringLiteral("The record holds no kind of measurement (kind %1).")
+        return {WriteOutcome::Refused(GetMessageText(QStringLiteral("The measurement is of no known kind (kind %1)."), 14363)
                                           .arg(m.KindFlags)),
                 true};
     }

@@ -1,4 +1,5 @@
 #include "instruments/k8/k8measurementimport.h"
+#include "common/messages.h"
 
 #include "common/bytereaders.h"
 #include "database/connection.h"
@@ -550,7 +551,7 @@ namespace {
 
 WriteOutcome CountRefused()
 {
-    return WriteOutcome::Refused(QStringLiteral("The data block does not hold the number of values its header gives."));
+    return WriteOutcome::Refused(GetMessageText(QStringLiteral("The measurement does not hold as many values as it says it holds."), 14364));
 }
 
 // Every row stored from a measurement file names its direction's point (0
@@ -674,7 +675,7 @@ public:
         QString why = outcome.Reason;
         if (outcome.IsFailed())
             why = QStringLiteral("the database failed: ") + why;
-        QString reason = QStringLiteral("%1 was not stored (%2).").arg(what, why);
+        QString reason = GetMessageText(QStringLiteral("%1 was not stored (%2)."), 14365).arg(what, why);
         reason += m_stored.isEmpty() ? QStringLiteral(" Nothing of the file is stored.")
                                      : QStringLiteral(" Stored before it: %1.").arg(m_stored.join(QStringLiteral(", ")));
         return Outcome(ImportStatus::StoreFailed, K8measurementimportNamed(m_name, reason));
@@ -839,7 +840,7 @@ WriteOutcome ImportBalancingFile(DbConnection &db, const QString &path, qint32 m
 {
     const QString name = QFileInfo(path).fileName();
     if (machineId == 0)
-        return WriteOutcome::Refused(QStringLiteral("The balancing record belongs to no machine."));
+        return WriteOutcome::Refused(GetMessageText(QStringLiteral("The balancing record belongs to no machine."), 14347));
     QByteArray bytes;
     {
         QFile file(path);

@@ -158,7 +158,7 @@ bool IsRouteCardFileName(const QString &name, const RouteFileFamily &family)
 WriteOutcome WriteRouteFile(const QString &path, const QByteArray &bytes, bool replace)
 {
     if (!replace && QFileInfo::exists(path))
-        return WriteOutcome::Refused(QStringLiteral("The file %1 exists.").arg(QFileInfo(path).fileName()));
+        return WriteOutcome::Refused(GetMessageText(QStringLiteral("The file %1 already exists."), 14062).arg(QFileInfo(path).fileName()));
     QString reason;
     if (!WriteFileWhole(path, bytes,
                         replace ? FileUnderConstruction::Existing::Replace : FileUnderConstruction::Existing::Keep,

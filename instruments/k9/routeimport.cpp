@@ -1,4 +1,5 @@
 #include "instruments/k9/routeimport.h"
+#include "common/messages.h"
 
 #include "common/bytecodec.h"
 #include "common/bytereaders.h"
@@ -329,13 +330,13 @@ std::optional<qint32> routeRecordCount(QByteArrayView head, qint64 size, DecodeR
     const auto header = ReadRouteFileHeader(head);
     if (!header || GetInt32(head, 160) != RouteFileMark) {
         result.Status = DecodeStatus::Refused;
-        result.RefusedReason = QStringLiteral("The file is not a route file.");
+        result.RefusedReason = GetMessageText(QStringLiteral("The file is not a route file."), 14366);
         return std::nullopt;
     }
     const qint32 count = header->Header.RecordCount;
     if (header->Header.CheckValue != header->ComputedCheckValue || count < 0 || RouteFileLength(count, 0) > size) {
         result.Status = DecodeStatus::Refused;
-        result.RefusedReason = QStringLiteral("The route file's header is damaged or names more records than it holds.");
+        result.RefusedReason = GetMessageText(QStringLiteral("The route file is damaged: its beginning cannot be read, or it names more entries than it holds."), 14367);
         return std::nullopt;
     }
     return count;
@@ -876,7 +877,7 @@ RouteImportResult ImportRouteFile(DbConnection &db, const QString &path, qint32 
     const auto unreadable = [&] {
         result.Report = DecodeReport();
         result.Report.Status = DecodeStatus::Refused;
-        result.Report.RefusedReason = QStringLiteral("The file %1 cannot be read.").arg(fileName(path));
+        result.Report.RefusedReason = GetMessageText(QStringLiteral("The file %1 cannot be read."), 14368).arg(fileName(path));
         return result;
     };
     QFile file(path);
@@ -976,7 +977,7 @@ RouteImportResult ImportRouteFile(DbConnection &db, const QString &path, qint32 
             c->Errors += c->Transferred;
             c->Transferred = 0;
         }
-        result.StoreErrors << QStringLiteral("%1: the database refused the import: %2")
+        result.StoreErrors << GetMessageText(QStringLiteral("%1: the database refused the import: %2"), 14369)
                                   .arg(fileName(path), db.LastError().description);
     }
     const RouteUnloadStatisticsRecord &s = RouteUnloadStatistics;

@@ -1,4 +1,5 @@
 #include "instruments/serial/instrumentseriallink.h"
+#include "common/messages.h"
 
 #include "common/usersettings.h"
 #include "instruments/serial/serialdevices.h"
@@ -144,7 +145,7 @@ bool InstrumentSerialLink::Open(const QString &location, const QString &settings
     m_lost = false;
     m_line = ParseSerialSettings(settings);
     if (location.isEmpty()) {
-        m_errorText = QStringLiteral("No port is chosen.");
+        m_errorText = GetMessageText(QStringLiteral("No port is chosen."), 14370);
         return false;
     }
     auto *port = new QSerialPort(this);

@@ -1,4 +1,5 @@
 #include "instruments/transfer/transferimport.h"
+#include "common/messages.h"
 
 #include "database/connection.h"
 #include "database/hierarchytransaction.h"
@@ -109,7 +110,7 @@ TransferImportResult ImportNoteFromFile(DbConnection &db, TransferFileHandle &fi
         QStringLiteral("The note of record %1 of the transfer file %2 was not stored.").arg(recordId).arg(FileName(path));
     std::optional<QString> text = TransferNoteRtf(record);
     if (!text) {
-        result.Stored = Named(WriteOutcome::Refused(QStringLiteral("Its text is damaged (an odd number of bytes).")), what);
+        result.Stored = Named(WriteOutcome::Refused(GetMessageText(QStringLiteral("Its text is damaged (an odd number of bytes)."), 14371)), what);
         return result;
     }
     {

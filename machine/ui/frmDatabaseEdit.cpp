@@ -1131,7 +1131,7 @@ bool frmDatabaseEdit::rowMissing(QChar letter, qint32 key)
 
 void frmDatabaseEdit::reportReadFailure(const DbError &error)
 {
-    ShowMessage(GetMessageText(QStringLiteral("The data could not be read."), 0) + QStringLiteral("\r\n")
+    ShowMessage(GetMessageText(QStringLiteral("The data could not be read."), 14110) + QStringLiteral("\r\n")
                     + DbErrorText(error),
                 ProgramTitle());
 }
@@ -1142,14 +1142,14 @@ void frmDatabaseEdit::reportRefusal(const DbError &error)
     // hold): nothing was stored, and the user is told why.
     if (!error.IsSet())
         return;
-    ShowMessage(GetMessageText(QStringLiteral("The change could not be stored."), 0) + QStringLiteral("\r\n")
+    ShowMessage(GetMessageText(QStringLiteral("The change could not be stored."), 14111) + QStringLiteral("\r\n")
                     + error.description,
                 ProgramTitle());
 }
 
 void frmDatabaseEdit::rowVanished()
 {
-    ShowMessage(GetMessageText(QStringLiteral("This item is no longer in the database. The tree is read again."), 0),
+    ShowMessage(GetMessageText(QStringLiteral("This item is no longer in the database. The tree is read again."), 14112),
                 ProgramTitle());
     RefreshTree();
 }

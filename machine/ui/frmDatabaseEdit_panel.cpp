@@ -330,7 +330,7 @@ void frmDatabaseEdit::cmdBrowse_Click()
     const QImage picture = LoadPictureScaled(file, &reason);
     if (picture.isNull()) {
         ShowMessage(reason + QStringLiteral("\r\n")
-                        + GetMessageText(QStringLiteral("The stored picture is kept."), 0),
+                        + GetMessageText(QStringLiteral("The stored picture is kept."), 14113),
                     ProgramTitle());
         return;
     }
@@ -342,7 +342,7 @@ void frmDatabaseEdit::cmdBrowse_Click()
         else if (failure.IsSet())
             reportRefusal(failure);
         else
-            ShowMessage(GetMessageText(QStringLiteral("The picture file could not be read:"), 0) + QLatin1Char(' ')
+            ShowMessage(GetMessageText(QStringLiteral("The picture file could not be read:"), 14114) + QLatin1Char(' ')
                             + QDir::toNativeSeparators(file),
                         ProgramTitle());
         return;

@@ -377,8 +377,8 @@ void frmTemplate::copySelectedTo(const QString &destination)
     const QList<qint32> keys = selectedKeys();
     const QString file = QFileInfo(destination).fileName();
     if (keys.isEmpty()) {
-        ShowMessage(TemplateMsg("No template was copied into", 0) + QLatin1Char(' ') + file + QStringLiteral(": ")
-                    + TemplateMsg("select the templates to copy first.", 0));
+        ShowMessage(TemplateMsg("No template was copied into", 14115) + QLatin1Char(' ') + file + QStringLiteral(": ")
+                    + TemplateMsg("select the templates to copy first.", 14116));
         return;
     }
     QString reason;
@@ -386,13 +386,13 @@ void frmTemplate::copySelectedTo(const QString &destination)
     const int copied = CopyTemplates(BazaDate, keys, destination, &reason);
     QApplication::restoreOverrideCursor();
     const QString count = QStringLiteral("%1 ").arg(copied)
-        + (copied == 1 ? TemplateMsg("template copied into", 0) : TemplateMsg("templates copied into", 0))
+        + (copied == 1 ? TemplateMsg("template copied into", 14117) : TemplateMsg("templates copied into", 14118))
         + QLatin1Char(' ') + file;
     if (copied == keys.size())
         ShowInformation(count + QLatin1Char('.'));
     else
-        ShowMessage(QStringLiteral("%1 ").arg(copied) + TemplateMsg("of", 0) + QStringLiteral(" %1 ").arg(keys.size())
-                    + TemplateMsg("templates copied into", 0) + QLatin1Char(' ') + file + QStringLiteral(".\r\n")
+        ShowMessage(QStringLiteral("%1 ").arg(copied) + TemplateMsg("of", 14119) + QStringLiteral(" %1 ").arg(keys.size())
+                    + TemplateMsg("templates copied into", 14118) + QLatin1Char(' ') + file + QStringLiteral(".\r\n")
                     + reason);
 }
 

@@ -646,7 +646,7 @@ void frmBearingLibrary::showEvent(QShowEvent *event)
     QTimer::singleShot(0, this, [this] {
         const QString path = BearingLibrary::DefaultPath();
         if (QFileInfo::exists(path))
-            ShowCritical(msg("The file 'Bearing.dat' is not a bearing library.", 0), msg("Bearing Library", 86));
+            ShowCritical(msg("The file 'Bearing.dat' is not a bearing library.", 14120), msg("Bearing Library", 86));
         else
             ShowCritical(msg("Bearing database file 'Bearing.dat' missing!", 211), msg("Bearing Library", 86));
         done(QDialog::Rejected);

@@ -97,7 +97,7 @@ void frmBelt::OK()
         return;
     const auto storedLength = StoredBeltLength(len);
     if (!storedLength) {
-        ShowError(msg("Enter a number", 0) + QStringLiteral(": ") + msg("Length", 407), windowTitle());
+        ShowError(msg("Enter a number", 13009) + QStringLiteral(": ") + msg("Length", 407), windowTitle());
         txtLeng->setFocus();
         return;
     }

@@ -245,7 +245,7 @@ bool frmEditBearing::checkBoxes(std::initializer_list<QLineEdit *> boxes)
     // An empty box counts as 0; a text that is no number is sent back to.
     for (QLineEdit *box : boxes) {
         if (!box->text().trimmed().isEmpty() && !ReadNumberText(box->text())) {
-            ShowRefusal(GetMessageText(QStringLiteral("Type a number in this box."), 0));
+            ShowRefusal(GetMessageText(QStringLiteral("Type a number in this box."), 14121));
             box->selectAll();
             box->setFocus(Qt::OtherFocusReason);
             return false;
@@ -263,7 +263,7 @@ void frmEditBearing::Accept()
         return;
     for (double v : {m_factors.BPFO, m_factors.BPFI, m_factors.FTF, m_factors.BSF}) {
         if (!std::isfinite(v)) {
-            ShowRefusal(GetMessageText(QStringLiteral("The bearing factors are not valid numbers."), 0));
+            ShowRefusal(GetMessageText(QStringLiteral("The bearing factors are not valid numbers."), 14107));
             return;
         }
     }

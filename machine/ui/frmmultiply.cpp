@@ -108,7 +108,7 @@ void frmMultiply::UnitChanged()
 void frmMultiply::OK()
 {
     if (!m_found) {
-        SaveFailed(msg("The machine was not found.", 0));
+        SaveFailed(msg("The machine was not found.", 14122));
         return;
     }
     MachineKinematicsRecord r = m_record;

@@ -481,16 +481,16 @@ void FileOpen(QTextEdit &box, QWidget *owner)
     const QString shown = QDir::toNativeSeparators(path);
     QFile file(path);
     if (QFileInfo(path).size() > kLargestOpenedFile) {
-        ShowWarning(owner, QStringLiteral("%1 is too large to open (more than 64 MB).").arg(shown));
+        ShowWarning(owner, GetMessageText(QStringLiteral("%1 is too large to open (more than 64 MB)."), 14380).arg(shown));
         return;
     }
     if (!file.open(QIODevice::ReadOnly)) {
-        ShowWarning(owner, QStringLiteral("%1 cannot be read: %2").arg(shown, file.errorString()));
+        ShowWarning(owner, GetMessageText(QStringLiteral("%1 cannot be read: %2"), 14381).arg(shown, file.errorString()));
         return;
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        ShowWarning(owner, QStringLiteral("%1 cannot be read: %2").arg(shown, file.errorString()));
+        ShowWarning(owner, GetMessageText(QStringLiteral("%1 cannot be read: %2"), 14381).arg(shown, file.errorString()));
         return;
     }
     if (IsRtf(bytes)) {
@@ -498,7 +498,7 @@ void FileOpen(QTextEdit &box, QWidget *owner)
         QTextDocument check;
         const RtfReadResult read = ReadRtf(check, bytes);
         if (!read.Warnings.isEmpty()) {
-            ShowWarning(owner, QStringLiteral("%1 is damaged and was not inserted: %2")
+            ShowWarning(owner, GetMessageText(QStringLiteral("%1 is damaged and was not inserted: %2"), 14382)
                                    .arg(shown, read.Warnings.join(QStringLiteral("; "))));
             return;
         }
@@ -524,7 +524,7 @@ void FileSaveAs(QTextEdit &box, QWidget *owner)
     QString reason;
     if (!WriteFileWhole(name, WriteRtf(*box.document()), FileUnderConstruction::Existing::Replace, &reason,
                         FileUnderConstruction::Access::User)) {
-        ShowWarning(owner, QStringLiteral("%1 was not written: %2").arg(QDir::toNativeSeparators(name), reason));
+        ShowWarning(owner, GetMessageText(QStringLiteral("%1 was not written: %2"), 14383).arg(QDir::toNativeSeparators(name), reason));
         return;
     }
     Focus(box);

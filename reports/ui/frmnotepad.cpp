@@ -797,7 +797,7 @@ void frmNotePad::SaveContinutNotepad()
     double date = m_noteDate;
     const WriteOutcome saved = SaveDayNote(NotepadDb(), m_nrMach, date, WriteRtf(*m_notes->document()));
     if (!saved.IsWritten()) {
-        ShowWarning(this, QStringLiteral("The note of machine %1 for %2 was not stored. %3")
+        ShowWarning(this, GetMessageText(QStringLiteral("The note of machine %1 for %2 was not stored. %3"), 14384)
                               .arg(m_nrMach)
                               .arg(LongDate(m_noteDate), saved.Reason));
         return; // stays marked as changed

@@ -232,7 +232,7 @@ void frmPrintPreview::cmdPrint_Click()
     if (!accepted)
         return;
     if (!m_document.Paint(printer))
-        ShowWarning(this, GetMessageText(QStringLiteral("The report could not be printed."), 0));
+        ShowWarning(this, GetMessageText(QStringLiteral("The report could not be printed."), 14144));
 }
 
 void frmPrintPreview::cmdPageSetup_Click()
@@ -285,7 +285,7 @@ void frmPrintPreview::cmdSavePdf_Click()
         return;
     const WriteOutcome written = m_document.WritePdf(target);
     if (!written.IsWritten())
-        ShowWarning(this, QStringLiteral("The report could not be saved as PDF: %1").arg(written.Reason));
+        ShowWarning(this, GetMessageText(QStringLiteral("The report could not be saved as PDF: %1"), 14146).arg(written.Reason));
 }
 
 frmPrintPreview::~frmPrintPreview() = default;
@@ -386,7 +386,7 @@ void frmPrintPreview::cmdSaveAs_Click()
         return;
     const QString shown = ShownReportFile();
     if (shown.isEmpty()) {
-        ShowWarning(this, QStringLiteral("There is no report to save: the report shown was not written to a file."));
+        ShowWarning(this, GetMessageText(QStringLiteral("There is no report to save: the report shown was not written to a file."), 14385));
         return;
     }
     const QFileInfo source(shown);
@@ -395,12 +395,12 @@ void frmPrintPreview::cmdSaveAs_Click()
         return; // the report file itself
     QFile in(shown);
     if (!in.open(QIODevice::ReadOnly)) {
-        ShowWarning(this, QStringLiteral("There is no report to save: %1 cannot be read.").arg(QDir::toNativeSeparators(shown)));
+        ShowWarning(this, GetMessageText(QStringLiteral("There is no report to save: %1 cannot be read."), 14386).arg(QDir::toNativeSeparators(shown)));
         return;
     }
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly) || out.write(in.readAll()) < 0 || !out.commit())
-        ShowWarning(this, QStringLiteral("The report could not be saved as %1: %2").arg(QDir::toNativeSeparators(target),
+        ShowWarning(this, GetMessageText(QStringLiteral("The report could not be saved as %1: %2"), 14387).arg(QDir::toNativeSeparators(target),
                                                                            out.errorString()));
 }
 
@@ -408,15 +408,15 @@ void frmPrintPreview::cmdExport2Word_Click()
 {
     const QString shown = ShownReportFile();
     if (shown.isEmpty()) {
-        ShowWarning(this, QStringLiteral("There is no report file: the report shown was not written to a file."));
+        ShowWarning(this, GetMessageText(QStringLiteral("There is no report file: the report shown was not written to a file."), 14388));
         return;
     }
     if (!QFileInfo::exists(shown)) {
-        ShowWarning(this, QStringLiteral("There is no report file %1.").arg(QDir::toNativeSeparators(shown)));
+        ShowWarning(this, GetMessageText(QStringLiteral("There is no report file %1."), 14389).arg(QDir::toNativeSeparators(shown)));
         return;
     }
     if (!OpenWithDesktop(shown))
-        ShowWarning(this, QStringLiteral("No program opened the report; it is kept as %1.").arg(QDir::toNativeSeparators(shown)));
+        ShowWarning(this, GetMessageText(QStringLiteral("No program opened the report; it was kept as %1."), 14390).arg(QDir::toNativeSeparators(shown)));
 }
 
 void AddPictureToPreview(ReportDocument &control, const QImage &picture)
@@ -451,13 +451,13 @@ public:
         const QPrinterInfo info = QPrinterInfo::defaultPrinter();
         if (info.isNull()) {
             if (reason != nullptr)
-                *reason = GetMessageText(QStringLiteral("No printer is installed."), 0);
+                *reason = GetMessageText(QStringLiteral("No printer is installed."), 14145);
         } else {
             QPrinter printer(info, QPrinter::HighResolution);
             printer.setFullPage(true);
             printed = w.VSPrinter1().Paint(printer);
             if (!printed && reason != nullptr)
-                *reason = QStringLiteral("The report could not be sent to %1.").arg(info.printerName());
+                *reason = GetMessageText(QStringLiteral("The report could not be sent to %1."), 14147).arg(info.printerName());
         }
         Unload();
         return printed;

@@ -191,7 +191,7 @@ void frmReportTotal::cmdPrint_Click()
     PrintValori();
     QApplication::restoreOverrideCursor();
     if (!m_problems.isEmpty())
-        ShowWarning(this, QStringLiteral("Parts of the report are missing:\n") + m_problems.join(QLatin1Char('\n')));
+        ShowWarning(this, GetMessageText(QStringLiteral("Parts of the report are missing:\n"), 14391) + m_problems.join(QLatin1Char('\n')));
     printing->ShowPreview();
 }
 

@@ -190,7 +190,7 @@ void frmReportUnmeasured::SearchUnmeasuredMachines(double chosenDate)
         if (found) {
             rows = UnmeasuredGridRows(*found);
         } else {
-            ShowWarning(this, QStringLiteral("The machines could not be read: ") + DbErrorText(found.Error()));
+            ShowWarning(this, GetMessageText(QStringLiteral("The machines could not be read: "), 14392) + DbErrorText(found.Error()));
             cmdPrint->setEnabled(false);
             cmdSearch->setEnabled(true);
             return;
@@ -242,6 +242,6 @@ void frmReportUnmeasured::cmdPrint_Click()
     PrintRaport(printing->PreviewDocument(), rows, m_chosenDate, heading);
     QApplication::restoreOverrideCursor();
     if (!problems.isEmpty())
-        ShowWarning(this, QStringLiteral("The report heading could not be read: ") + problems.join(QLatin1Char('\n')));
+        ShowWarning(this, GetMessageText(QStringLiteral("The report heading could not be read: "), 14393) + problems.join(QLatin1Char('\n')));
     printing->ShowPreview();
 }

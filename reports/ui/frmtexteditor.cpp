@@ -323,8 +323,9 @@ void frmTextEditor::LoadText(const QByteArray &rtf, const QString &what)
     doc->clearUndoRedoStacks();
     m_contentsChanged = false;
     if (!damage.isEmpty())
-        ShowWarning(this, QStringLiteral("%1 cannot be read whole (%2). It is shown as far as it could be read; an "
-                                         "edit stores what is shown in its place.")
+        ShowWarning(this, GetMessageText(QStringLiteral("%1 cannot be read whole (%2). It is shown as far as it could be "
+                                                        "read; an edit stores what is shown in its place."),
+                                         14408)
                               .arg(what, damage.join(QStringLiteral("; "))));
 }
 
@@ -343,7 +344,7 @@ void frmTextEditor::RefaceDescription()
         if (!read) {
             const QString file = TexteditorDb().FilePath().isEmpty() ? QStringLiteral("the database")
                                                            : QDir::toNativeSeparators(TexteditorDb().FilePath());
-            ShowWarning(this, QStringLiteral("The description of machine %1 cannot be shown (%2): %3")
+            ShowWarning(this, GetMessageText(QStringLiteral("The description of machine %1 cannot be shown (%2): %3"), 14394)
                                   .arg(m_nrMach)
                                   .arg(file, DbErrorText(read.Error())));
             RefreshEditorState();
@@ -438,7 +439,7 @@ void frmTextEditor::SaveContinutDescription()
         return;
     const WriteOutcome saved = SaveMachineDescription(TexteditorDb(), m_nrMach, WriteRtf(*m_box->document()));
     if (!saved.IsWritten()) {
-        ShowWarning(this, QStringLiteral("The description of machine %1 was not stored. %2").arg(m_nrMach).arg(saved.Reason));
+        ShowWarning(this, GetMessageText(QStringLiteral("The description of machine %1 was not stored. %2"), 14395).arg(m_nrMach).arg(saved.Reason));
         return; // stays marked as edited
     }
     m_contentsChanged = false;

@@ -205,10 +205,10 @@ void frmTransferReport::mnuDelete_Click()
     const double date = item->data(0, kTagRole).toDouble();
     const DbResult<qint64> erased = EraseTransferBatch(*CurrentDatabase.Connection, date);
     if (!erased)
-        ShowWarning(this, QStringLiteral("The transfer of %1 could not be erased: %2")
+        ShowWarning(this, GetMessageText(QStringLiteral("The transfer of %1 could not be erased: %2"), 14396)
                               .arg(item->text(0), DbErrorText(erased.Error())));
     else if (*erased == 0)
-        ShowWarning(this, QStringLiteral("The transfer of %1 holds no measurements any more; nothing was erased.")
+        ShowWarning(this, GetMessageText(QStringLiteral("The transfer of %1 holds no measurements any more; nothing was erased."), 14397)
                               .arg(item->text(0)));
     RefillList(row);
 }
@@ -250,10 +250,10 @@ void ShowTransferReport(quint8 filter, double transDate, qint32 lines, bool with
                             *printer, header ? QByteArrayView(*header) : QByteArrayView(), hooks);
     QApplication::restoreOverrideCursor();
     if (!header && outcome.Started)
-        outcome.Problems.prepend(QStringLiteral("The transfer report header could not be read: ")
+        outcome.Problems.prepend(GetMessageText(QStringLiteral("The transfer report header could not be read: "), 14149)
                                  + DbErrorText(header.Error()));
     if (!outcome.Problems.isEmpty())
-        ShowWarning(ReportOwnerWindow(), QStringLiteral("Left out of the transfer report:\n")
+        ShowWarning(ReportOwnerWindow(), GetMessageText(QStringLiteral("Left out of the transfer report:"), 14148) + QLatin1Char('\n')
                                              + outcome.Problems.join(QLatin1Char('\n')));
     if (outcome.Started)
         printing->ShowPreview();

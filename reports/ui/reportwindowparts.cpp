@@ -64,7 +64,7 @@ void PreviewReportBuffer(QWidget *window, const QTextDocument &buffer, bool setZ
     if (printing == nullptr)
         return;
     if (!problems.isEmpty())
-        ShowWarning(window, QStringLiteral("Parts of the report are missing:\n") + problems.join(QLatin1Char('\n')));
+        ShowWarning(window, GetMessageText(QStringLiteral("Parts of the report are missing:\n"), 14391) + problems.join(QLatin1Char('\n')));
     window->hide();
     printing->ShowPreview();
     window->close();

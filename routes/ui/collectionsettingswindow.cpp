@@ -238,10 +238,10 @@ bool CollectionSettingsWindow::SaveControls(bool applyToMachine)
     if (!stored) {
         const QString what = failedPath.isEmpty() ? directionText() : failedPath;
         if (vanished)
-            ShowWarning(this, RouteText("This direction is no longer in the database; its route settings were not stored:", 0)
+            ShowWarning(this, RouteText("This direction is no longer in the database; its route settings were not stored:", 14126)
                                   + QStringLiteral("\r\n") + what);
         else
-            ShowWarning(this, RouteText("The route settings were not stored:", 0) + QStringLiteral("\r\n") + what
+            ShowWarning(this, RouteText("The route settings were not stored:", 14127) + QStringLiteral("\r\n") + what
                                   + QStringLiteral("\r\n") + DbErrorText(FailureOf(db)));
         if (!vanished)
             return false;
@@ -297,7 +297,7 @@ void CollectionSettingsWindow::Command3_Click()
 void CollectionSettingsWindow::closeEvent(QCloseEvent *event)
 {
     if (!SaveControls(false)
-        && !AskYesNo(RouteText("Close the window without storing these route settings?", 0))) {
+        && !AskYesNo(RouteText("Close the window without storing these route settings?", 14128))) {
         event->ignore();
         return;
     }

@@ -398,7 +398,7 @@ void frmRouteEdit::cmdAdd_Click()
         DbConnection &db = Connection();
         const auto added = InsertRoute(db, name, filters ? RouteKind::Filter : RouteKind::Route, &key);
         if (!added || *added != 1) {
-            storeFailed(RouteText("The new definition was not stored:", 0) + QStringLiteral("\r\n") + name.left(80));
+            storeFailed(RouteText("The new definition was not stored:", 14129) + QStringLiteral("\r\n") + name.left(80));
         } else {
             FillRouteOrFilterList();
             if (QTreeWidgetItem *item = FindRouteListItem(lvRoute, QStringLiteral("R") + QString::number(key)))
@@ -419,10 +419,10 @@ void frmRouteEdit::cmdRename_Click()
         const auto renamed = RenameRoute(Connection(), RouteListRRID(item), name);
         if (!renamed || *renamed != 1) {
             if (renamed && !Connection().LastError().IsSet())
-                ShowWarning(this, RouteText("This definition is no longer in the database:", 0) + QStringLiteral("\r\n")
+                ShowWarning(this, RouteText("This definition is no longer in the database:", 14130) + QStringLiteral("\r\n")
                                       + item->text(0));
             else
-                storeFailed(RouteText("The name was not stored:", 0) + QStringLiteral("\r\n") + item->text(0));
+                storeFailed(RouteText("The name was not stored:", 14131) + QStringLiteral("\r\n") + item->text(0));
         } else {
             item->setText(0, name);
         }
@@ -447,7 +447,7 @@ void frmRouteEdit::cmdDelete_Click()
         deleted = DeleteRoute(db, RouteListRRID(item));
     }
     if (!deleted && db.LastError().IsSet())
-        storeFailed(RouteText("The definition was not deleted:", 0) + QStringLiteral("\r\n") + name);
+        storeFailed(RouteText("The definition was not deleted:", 14132) + QStringLiteral("\r\n") + name);
     if (deleted || db.LastError().IsSet()) {
         FillRouteOrFilterList();
         ShowRouteStructure();
@@ -502,7 +502,7 @@ void frmRouteEdit::cmdAddMachine_Click()
         qint32 rfid = 0;
         if (letter == QLatin1Char('I')) {
             if (!AddPlantToRoute(db, route, key, rfid))
-                storeFailed(RouteText("The plant was not added to the route:", 0) + QStringLiteral("\r\n") + node->text(0));
+                storeFailed(RouteText("The plant was not added to the route:", 14133) + QStringLiteral("\r\n") + node->text(0));
             else
                 FillRouteTreeMachines(db, tvRoute, rfid, node->text(0));
         } else if (letter == QLatin1Char('M') && node->parent()) {
@@ -515,7 +515,7 @@ void frmRouteEdit::cmdAddMachine_Click()
                 ShowWarning(this, RouteText("This machine does already exist in the route", 528) + QLatin1Char('!'));
                 break;
             case RouteAddition::Failed:
-                storeFailed(RouteText("The machine was not added to the route:", 0) + QStringLiteral("\r\n") + node->text(0));
+                storeFailed(RouteText("The machine was not added to the route:", 14134) + QStringLiteral("\r\n") + node->text(0));
                 break;
             }
         }
@@ -608,7 +608,7 @@ void frmRouteEdit::cmdRemove_Click()
                 if (DeleteRoutePlant(db, key->Key))
                     delete node;
                 else if (db.LastError().IsSet())
-                    storeFailed(RouteText("The plant was not removed from the route:", 0) + QStringLiteral("\r\n")
+                    storeFailed(RouteText("The plant was not removed from the route:", 14135) + QStringLiteral("\r\n")
                                 + node->text(0));
             }
             break;
@@ -622,7 +622,7 @@ void frmRouteEdit::cmdRemove_Click()
                 if (removed)
                     delete (whole ? plant : node);
                 else if (db.LastError().IsSet())
-                    storeFailed(RouteText("The machine was not removed from the route:", 0) + QStringLiteral("\r\n")
+                    storeFailed(RouteText("The machine was not removed from the route:", 14136) + QStringLiteral("\r\n")
                                 + node->text(0));
                 cmdRemove->setEnabled(false);
             }
@@ -654,11 +654,11 @@ void frmRouteEdit::toggleItem(QTreeWidgetItem *node)
     const auto stored = key->Letter == QLatin1Char('D') ? SetRouteDirectionIncluded(db, key->Key, excluding)
                                                         : SetRoutePointIncluded(db, key->Key, excluding);
     if (!stored) {
-        storeFailed(RouteText("The change was not stored:", 0) + QStringLiteral("\r\n") + node->text(0));
+        storeFailed(RouteText("The change was not stored:", 14137) + QStringLiteral("\r\n") + node->text(0));
         return;
     }
     if (*stored == 0) {
-        ShowWarning(this, RouteText("This item is no longer in the route:", 0) + QStringLiteral("\r\n") + node->text(0));
+        ShowWarning(this, RouteText("This item is no longer in the route:", 14138) + QStringLiteral("\r\n") + node->text(0));
         return;
     }
     SetRouteNodeTag(node, RouteTag(RouteTagKey(RouteNodeTag(node)), excluding));
@@ -671,14 +671,14 @@ void frmRouteEdit::toggleTriaxialGroup(QTreeWidgetItem *node)
     DbConnection &db = Connection();
     const auto members = TriaxialGroupMembers(db, RouteTagKey(RouteNodeTag(node)));
     if (!members) {
-        storeFailed(RouteText("The change was not stored:", 0) + QStringLiteral("\r\n") + node->text(0));
+        storeFailed(RouteText("The change was not stored:", 14137) + QStringLiteral("\r\n") + node->text(0));
         return;
     }
     for (int place = 0; place < members->size(); ++place) {
         const qint32 member = members->at(place);
         const auto held = DirectionInAnyRoute(db, member);
         if (!held) {
-            storeFailed(RouteText("The change was not stored:", 0) + QStringLiteral("\r\n") + node->text(0));
+            storeFailed(RouteText("The change was not stored:", 14137) + QStringLiteral("\r\n") + node->text(0));
             return;
         }
         if (!*held)
@@ -690,7 +690,7 @@ void frmRouteEdit::toggleTriaxialGroup(QTreeWidgetItem *node)
             const bool excluding = RouteNodePicture(n) == RoutePicture::TriaxialX + place;
             const auto stored = SetDirectionIncludedInRoutes(db, member, excluding);
             if (!stored) {
-                storeFailed(RouteText("The change was not stored:", 0) + QStringLiteral("\r\n") + n->text(0));
+                storeFailed(RouteText("The change was not stored:", 14137) + QStringLiteral("\r\n") + n->text(0));
                 return;
             }
             SetRouteNodeTag(n, RouteTag(member, excluding));
@@ -737,7 +737,7 @@ void frmRouteEdit::moveNode(bool up)
         return;
     keys.swapItemsAt(index, target);
     if (!SaveRouteOrder(Connection(), key->Letter, keys)) {
-        storeFailed(RouteText("The new order was not stored:", 0) + QStringLiteral("\r\n") + node->text(0));
+        storeFailed(RouteText("The new order was not stored:", 14139) + QStringLiteral("\r\n") + node->text(0));
         return;
     }
     const bool expanded = key->Letter == QLatin1Char('F');

@@ -128,9 +128,9 @@ void frmRouteInspectionCode::cellChanged(int row, int column)
     const QString text = item ? item->text() : QString();
     if (text.size() > InspectionCodeNameLength || !SaveInspectionCodeName(Registry(), m_codes[row].RowKey, text)) {
         const QString reason = text.size() > InspectionCodeNameLength
-            ? RouteText("The text is longer than 39 characters.", 0)
+            ? RouteText("The text is longer than 39 characters.", 14140)
             : DbErrorText(FailureOf(Registry()));
-        ShowWarning(this, RouteText("The text of this code was not stored:", 0) + QStringLiteral("\r\n")
+        ShowWarning(this, RouteText("The text of this code was not stored:", 14141) + QStringLiteral("\r\n")
                               + QString::number(m_codes[row].CodeNo) + QStringLiteral("\r\n") + reason);
         m_loading = true;
         if (item)
@@ -160,7 +160,7 @@ void frmRouteInspectionCode::cmdExport_Click()
         texts << (code.NameIsNull ? QString() : code.CodeName);
     QString reason;
     if (!WriteInspectionCodeFile(path, texts, &reason))
-        ShowWarning(this, RouteText("The inspection code file could not be written:", 0) + QStringLiteral("\r\n") + path
+        ShowWarning(this, RouteText("The inspection code file could not be written:", 14142) + QStringLiteral("\r\n") + path
                               + QStringLiteral("\r\n") + reason);
 }
 
@@ -182,7 +182,7 @@ void frmRouteInspectionCode::cmdImport_Click()
         return;
     }
     if (!ReplaceInspectionCodes(Registry(), codes.Texts))
-        ShowWarning(this, RouteText("The inspection codes were not replaced:", 0) + QStringLiteral("\r\n") + path
+        ShowWarning(this, RouteText("The inspection codes were not replaced:", 14143) + QStringLiteral("\r\n") + path
                               + QStringLiteral("\r\n") + DbErrorText(FailureOf(Registry())));
     loadGrid();
 }

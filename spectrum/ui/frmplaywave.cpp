@@ -348,7 +348,7 @@ void frmPlayWave::cmdPlay_Click()
     m_timer1->start();
     if (!PlayWaveBuffer(-1)) {
         // Nothing plays: the poll's next tick restores the controls.
-        ShowWarning(this, QStringLiteral("The time signal could not be played: the sound output refused it."));
+        ShowWarning(this, GetMessageText(QStringLiteral("The time signal could not be played: the sound output refused it."), 14398));
     }
 }
 
@@ -391,7 +391,7 @@ void frmPlayWave::Command1_Click()
     m_loopImage = image;
     if (!PlaySoundLoop(m_loopImage)) {
         cmdStop_Click();
-        ShowWarning(this, QStringLiteral("The time signal could not be played: the sound output refused it."));
+        ShowWarning(this, GetMessageText(QStringLiteral("The time signal could not be played: the sound output refused it."), 14398));
     }
 }
 
@@ -437,7 +437,7 @@ void frmPlayWave::cmdSave_Click()
     } else if (WriteBytesToFile(file, source.readAll(), &why) == 0) {
         return;
     }
-    ShowWarning(this, QStringLiteral("The sound could not be saved as %1: %2").arg(file, why));
+    ShowWarning(this, GetMessageText(QStringLiteral("The sound could not be saved as %1: %2"), 14399).arg(file, why));
 }
 
 void frmPlayWave::cmdExit_Click()

@@ -195,7 +195,7 @@ void frmSpectru::Send2WordReport()
     // The report goes through a private file on its way to the documents folder.
     QTemporaryDir scratch;
     if (!scratch.isValid()) {
-        ShowWarning(this, QStringLiteral("No temporary folder could be made for the report."));
+        ShowWarning(this, GetMessageText(QStringLiteral("No temporary folder could be made for the report."), 14400));
         return;
     }
     const QString file = scratch.filePath(QStringLiteral("Report1.rtf"));
@@ -278,7 +278,7 @@ QString frmSpectru::Send2Excel()
         break;
     }
     if (!(step > 0) || values->empty()) {
-        ShowWarning(this, QStringLiteral("%1 holds no values to export.").arg(sheetName));
+        ShowWarning(this, GetMessageText(QStringLiteral("%1 holds no values to export."), 14401).arg(sheetName));
         return QString();
     }
 
@@ -344,7 +344,7 @@ QString frmSpectru::Send2Excel()
         return QString();
     }
     if (!OpenWithDesktop(path))
-        ShowWarning(this, QStringLiteral("No program opened the spreadsheet; it was kept as %1.")
+        ShowWarning(this, GetMessageText(QStringLiteral("No program opened the spreadsheet; it was kept as %1."), 14402)
                               .arg(QDir::toNativeSeparators(path)));
     return path;
 }

@@ -158,7 +158,7 @@ TEST_P(FailedFirstStart, TheFailureNamesTheFileAndLeavesNothingBehind)
     const QString stage = QString::fromLatin1(GetParam());
     const QString file = stage.section(QLatin1Char(':'), 0, 0);
     const ProbeRun failed = Start({QStringLiteral("fail"), stage});
-    EXPECT_TRUE(failed.Has(QStringLiteral("message"), file + QStringLiteral(" | simulated failure")))
+    EXPECT_TRUE(failed.Has(QStringLiteral("message"), file + QStringLiteral(" | stopped for a test")))
         << failed.Text().toStdString();
     EXPECT_TRUE(TemporaryFiles().isEmpty()) << TemporaryFiles().join(QLatin1Char(' ')).toStdString();
     const QString path = file == QLatin1String("DemoOrvanta.ov3") ? m_folder + QStringLiteral("/Data/") + file

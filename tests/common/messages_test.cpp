@@ -71,6 +71,12 @@ TEST(MessageScan, FindsTheCallsInTheCodesStyles)
     ASSERT_FALSE(found.empty());
     EXPECT_EQ(found[0].line, 4);
     EXPECT_EQ(found[1].line, 5);
+    // The texts asked with no number are apart: only the one written 0.
+    const std::vector<ScannedMessage> own = ScanOwnTextCalls(source);
+    ASSERT_EQ(own.size(), 1u);
+    EXPECT_EQ(own[0].number, 0);
+    EXPECT_EQ(own[0].text, QStringLiteral("Own"));
+    EXPECT_EQ(own[0].line, 13);
 }
 
 // A number stands for one text: each use that asks it with other words, in
@@ -178,6 +184,10 @@ TEST(MessageScan, ReadsParallelArraysAndHelperBodies)
                                              {388, QStringLiteral("General")},
                                              {9073, QStringLiteral("Delete selected rows")}};
     EXPECT_EQ(got, expected);
+    std::vector<QString> own;
+    for (const ScannedMessage &m : ScanOwnTextCalls(source))
+        own.push_back(m.text);
+    EXPECT_EQ(own, std::vector<QString>{QStringLiteral("Trend")});
 }
 
 // Tables of structs, named or not, whose elements a call hands on field by
@@ -254,6 +264,11 @@ TEST(MessageScan, ReadsTablesOfStructsHandedToACallFieldByField)
     EXPECT_EQ(got, expected);
     // Each element's own line.
     EXPECT_EQ(lines, (std::vector<int>{10, 10, 21, 22, 33, 33, 40}));
+    // A row whose number is 0 is a text asked with no number.
+    std::vector<std::pair<QString, int>> own;
+    for (const ScannedMessage &m : ScanOwnTextCalls(source, ScanMessageShapes(header)))
+        own.emplace_back(m.text, m.line);
+    EXPECT_EQ(own, (std::vector<std::pair<QString, int>>{{QStringLiteral("Unit"), 40}}));
 }
 
 // Every number the program asks for in its number tables and tool tips is in
@@ -273,22 +288,52 @@ TEST(MessageScan, TheProgramsOwnNumberTablesAreCollected)
 }
 
 // Every text a window sets from a literal (a caption, a button, a tip, a
-// place-holder, a message box's text) is its window design's own English as
-// it stands, or set so for a reason: tests/fixtures/windowwords/literals.tsv
-// names each, and every other text goes through the message table so that it
-// follows the language. A new literal text of a window fails here until it
-// goes through the table or its row is added with its reason.
+// place-holder, a message box's text), in a window's source or in module code
+// that shows it, and every failure reason the module code hands to a window
+// from a literal, is its design's own English as it stands, or set so for a
+// reason: tests/fixtures/windowwords/literals.tsv names each, and every other
+// text goes through the message table so that it follows the language. A new
+// literal text fails here until it goes through the table or its row is added
+// with its reason.
+namespace {
+
+// The rows "file<tab>text" of a words table, comment lines left out.
+QSet<QString> WordRows(const QString &name)
+{
+    QSet<QString> rows;
+    QFile table(FixturePath(QStringLiteral("windowwords/") + name));
+    if (!table.open(QIODevice::ReadOnly))
+        return rows;
+    for (const QString &line : QString::fromUtf8(table.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (!line.startsWith(QLatin1Char('#')))
+            rows.insert(line);
+    }
+    return rows;
+}
+
+// The program's own sources: everything but the tests and the build tools.
+bool ProgramSource(const QString &relative)
+{
+    return !relative.startsWith(QLatin1String("tests/")) && !relative.startsWith(QLatin1String("tools/"))
+        && !relative.startsWith(QLatin1String("bench/"));
+}
+
+// The rows no text met any more, one a line, sorted.
+QString LeftOverRows(const QSet<QString> &rows, const QSet<QString> &met)
+{
+    QStringList left;
+    for (const QString &row : rows)
+        if (!met.contains(row))
+            left << row;
+    left.sort();
+    return left.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
 TEST(MessageScan, WindowTextsGoThroughTheTableButForTheDesignsOwn)
 {
-    QSet<QString> own;
-    {
-        QFile table(FixturePath(QStringLiteral("windowwords/literals.tsv")));
-        ASSERT_TRUE(table.open(QIODevice::ReadOnly));
-        for (const QString &line : QString::fromUtf8(table.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-            if (!line.startsWith(QLatin1Char('#')))
-                own.insert(line);
-        }
-    }
+    const QSet<QString> own = WordRows(QStringLiteral("literals.tsv"));
     ASSERT_GT(own.size(), 150);
     // A literal with a word in it, set as a window's text or handed to a
     // message box: setToolTip(QStringLiteral("…")), new QLabel(u"…"_s, …),
@@ -297,23 +342,47 @@ TEST(MessageScan, WindowTextsGoThroughTheTableButForTheDesignsOwn)
         QStringLiteral("(setText|setToolTip|setWindowTitle|setPlaceholderText|setStatusTip|setWhatsThis|setTitle|"
                        "addAction|addItem|ShowError|ShowWarning|ShowInfo|ShowMessage|AskYesNo|setHeaderLabels?|"
                        "new (?:QLabel|QPushButton|QCheckBox|QRadioButton|QGroupBox|QToolButton|QAction))\\(\\s*"
+                       "(?:[A-Za-z_:]+\\((?:[^()]|\\([^()]*\\))*\\)\\s*,\\s*)?"
+                       "(?:QStringLiteral\\(|QLatin1String\\(|QString::fromLatin1\\(|QString::fromUtf8\\(|tr\\()?"
+                       "u?\"([^\"]*[A-Za-z]{2}[^\"]*)\""));
+    // A reason the module code hands to the window that tells of a failure:
+    // WriteOutcome::Refused(QStringLiteral("…")), SetError(number, u"…"_s),
+    // result.Message = QStringLiteral("…"), *reason = …, errors << ….
+    static const QRegularExpression reasonText(
+        QStringLiteral("(?:Refused\\(|SetError\\([^,]*,\\s*|(?:description|Message|Reason|RefusedReason|Error|m_error|"
+                       "m_errorText|lastError|errorText|reason|error)\\s*=\\s*|Errors\\s*<<\\s*)"
+                       "(?:QStringLiteral\\(|QLatin1String\\(|QString::fromLatin1\\(|QString::fromUtf8\\()"
+                       "u?\"([^\"]*[A-Za-z]{2}[^\"]*)\""));
+    // A message box's text or title after its owner: ShowWarning(this, u"…"_s),
+    // QMessageBox::information(main, QStringLiteral("…"), …).
+    static const QRegularExpression ownedBoxText(
+        QStringLiteral("(?:ShowError|ShowWarning|ShowInfo|ShowInformation|ShowMessage|AskYesNo|QMessageBox::\\w+)\\(\\s*"
+                       "(?:this|[a-z]\\w*|[A-Za-z_:]+\\(\\))\\s*,\\s*"
                        "(?:QStringLiteral\\(|QLatin1String\\(|QString::fromLatin1\\(|QString::fromUtf8\\(|tr\\()?"
                        "u?\"([^\"]*[A-Za-z]{2}[^\"]*)\""));
     const QString root = SourceRoot();
     QStringList found;
+    QSet<QString> met;
     int windows = 0;
     for (const QString &path : MessageSourceFiles({root})) {
         const QString relative = path.mid(root.size() + 1);
-        if (!relative.contains(QLatin1String("/ui/")) || relative.startsWith(QLatin1String("tests/"))
-            || !relative.endsWith(QLatin1String(".cpp")))
+        if (!ProgramSource(relative) || !relative.endsWith(QLatin1String(".cpp")))
             continue;
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-        ++windows;
+        windows += relative.contains(QLatin1String("/ui/")) ? 1 : 0;
         const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
         for (qsizetype n = 0; n < lines.size(); ++n) {
             for (auto it = literalText.globalMatch(lines[n]); it.hasNext();) {
                 const QString text = it.next().captured(2);
+                met.insert(relative + QLatin1Char('\t') + text);
+                if (!own.contains(relative + QLatin1Char('\t') + text))
+                    found << QStringLiteral("%1:%2: \"%3\"").arg(relative).arg(n + 1).arg(text);
+            }
+            for (const QRegularExpression *reasons : {&reasonText, &ownedBoxText})
+            for (auto it = reasons->globalMatch(lines[n]); it.hasNext();) {
+                const QString text = it.next().captured(1);
+                met.insert(relative + QLatin1Char('\t') + text);
                 if (!own.contains(relative + QLatin1Char('\t') + text))
                     found << QStringLiteral("%1:%2: \"%3\"").arg(relative).arg(n + 1).arg(text);
             }
@@ -321,4 +390,33 @@ TEST(MessageScan, WindowTextsGoThroughTheTableButForTheDesignsOwn)
     }
     EXPECT_GT(windows, 100);
     EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
+    // A row whose text is no longer set there is left over.
+    EXPECT_EQ(LeftOverRows(own, met), QString());
+}
+
+// Every text asked with number 0 (English in every language) is one its
+// window's or routine's design asks so, or gives with no number at all:
+// tests/fixtures/windowwords/numberzero.tsv names each. A text no design gives
+// that tells of a failure has a number of its own, so that it follows the
+// language; a new text asked with 0 fails here until it has a number or its
+// row, and a row whose text is no longer asked there fails too.
+TEST(MessageScan, TextsAskedWithoutANumberAreTheDesignsOwn)
+{
+    const QSet<QString> rows = WordRows(QStringLiteral("numberzero.tsv"));
+    ASSERT_GT(rows.size(), 50);
+    const QString root = SourceRoot();
+    QStringList unnamed;
+    QSet<QString> asked;
+    for (const MessageUse &use : CollectOwnTextUses(MessageSourceFiles({root}))) {
+        const QString place = use.place.mid(root.size() + 1);
+        const QString relative = place.left(place.lastIndexOf(QLatin1Char(':')));
+        if (!ProgramSource(relative))
+            continue;
+        const QString row = relative + QLatin1Char('\t') + use.text;
+        asked.insert(row);
+        if (!rows.contains(row))
+            unnamed << QStringLiteral("%1: \"%2\"").arg(place, use.text);
+    }
+    EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(LeftOverRows(rows, asked), QString());
 }

@@ -288,7 +288,7 @@ TEST_F(ServicePack, ChecksThatFailChangeNothing)
     bytes[bytes.size() - 10] = 'X';
     ASSERT_TRUE(WriteBytes(cab, bytes));
     run();
-    expectFailurePage(QStringLiteral("The cabinet %1 is not the one its signed manifest names.\n").arg(cab) + kAborted);
+    expectFailurePage(QStringLiteral("The service pack file %1 is not the one its signed list of contents names.\n").arg(cab) + kAborted);
     window.cmdBack->click();
     ASSERT_TRUE(WriteBytes(download + QStringLiteral("/Patchrun18.cab"), bytes));
     signManifest(download + QStringLiteral("/Patchrun18.cab"), 18);
@@ -297,7 +297,7 @@ TEST_F(ServicePack, ChecksThatFailChangeNothing)
     ASSERT_TRUE(QFile::rename(download + QStringLiteral("/Patchrun18.manifest.sig"), manifest + QStringLiteral(".sig")));
     ASSERT_TRUE(QFile::remove(download + QStringLiteral("/Patchrun18.cab")));
     run();
-    expectFailurePage(QStringLiteral("The manifest %1 is the one of Patchrun18.cab, not of %2.\n").arg(manifest, cab) + kAborted);
+    expectFailurePage(QStringLiteral("The list of contents %1 belongs to Patchrun18.cab, not to %2.\n").arg(manifest, cab) + kAborted);
 
     EXPECT_EQ(snapshot(program), before);
 }

@@ -334,11 +334,11 @@ TEST_F(FileTransferWindow, AFileThatCannotBeListedIsNamedWithItsReason)
         {LayoutFileWith(QStringLiteral("trigger.tr3"),
                         {QStringLiteral("CREATE TABLE Log (x)"),
                          QStringLiteral("CREATE TRIGGER spy AFTER DELETE ON Data BEGIN INSERT INTO Log VALUES (1); END")}),
-         "triggers"},
+         "runs changes of its own"},
         {LayoutFileWith(QStringLiteral("view.tr3"),
                         {QStringLiteral("ALTER TABLE Data RENAME TO Rows"),
                          QStringLiteral("CREATE VIEW Data AS SELECT * FROM Rows")}),
-         "view"},
+         "not kept as records of their own"},
     };
     QString warned;
     SetWarningHook([&warned](const QString &text) { warned = text; });

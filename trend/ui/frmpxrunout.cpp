@@ -123,14 +123,14 @@ bool frmPXRunOut::RefaceRunOut()
     const auto decoded = DecodeTransferFile(m_path, options);
     const QString file = QDir::toNativeSeparators(m_path);
     if (decoded.Status == DecodeStatus::Refused) {
-        ShowWarning(this, QStringLiteral("%1 cannot be shown: %2").arg(file, decoded.RefusedReason));
+        ShowWarning(this, GetMessageText(QStringLiteral("%1 cannot be shown: %2"), 14403).arg(file, decoded.RefusedReason));
         return false;
     }
     if (decoded.Records.isEmpty())
         return false;
     const MeasurementRecord &row = decoded.Records.constFirst().Measurement;
     if (row.NoLines < 0 || row.SpecData.size() < qsizetype(row.NoLines) * 12) {
-        ShowWarning(this, QStringLiteral("Record %1 of %2 holds fewer points than it counts (%3); it cannot be shown.")
+        ShowWarning(this, GetMessageText(QStringLiteral("Record %1 of %2 holds fewer points than it counts (%3); it cannot be shown."), 14404)
                               .arg(m_runOutId)
                               .arg(file)
                               .arg(row.NoLines));

@@ -456,7 +456,7 @@ bool frmTrendList::SetAsBaseline()
     if (failed < 0)
         return true;
     const MeasurementListRow &row = m_rows.at(failed);
-    ShowWarning(this, QStringLiteral("Row %1 (%2, %3) could not be marked as baseline: %4\nNo baseline was changed.")
+    ShowWarning(this, GetMessageText(QStringLiteral("Row %1 (%2, %3) could not be marked as baseline: %4\nNo baseline was changed."), 14405)
                           .arg(row.Number)
                           .arg(row.Text, row.Cells.value(0), DbErrorText(db.LastError())));
     return false;

@@ -1,4 +1,5 @@
 #include "trend/ui/machinespreadsheets.h"
+#include "common/messages.h"
 
 #include "common/capabilities.h"
 #include "common/desktopopener.h"
@@ -150,7 +151,7 @@ void Send2ExcelMachines(frmTrend &trend, MachineReportKind kind, const QList<qin
     QWidget *owner = Owner(&trend);
     if (result.NothingToDo) {
         if (kind == MachineReportKind::WholeDatabase)
-            ShowWarning(owner, QStringLiteral("The database holds no machine with measuring directions to report."));
+            ShowWarning(owner, GetMessageText(QStringLiteral("The database holds no machine with measuring directions to report."), 14406));
         return;
     }
     if (!result.Outcome.IsWritten()) {
@@ -158,7 +159,7 @@ void Send2ExcelMachines(frmTrend &trend, MachineReportKind kind, const QList<qin
         return;
     }
     if (!OpenWithDesktop(path))
-        ShowWarning(owner, QStringLiteral("No program opened the spreadsheet; it was kept as %1.")
+        ShowWarning(owner, GetMessageText(QStringLiteral("No program opened the spreadsheet; it was kept as %1."), 14402)
                                .arg(QDir::toNativeSeparators(path)));
 }
 

@@ -157,7 +157,7 @@ bool frmGWESelectPicture::Prepare(const QString &path)
 {
     const QSize declared = QImageReader(path).size();
     if (declared.width() > kLargestPicturePixels || declared.height() > kLargestPicturePixels) {
-        ShowWarning(this, QStringLiteral("The picture %1 is too large (%2 x %3 pixels, at most %4 either way).")
+        ShowWarning(this, GetMessageText(QStringLiteral("The picture %1 is too large (%2 x %3 pixels, at most %4 either way)."), 14407)
                               .arg(QDir::toNativeSeparators(path))
                               .arg(declared.width())
                               .arg(declared.height())

@@ -535,7 +535,7 @@ bool frmMESetting::SaveControls()
         }
         const std::optional<double> typed = ReadNumberText(text);
         if (!typed || !std::isfinite(float(*typed))) {
-            ShowWarning(this, Msg("Not a number:", 0) + QLatin1Char(' ') + text);
+            ShowWarning(this, Msg("Not a number:", 14123) + QLatin1Char(' ') + text);
             SelectAllText(edits[i]);
             edits[i]->setFocus();
             return false;
@@ -569,12 +569,12 @@ bool frmMESetting::SaveControls()
     }
 
     if (write.UnitStr.size() > ManualUnitLength) {
-        ShowWarning(this, Msg("The unit is longer than %1 characters.", 0).arg(ManualUnitLength));
+        ShowWarning(this, Msg("The unit is longer than %1 characters.", 14081).arg(ManualUnitLength));
         return false;
     }
     const WriteOutcome saved = SaveManualPointSettings(Connection(), m_pointId, write);
     if (saved.IsFailed()) {
-        ShowWarning(this, Msg("The settings of this point were not stored:", 0) + QStringLiteral("\r\n")
+        ShowWarning(this, Msg("The settings of this point were not stored:", 14124) + QStringLiteral("\r\n")
                               + lblStatus->text() + QStringLiteral("\r\n") + saved.Reason);
         return false;
     }
@@ -593,7 +593,7 @@ bool frmMESetting::SaveControls()
             m_shownText[i] = edits[i]->text();
         m_shownEmissivity = Text1->text();
     } else if (m_pointId != 0) {
-        ShowWarning(this, Msg("This point is no longer in the database; its settings were not stored:", 0)
+        ShowWarning(this, Msg("This point is no longer in the database; its settings were not stored:", 14125)
                               + QStringLiteral("\r\n") + lblStatus->text());
     }
     setDirty(false);
