@@ -133,7 +133,7 @@ void SaveSpeedToAllPoints(PropagatedSpeed kind)
     frmSpectru *w = ActiveSpeedWindow();
     if (w == nullptr) {
         if (kind == PropagatedSpeed::Saved)
-            ShowWarning(nullptr, SpeedSavedSummary(0, 0));
+            ShowWarning(MainOwnerWindow(), SpeedSavedSummary(0, 0));
         return;
     }
     const bool envelope = w->TypeGrafic() == SpectrumPlotKind::Envelope;

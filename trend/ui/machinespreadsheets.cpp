@@ -78,15 +78,6 @@ private:
     QList<QPair<QPointer<frmSpectru>, bool>> m_grids;
 };
 
-QWidget *Owner(QWidget *fallback)
-{
-    if (WindowOpener *opener = TheWindowOpener()) {
-        if (auto *owner = qobject_cast<QWidget *>(opener->OwnerWindow()))
-            return owner;
-    }
-    return fallback;
-}
-
 class Service : public MachineSpreadsheets
 {
 public:
@@ -147,19 +138,19 @@ void Send2ExcelMachines(frmTrend &trend, MachineReportKind kind, const QList<qin
         ShowDatabaseBusy(false);
     }
     g_running = false;
-    QWidget *owner = Owner(&trend);
     if (result.NothingToDo) {
         if (kind == MachineReportKind::WholeDatabase)
-            ShowWarning(owner, QStringLiteral("The database holds no machine with measuring directions to report."));
+            ShowWarning(MainOwnerWindow(),
+                        QStringLiteral("The database holds no machine with measuring directions to report."));
         return;
     }
     if (!result.Outcome.IsWritten()) {
-        ShowWarning(owner, result.Outcome.Reason);
+        ShowWarning(MainOwnerWindow(), result.Outcome.Reason);
         return;
     }
     if (!OpenWithDesktop(path))
-        ShowWarning(owner, QStringLiteral("No program opened the spreadsheet; it was kept as %1.")
-                               .arg(QDir::toNativeSeparators(path)));
+        ShowWarning(MainOwnerWindow(), QStringLiteral("No program opened the spreadsheet; it was kept as %1.")
+                                           .arg(QDir::toNativeSeparators(path)));
 }
 
 void RegisterMachineSpreadsheets()

@@ -110,7 +110,7 @@ frmExternalParam::frmExternalParam(QWidget *parent, DbConnection *db)
     ShowError = [this](const QString &text) { QMessageBox::critical(this, windowTitle(), text); };
     ShowInformation = [this](const QString &text) { QMessageBox::information(this, windowTitle(), text); };
     AskYesNo = [this](const QString &text) {
-        return QMessageBox::question(this, windowTitle(), text, QMessageBox::Yes | QMessageBox::No)
+        return QMessageBox::question(this, windowTitle(), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
             == QMessageBox::Yes;
     };
     ShowReport = [this](const QString &text) { ShowRouteTransferReport(this, text, QString(), false); };
