@@ -142,14 +142,16 @@ void SaveSpeedToAllPoints(PropagatedSpeed kind)
         PropagateShaftSpeed(*CurrentDatabase.Connection, kind, w->MachID(), envelope ? 0 : w->SpectruID(),
                             envelope ? w->EnvelopeID() : 0, factorSpeed, w->CursorShaftSpeed());
     switch (r.status) {
-    case SpeedPropagationStatus::ShownSpeedZero:
+    case SpeedPropagationStatus::ShownSpeedZero: {
         ShowWarning(w, GetMessageText(QStringLiteral("Error saving shaft speed"), 9199) +
                            QStringLiteral(".\r\nThe shaft speed of this point is 0 in the hierarchy: set it "
                                           "before the speed is carried to the other points."));
         return;
-    case SpeedPropagationStatus::Failed:
+    }
+    case SpeedPropagationStatus::Failed: {
         ShowWarning(w, SpeedNotSavedText());
         return;
+    }
     case SpeedPropagationStatus::Done:
         break;
     }
