@@ -53,6 +53,7 @@ protected:
     {
         RouteDatabase::SetUp();
         SetWarningHook(nullptr);
+        instrument = ProgramSettings.DefaultInstrument;
         ProgramSettings.DefaultInstrument = 0;
         CurrentFilter = CurrentFilterRecord{};
         TreeDateFilter = TreeDateFilterState{};
@@ -61,6 +62,7 @@ protected:
     {
         windows.clear();
         ResetCommandRegistry();
+        ProgramSettings.DefaultInstrument = instrument;
         CurrentFilter = CurrentFilterRecord{};
         TreeDateFilter = TreeDateFilterState{};
     }
@@ -75,6 +77,7 @@ protected:
     MdiWindowOpener opener; // the shown main window, installed as the opener
     std::vector<std::unique_ptr<QWidget>> windows;
     DbConnection registry;
+    decltype(ProgramSettings.DefaultInstrument) instrument{};
 };
 
 TEST_F(WindowBoxes, EachBoxOpensWithItsIconButtonsDefaultAndOwner)
