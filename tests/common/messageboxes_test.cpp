@@ -495,11 +495,7 @@ std::vector<BoxCall> ReadBoxCalls(const QString &source, const QString &path, co
         const auto m = it.next();
         const std::vector<Argument> args = ArgumentsAt(source, masked, m.capturedEnd(0) - 1, nullptr);
         Box box;
-        const QString kind = m.captured(1);
-        box.icon = kind == QLatin1String("warning") ? QStringLiteral("warning")
-            : kind == QLatin1String("information")  ? QStringLiteral("information")
-            : kind == QLatin1String("question")     ? QStringLiteral("question")
-                                                    : QStringLiteral("critical");
+        box.icon = m.captured(1); // the function's name is the icon's
         box.owner = ReadOwner(Arg(args, 0));
         box.message = FirstMessage(Arg(args, 2), context);
         box.buttons = args.size() > 3 ? ReadButtons(args[3].text) : QStringLiteral("Ok");
@@ -738,7 +734,8 @@ void Compare(const QString &file, const std::vector<BoxCall> &calls, const std::
     auto callPlace = [&file](const BoxCall &c) { return file + QLatin1Char(':') + QString::number(c.line); };
     auto noRow = [&](const BoxCall &c) {
         failures << callPlace(c) + QStringLiteral(": box without its row (reads ") + file + QLatin1Char('\t')
-                        + Values(c.box.message, c.box) + QLatin1Char(')');
+                        + Values(c.box.message, c.box) + QLatin1Char(')')
+                    + (c.box.problem.isEmpty() ? QString() : QStringLiteral("; ") + c.box.problem);
     };
     auto noCall = [&](const Row *r) {
         failures << r->table + QStringLiteral(": row without its call in ") + file + QStringLiteral(" (message ")
