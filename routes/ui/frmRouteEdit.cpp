@@ -511,9 +511,11 @@ void frmRouteEdit::cmdAddMachine_Click()
             ParseTreeNodeKey(TreeNodeKeyOf(node->parent()), &plantLetter, &plantId);
             switch (AddMachineToRoute(db, route, key, plantId, rfid)) {
             case RouteAddition::Added: FillRouteTreeMachines(db, tvRoute, rfid, node->parent()->text(0)); break;
-            case RouteAddition::Already:
-                ShowWarning(this, RouteText("This machine does already exist in the route", 528) + QLatin1Char('!'));
+            case RouteAddition::Already: {
+                ShowError(this, RouteText("This machine does already exist in the route", 528) + QLatin1Char('!'),
+                          ProgramTitle());
                 break;
+            }
             case RouteAddition::Failed:
                 storeFailed(RouteText("The machine was not added to the route:", 14134) + QStringLiteral("\r\n") + node->text(0));
                 break;

@@ -83,7 +83,7 @@ frmRouteInspectionCode::frmRouteInspectionCode(QWidget *parent, DbConnection *re
         return name;
     };
     AskYesNo = [this](const QString &text) {
-        return QMessageBox::question(this, ProgramTitle(), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        return QMessageBox::question(this, ProgramTitle(), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
             == QMessageBox::Yes;
     };
     loadGrid();

@@ -305,10 +305,12 @@ frmBandName::frmBandName(QWidget *parent) : QDialog(parent)
 
     AskYesNo = [this](const QString &text, const QString &title, QMessageBox::Icon icon) {
         QMessageBox box(icon, title, text, QMessageBox::Yes | QMessageBox::No, this);
+        box.setDefaultButton(QMessageBox::Yes);
         return box.exec() == QMessageBox::Yes;
     };
     ShowMessage = [this](const QString &text, const QString &title, QMessageBox::Icon icon) {
         QMessageBox box(icon, title, text, QMessageBox::Ok, this);
+        box.setDefaultButton(QMessageBox::Ok);
         box.exec();
     };
 }

@@ -133,7 +133,7 @@ void SaveSpeedToAllPoints(PropagatedSpeed kind)
     frmSpectru *w = ActiveSpeedWindow();
     if (w == nullptr) {
         if (kind == PropagatedSpeed::Saved)
-            ShowWarning(nullptr, SpeedSavedSummary(0, 0));
+            ShowWarning(MainOwnerWindow(), SpeedSavedSummary(0, 0));
         return;
     }
     const bool envelope = w->TypeGrafic() == SpectrumPlotKind::Envelope;
@@ -142,14 +142,16 @@ void SaveSpeedToAllPoints(PropagatedSpeed kind)
         PropagateShaftSpeed(*CurrentDatabase.Connection, kind, w->MachID(), envelope ? 0 : w->SpectruID(),
                             envelope ? w->EnvelopeID() : 0, factorSpeed, w->CursorShaftSpeed());
     switch (r.status) {
-    case SpeedPropagationStatus::ShownSpeedZero:
+    case SpeedPropagationStatus::ShownSpeedZero: {
         ShowWarning(w, GetMessageText(QStringLiteral("Error saving shaft speed"), 9199) +
                            QStringLiteral(".\r\nThe shaft speed of this point is 0 in the hierarchy: set it "
                                           "before the speed is carried to the other points."));
         return;
-    case SpeedPropagationStatus::Failed:
+    }
+    case SpeedPropagationStatus::Failed: {
         ShowWarning(w, SpeedNotSavedText());
         return;
+    }
     case SpeedPropagationStatus::Done:
         break;
     }

@@ -255,6 +255,13 @@ TEST_F(BandEditorTest, AutomaticAlarmsAskWithTheExclamationAndFailWithTheCritica
     EXPECT_EQ(boxes.shown[1].Title, title);
     EXPECT_EQ(boxes.shown[1].Text, QStringLiteral("Error durring reading BaseLine spectrum or BaseLine spectrum not "
                                                   "set.\r\nAlarm setting aborted!"));
+    // Yes and No with Yes the default, then OK; both centred on the editor.
+    EXPECT_EQ(boxes.shown[0].Buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(boxes.shown[0].Default, QMessageBox::Yes);
+    EXPECT_EQ(boxes.shown[1].Buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    EXPECT_EQ(boxes.shown[1].Default, QMessageBox::Ok);
+    for (const AnsweredMessageBoxes::Shown &box : boxes.shown)
+        EXPECT_EQ(box.Owner, w.get());
     EXPECT_TRUE(Stored(F.dirH).empty());
 
     // With a baseline the same question, answered Yes, sets and stores the levels.

@@ -1,4 +1,5 @@
 #include "measurementlist_fixture.h"
+#include "messageboxes.h"
 
 #include "common/machinewindowsync.h"
 #include "common/windowopener.h"
@@ -127,6 +128,18 @@ TEST_F(TrendListWindow, BaselinesOfTheDayOnePerDirection)
     EXPECT_EQ(w->Rows().at(3).Text, QStringLiteral("P1/Horizontal [BL]"));
     EXPECT_EQ(w->Rows().at(0).DataID(), earlier);
     EXPECT_EQ(w->Rows().at(0).Text, QStringLiteral("P1/Horizontal"));
+
+    // The window's own question: the question icon, Yes and No with Yes the
+    // default, over the list; answered No it asks nothing more.
+    frmTrendList::SetQuestionHook(nullptr);
+    AnsweredMessageBoxes boxes(QMessageBox::No);
+    w->ToolbarButton(7)->trigger();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].Text, QStringLiteral("Declare this set of data as spectrum Baseline?"));
+    EXPECT_EQ(boxes.shown[0].Icon, QMessageBox::Question);
+    EXPECT_EQ(boxes.shown[0].Buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(boxes.shown[0].Default, QMessageBox::Yes);
+    EXPECT_EQ(boxes.shown[0].Owner, w->window());
 }
 
 TEST_F(TrendListWindow, ClicksSetTheSelectionAndTheNotepadDay)

@@ -2,12 +2,14 @@
 // from the tree on every level, lamps and handles dragged, the appearance
 // commands, the picture insertion with its region dialog.
 #include "alarms/ui/ctrlAlarmnou.h"
+#include "common/messages.h"
 #include "common/windowopener.h"
 #include "database/ui/hierarchytreewidget.h"
 #include "tests/reports/editorfixture.h"
 #include "tests/spectrum/recordingbar.h"
 #include "views/ui/frmGWEGraphEditor.h"
 #include "views/ui/frmGWESelectPicture.h"
+#include "messageboxes.h"
 #include "windowfakes.h"
 
 #include <QApplication>
@@ -524,6 +526,50 @@ TEST_F(GraphEditor, InsertedPicturesAreStoredAsBitmapsOfTheRegion)
               QStringLiteral("111"));
     // No scratch file anywhere in the program folder.
     EXPECT_TRUE(QDir(ProgramFolder()).entryList({QStringLiteral("*.tmp")}, QDir::Files).isEmpty());
+}
+
+// A new picture the database refuses is said as a notice: "Operation
+// failed!" under the information icon with OK, over the editor; nothing is
+// stored.
+TEST_F(GraphEditor, ARefusedPictureIsSaidAsANotice)
+{
+    const QString big =
+        WriteFile(TestScratchFolder(QStringLiteral("refused")) + QStringLiteral("/plant.png"), Png(400, 300, Qt::red));
+    files.files = {big};
+    frmGWESelectPicture::SetDriver([](frmGWESelectPicture &d) { d.cmdOK_Click(); });
+    for (const char *event : {"INSERT", "UPDATE"})
+        ASSERT_TRUE(db().Execute(QStringLiteral("CREATE TRIGGER keep%1 BEFORE %1 ON GraphDatabase BEGIN SELECT "
+                                                "RAISE(ABORT, 'kept'); END")
+                                     .arg(QLatin1String(event))));
+    AnsweredMessageBoxes boxes;
+    ASSERT_TRUE(RunCommand(QStringLiteral("frmGWEGraphEditor.InsertPicture")));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].Text.startsWith(QStringLiteral("Operation failed!"))) << boxes.shown[0].Text.toStdString();
+    EXPECT_EQ(boxes.shown[0].Icon, QMessageBox::Information);
+    EXPECT_EQ(boxes.shown[0].Buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    EXPECT_EQ(boxes.shown[0].Default, QMessageBox::Ok);
+    EXPECT_EQ(boxes.shown[0].Owner, editor->window());
+    EXPECT_EQ(boxes.shown[0].Title, ProgramTitle());
+    EXPECT_EQ(Row(QStringLiteral("SELECT COUNT(*) FROM GraphDatabase")), QStringLiteral("0"));
+}
+
+// The region dialog is not shown yet when it finds a picture too small: its
+// warning (exclamation icon, OK) is the editor's, over the editor.
+TEST_F(GraphEditor, ATooSmallPictureIsSaidOverTheEditor)
+{
+    editor->show();
+    const QString small =
+        WriteFile(TestScratchFolder(QStringLiteral("small")) + QStringLiteral("/small.png"), Png(100, 100, Qt::blue));
+    SetWarningHook({});
+    AnsweredMessageBoxes boxes;
+    const bool shown = editor->GoShowForm(small);
+    SetWarningHook([this](const QString &text) { warnings << text; });
+    EXPECT_FALSE(shown);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].Text, QStringLiteral("This picture is to small\r\nPlease select another"));
+    EXPECT_EQ(boxes.shown[0].Icon, QMessageBox::Warning);
+    EXPECT_EQ(boxes.shown[0].Buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    EXPECT_EQ(boxes.shown[0].Owner, editor->window());
 }
 
 TEST_F(GraphEditor, PicturesTooLargeToDecodeAreRefusedUnread)

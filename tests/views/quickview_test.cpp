@@ -2,6 +2,7 @@
 // cursor date, the held key, and the places of its group.
 
 #include "overview_fixture.h"
+#include "messageboxes.h"
 #include "shownpixels.h"
 
 #include "common/inisettings.h"
@@ -782,6 +783,19 @@ TEST_F(QuickView, TheSpreadsheetReportsOfTheChosenMachinesAndOfAll)
     frmQuickView::SetQuestionHook(nullptr);
     EXPECT_EQ(asked.size(), 2);
     EXPECT_EQ(asked.value(0), QStringLiteral("Send all trend plot and spectra to EXCEL?"));
+    EXPECT_EQ(reports.whole, 1);
+
+    // The window's own question: a plain Yes/No box, no icon, Yes the
+    // default, over the quick view; No sends nothing.
+    AnsweredMessageBoxes boxes(QMessageBox::No);
+    SendKey(w->tvTreeView(), QEvent::KeyPress, Qt::Key_A, false, Qt::ControlModifier);
+    SendKey(w->tvTreeView(), QEvent::KeyRelease, Qt::Key_A, false, Qt::ControlModifier);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].Text, QStringLiteral("Send all trend plot and spectra to EXCEL?"));
+    EXPECT_EQ(boxes.shown[0].Icon, QMessageBox::NoIcon);
+    EXPECT_EQ(boxes.shown[0].Buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(boxes.shown[0].Default, QMessageBox::Yes);
+    EXPECT_EQ(boxes.shown[0].Owner, w->window());
     EXPECT_EQ(reports.whole, 1);
 }
 

@@ -2,6 +2,7 @@
 // reordered by drags, and opened by Show.
 
 #include "overview_fixture.h"
+#include "messageboxes.h"
 
 #include "common/inisettings.h"
 #include "common/overviewservices.h"
@@ -148,6 +149,20 @@ TEST_F(ViewLoad, DoubleClicksFillTheSelectionOnceAndTheFramesFollowTheTree)
     EXPECT_EQ(w->List2()->topLevelItem(0)->text(0), QStringLiteral("Fan\\P1\\Horizontal"));
     EXPECT_EQ(messages, QStringList{QStringLiteral("This item is already added !")});
     EXPECT_TRUE(w->Command1()->isEnabled());
+    {
+        // The window's own box: a plain message, no icon, OK alone, over the
+        // view loader.
+        frmViewLoad::SetMessageHook(nullptr);
+        AnsweredMessageBoxes boxes;
+        w->AddTreeNodeToSelection();
+        frmViewLoad::SetMessageHook([this](const QString &text) { messages << text; });
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].Text, QStringLiteral("This item is already added !"));
+        EXPECT_EQ(boxes.shown[0].Icon, QMessageBox::NoIcon);
+        EXPECT_EQ(boxes.shown[0].Buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        EXPECT_EQ(boxes.shown[0].Owner, w->window());
+        EXPECT_EQ(Keys(), QStringList{Key('D', F.dirH)});
+    }
 
     ASSERT_TRUE(PickMeasurement(Sp(F.dataIds.back())));
     w->AddMeasurementToSelection();

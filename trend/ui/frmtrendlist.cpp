@@ -434,7 +434,7 @@ bool frmTrendList::Ask(const QString &question)
     if (QuestionHookRef())
         return QuestionHookRef()(question);
     return QMessageBox::question(this, ProgramTitle(), question, QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No)
+                                 QMessageBox::Yes)
         == QMessageBox::Yes;
 }
 

@@ -79,15 +79,6 @@ private:
     QList<QPair<QPointer<frmSpectru>, bool>> m_grids;
 };
 
-QWidget *Owner(QWidget *fallback)
-{
-    if (WindowOpener *opener = TheWindowOpener()) {
-        if (auto *owner = qobject_cast<QWidget *>(opener->OwnerWindow()))
-            return owner;
-    }
-    return fallback;
-}
-
 class Service : public MachineSpreadsheets
 {
 public:
@@ -148,19 +139,28 @@ void Send2ExcelMachines(frmTrend &trend, MachineReportKind kind, const QList<qin
         ShowDatabaseBusy(false);
     }
     g_running = false;
-    QWidget *owner = Owner(&trend);
     if (result.NothingToDo) {
         if (kind == MachineReportKind::WholeDatabase)
+<<<<<<< HEAD
             ShowWarning(owner, GetMessageText(QStringLiteral("The database holds no machine with measuring directions to report."), 14406));
+=======
+            ShowWarning(MainOwnerWindow(),
+                        QStringLiteral("The database holds no machine with measuring directions to report."));
+>>>>>>> wip10/boxesplots
         return;
     }
     if (!result.Outcome.IsWritten()) {
-        ShowWarning(owner, result.Outcome.Reason);
+        ShowWarning(MainOwnerWindow(), result.Outcome.Reason);
         return;
     }
     if (!OpenWithDesktop(path))
+<<<<<<< HEAD
         ShowWarning(owner, GetMessageText(QStringLiteral("No program opened the spreadsheet; it was kept as %1."), 14402)
                                .arg(QDir::toNativeSeparators(path)));
+=======
+        ShowWarning(MainOwnerWindow(), QStringLiteral("No program opened the spreadsheet; it was kept as %1.")
+                                           .arg(QDir::toNativeSeparators(path)));
+>>>>>>> wip10/boxesplots
 }
 
 void RegisterMachineSpreadsheets()

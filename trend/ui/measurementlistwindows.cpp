@@ -89,10 +89,8 @@ void frmTrendListDummy::RefreshLIST()
 void frmTrendListDummy::ShowReport()
 {
     const WriteOutcome written = PrintValori();
-    if (!written.IsWritten()) {
-        WindowOpener *o = TheWindowOpener();
-        ShowWarning(o ? qobject_cast<QWidget *>(o->OwnerWindow()) : nullptr, written.Reason);
-    }
+    if (!written.IsWritten())
+        ShowWarning(MainOwnerWindow(), written.Reason);
 }
 
 WriteOutcome frmTrendListDummy::PrintValori()

@@ -4,6 +4,7 @@
 #include "common/messages.h"
 #include "common/programfolder.h"
 #include "common/ui/warning.h"
+#include "common/ui/windowregistry.h"
 #include "common/windowopener.h"
 #include "database/currentdatabase.h"
 #include "reports/reportdocument.h"
@@ -13,16 +14,6 @@
 
 #include <QApplication>
 #include <QWidget>
-
-namespace {
-
-QWidget *Owner()
-{
-    WindowOpener *opener = TheWindowOpener();
-    return opener ? qobject_cast<QWidget *>(opener->OwnerWindow()) : nullptr;
-}
-
-} // namespace
 
 void ShowTrendValueReport(frmTrend &window)
 {
@@ -34,7 +25,7 @@ void ShowTrendValueReport(frmTrend &window)
     const WriteOutcome written = PrintValoriRmsBC(printing->PreviewDocument(), source, *CurrentDatabase.Connection);
     QApplication::restoreOverrideCursor();
     if (!written.IsWritten())
-        ShowWarning(Owner(), written.Reason);
+        ShowWarning(MainOwnerWindow(), written.Reason);
     printing->ShowPreview();
 }
 
@@ -51,10 +42,10 @@ void SendTrendValueReportToWord(frmTrend &window)
     const WriteOutcome written = PrintValoriRmsBC(control, source, *CurrentDatabase.Connection);
     QApplication::restoreOverrideCursor();
     if (!written.IsWritten()) {
-        ShowWarning(Owner(), written.Reason);
+        ShowWarning(MainOwnerWindow(), written.Reason);
         return;
     }
     QString reason;
     if (!printing->SendRtfFileToWordProcessor(path, &reason))
-        ShowWarning(Owner(), reason);
+        ShowWarning(MainOwnerWindow(), reason);
 }

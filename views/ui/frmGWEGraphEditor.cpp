@@ -790,7 +790,7 @@ void frmGWEGraphEditor::InsertPicture()
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (m_picture3.isNull() || !m_picture3.save(&buffer, "BMP")) {
-        ReportFailure(WriteOutcome::Failed(QStringLiteral("The picture could not be written as a bitmap.")));
+        ReportPictureFailure(WriteOutcome::Failed(QStringLiteral("The picture could not be written as a bitmap.")));
         return;
     }
     qint32 key = 0;
@@ -809,7 +809,7 @@ void frmGWEGraphEditor::InsertPicture()
         break;
     }
     if (!outcome.IsWritten()) {
-        ReportFailure(outcome);
+        ReportPictureFailure(outcome);
         return;
     }
     RepaintPicture2();

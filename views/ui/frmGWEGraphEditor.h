@@ -195,6 +195,10 @@ private:
     void CheckLabelSizeTool(int size);
     void SaveTagChange(int index, const GraphicTagChange &change);
     void ReportFailure(const WriteOutcome &outcome);
+    // A new background picture that was not stored: the same text as a notice
+    // (information icon), the stored picture being kept.
+    void ReportPictureFailure(const WriteOutcome &outcome);
+    static QString FailureText(const WriteOutcome &outcome);
     int ShownLevel(qint32 *key) const;
     void RenewGeometryTexts(Tag &tag);
     QTreeWidgetItem *SelectedNode() const;

@@ -22,6 +22,7 @@
 #include <QDropEvent>
 #include <QLabel>
 #include <QLocale>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -674,12 +675,24 @@ void frmGWEGraphEditor::SaveTagChange(int index, const GraphicTagChange &change)
     RefreshPicture();
 }
 
-void frmGWEGraphEditor::ReportFailure(const WriteOutcome &outcome)
+QString frmGWEGraphEditor::FailureText(const WriteOutcome &outcome)
 {
     QString text = GetMessageText(QStringLiteral("Operation failed!"), 1027);
     if (!outcome.Reason.isEmpty())
         text += QLatin1Char('\n') + outcome.Reason;
-    ShowWarning(this, text);
+    return text;
+}
+
+void frmGWEGraphEditor::ReportFailure(const WriteOutcome &outcome)
+{
+    ShowWarning(this, FailureText(outcome));
+}
+
+void frmGWEGraphEditor::ReportPictureFailure(const WriteOutcome &outcome)
+{
+    QMessageBox box(QMessageBox::Information, ProgramTitle(), FailureText(outcome), QMessageBox::Ok, this);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.exec();
 }
 
 // ---------------------------------------------------------------- the picture area

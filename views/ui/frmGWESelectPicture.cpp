@@ -155,9 +155,11 @@ QSizeF frmGWESelectPicture::ScreenSize() const
 
 bool frmGWESelectPicture::Prepare(const QString &path)
 {
+    // Prepared before it is shown: what it says is the editor's.
+    QWidget *owner = isVisible() || parentWidget() == nullptr ? this : parentWidget();
     const QSize declared = QImageReader(path).size();
     if (declared.width() > kLargestPicturePixels || declared.height() > kLargestPicturePixels) {
-        ShowWarning(this, GetMessageText(QStringLiteral("The picture %1 is too large (%2 x %3 pixels, at most %4 either way)."), 14407)
+        ShowWarning(owner, GetMessageText(QStringLiteral("The picture %1 is too large (%2 x %3 pixels, at most %4 either way)."), 14407)
                               .arg(QDir::toNativeSeparators(path))
                               .arg(declared.width())
                               .arg(declared.height())
@@ -168,14 +170,14 @@ bool frmGWESelectPicture::Prepare(const QString &path)
     QString reason;
     const QImage image = LoadPictureScaled(path, &reason, PictureSize::Whole);
     if (image.isNull()) {
-        ShowWarning(this, reason);
+        ShowWarning(owner, reason);
         return false;
     }
     m_source = image;
     double w = image.width() * kGWESelectPictureTw, h = image.height() * kGWESelectPictureTw;
     if (w < kMinimumPicture || h < kMinimumPicture) {
-        ShowWarning(this, GetMessageText(QStringLiteral("This picture is to small"), 2013) + QStringLiteral("\r\n")
-                              + GetMessageText(QStringLiteral("Please select another"), 2014));
+        ShowWarning(owner, GetMessageText(QStringLiteral("This picture is to small"), 2013) + QStringLiteral("\r\n")
+                               + GetMessageText(QStringLiteral("Please select another"), 2014));
         return false;
     }
     const QSizeF screen = ScreenSize();

@@ -722,7 +722,7 @@ void frmGraphView::closeEvent(QCloseEvent *event)
     if (Message())
         Message()(text);
     else
-        QMessageBox::information(parentWidget(), ProgramTitle(), text);
+        QMessageBox::information(MainOwnerWindow(), ProgramTitle(), text);
     GraphViewActive = false;
     for (QWidget *w : {GraphViewSpectrum.data(), GraphViewTrend.data(), GraphViewManualTrend.data()}) {
         if (auto *pane = dynamic_cast<QuickViewPane *>(w))

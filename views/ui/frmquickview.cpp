@@ -309,9 +309,12 @@ void frmQuickView::SendAllToSpreadsheet()
     bool yes = false;
     if (QuestionHookSlot())
         yes = QuestionHookSlot()(question);
-    else
-        yes = QMessageBox::question(this, ProgramTitle(), question, QMessageBox::Yes | QMessageBox::No) ==
-              QMessageBox::Yes;
+    else {
+        // A plain Yes/No box: no icon.
+        QMessageBox box(QMessageBox::NoIcon, ProgramTitle(), question, QMessageBox::Yes | QMessageBox::No, this);
+        box.setDefaultButton(QMessageBox::Yes);
+        yes = box.exec() == QMessageBox::Yes;
+    }
     if (yes)
         sheets->Send2ExcelWHOLEMachine();
 }

@@ -4,6 +4,7 @@
 #include "common/inisettings.h"
 #include "common/mainwindowstate.h"
 #include "common/messages.h"
+#include "common/ui/warning.h"
 #include "common/ui/windowregistry.h"
 #include "common/usersettings.h"
 #include "common/windowopener.h"
@@ -34,7 +35,6 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -380,7 +380,7 @@ bool frmViewLoad::AddSelectionItem(const QString &key, const QString &text, int 
             if (MessageHookSlot())
                 MessageHookSlot()(message);
             else
-                QMessageBox::information(this, ProgramTitle(), message);
+                ShowPlainMessage(this, message);
             return false;
         }
     }

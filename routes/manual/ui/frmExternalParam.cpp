@@ -107,10 +107,10 @@ frmExternalParam::frmExternalParam(QWidget *parent, DbConnection *db)
     cmdExit->setText(RouteText("Exit", 21));
     Check1->setChecked(false);
 
-    ShowError = [this](const QString &text) { QMessageBox::critical(this, windowTitle(), text); };
-    ShowInformation = [this](const QString &text) { QMessageBox::information(this, windowTitle(), text); };
+    ShowError = [this](const QString &text) { QMessageBox::critical(this, ProgramTitle(), text); };
+    ShowInformation = [this](const QString &text) { QMessageBox::information(this, ProgramTitle(), text); };
     AskYesNo = [this](const QString &text) {
-        return QMessageBox::question(this, windowTitle(), text, QMessageBox::Yes | QMessageBox::No)
+        return QMessageBox::question(this, ProgramTitle(), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
             == QMessageBox::Yes;
     };
     ShowReport = [this](const QString &text) { ShowRouteTransferReport(this, text, QString(), false); };

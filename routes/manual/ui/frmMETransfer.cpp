@@ -9,6 +9,7 @@
 #include "common/messages.h"
 #include "common/ui/frmCalendar.h"
 #include "common/ui/numerictextbox.h"
+#include "common/ui/warning.h"
 #include "common/ui/windowregistry.h"
 #include "common/windowopener.h"
 #include "database/currentdatabase.h"
@@ -28,7 +29,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMdiSubWindow>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTreeWidget>
@@ -144,7 +144,7 @@ frmMETransfer::frmMETransfer(QWidget *parent, DbConnection *db)
         w->installEventFilter(this);
 
     Closing = DefaultAlarmClosingProtocol([this]() -> DbConnection & { return Db(); });
-    ShowMessage = [this](const QString &text) { QMessageBox::warning(this, windowTitle(), text); };
+    ShowMessage = [this](const QString &text) { ShowPlainMessage(this, text); };
 
     // The transfer time is the opening; the measurement date starts at now, to the minute.
     m_transfer = QDateTime::currentDateTime();

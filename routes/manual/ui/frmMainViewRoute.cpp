@@ -1,5 +1,6 @@
 #include "routes/manual/ui/frmMainViewRoute.h"
 
+#include "common/messages.h"
 #include "common/programfolder.h"
 #include "common/ui/GCommonDialog.h"
 #include "common/ui/frmCalendar.h"
@@ -206,7 +207,7 @@ frmMainViewRoute::frmMainViewRoute(QWidget *parent)
         return chosen;
     };
     ChooseDate = [this](const QDate &start) { return PickDate(start, cmdChangeDate, this); };
-    ShowMessage = [this](const QString &text) { QMessageBox::critical(this, windowTitle(), text); };
+    ShowMessage = [this](const QString &text) { QMessageBox::critical(this, ProgramTitle(), text); };
     ShowInfoWindow = [this] {
         frmInfoManualRoute info(this);
         info.exec();
