@@ -155,7 +155,7 @@ WriteOutcome WriteTrendWorkbook(const QString &path, TrendReportSource &source, 
     const int sheet = book.AddSheet(TrendSheetName(directionId));
     if (!book.IsOpen() || sheet < 0)
         return WriteOutcome::Refused(book.Error().isEmpty()
-                                         ? QStringLiteral("The spreadsheet %1 could not be started.").arg(shown)
+                                         ? GetMessageText(QStringLiteral("The spreadsheet %1 could not be started."), 14313).arg(shown)
                                          : book.Error());
     const QString pathText = TrendPathText(source);
     book.WriteText(sheet, QStringLiteral("A1"), pathText.left(pathText.size() - 2 * kLineEnd.size()));

@@ -290,7 +290,7 @@ QString frmSpectru::Send2Excel()
     Workbook book(path);
     const int sheet = book.AddSheet(sheetName);
     if (!book.IsOpen() || sheet < 0) {
-        ShowWarning(this, book.Error().isEmpty() ? QStringLiteral("The spreadsheet %1 could not be started.").arg(path)
+        ShowWarning(this, book.Error().isEmpty() ? GetMessageText(QStringLiteral("The spreadsheet %1 could not be started."), 14313).arg(path)
                                                  : book.Error());
         return QString();
     }

@@ -340,7 +340,7 @@ TEST(MessageScan, WindowTextsGoThroughTheTableButForTheDesignsOwn)
     // ShowError(QStringLiteral("…") + …).
     static const QRegularExpression literalText(
         QStringLiteral("(setText|setToolTip|setWindowTitle|setPlaceholderText|setStatusTip|setWhatsThis|setTitle|"
-                       "addAction|addItem|ShowError|ShowWarning|ShowInfo|ShowMessage|AskYesNo|setHeaderLabels?|"
+                       "addAction|addItem|ShowError|ShowWarning|ShowPlainMessage|ShowInfo|ShowMessage|AskYesNo|setHeaderLabels?|"
                        "new (?:QLabel|QPushButton|QCheckBox|QRadioButton|QGroupBox|QToolButton|QAction))\\(\\s*"
                        "(?:[A-Za-z_:]+\\((?:[^()]|\\([^()]*\\))*\\)\\s*,\\s*)?"
                        "(?:QStringLiteral\\(|QLatin1String\\(|QString::fromLatin1\\(|QString::fromUtf8\\(|tr\\()?"
@@ -356,7 +356,7 @@ TEST(MessageScan, WindowTextsGoThroughTheTableButForTheDesignsOwn)
     // A message box's text or title after its owner: ShowWarning(this, u"…"_s),
     // QMessageBox::information(main, QStringLiteral("…"), …).
     static const QRegularExpression ownedBoxText(
-        QStringLiteral("(?:ShowError|ShowWarning|ShowInfo|ShowInformation|ShowMessage|AskYesNo|QMessageBox::\\w+)\\(\\s*"
+        QStringLiteral("(?:ShowError|ShowWarning|ShowPlainMessage|ShowInfo|ShowInformation|ShowMessage|AskYesNo|QMessageBox::\\w+)\\(\\s*"
                        "(?:this|[a-z]\\w*|[A-Za-z_:]+\\(\\))\\s*,\\s*"
                        "(?:QStringLiteral\\(|QLatin1String\\(|QString::fromLatin1\\(|QString::fromUtf8\\(|tr\\()?"
                        "u?\"([^\"]*[A-Za-z]{2}[^\"]*)\""));

@@ -622,7 +622,7 @@ void frmTrend::Send2Excel()
         return;
     }
     if (!OpenWithDesktop(path))
-        Warn(this, QStringLiteral("No program opened the spreadsheet; it was kept as %1.")
+        Warn(this, GetMessageText(QStringLiteral("No program opened the spreadsheet; it was kept as %1."), 14402)
                        .arg(QDir::toNativeSeparators(path)));
 }
 

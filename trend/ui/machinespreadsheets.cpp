@@ -141,12 +141,7 @@ void Send2ExcelMachines(frmTrend &trend, MachineReportKind kind, const QList<qin
     g_running = false;
     if (result.NothingToDo) {
         if (kind == MachineReportKind::WholeDatabase)
-<<<<<<< HEAD
-            ShowWarning(owner, GetMessageText(QStringLiteral("The database holds no machine with measuring directions to report."), 14406));
-=======
-            ShowWarning(MainOwnerWindow(),
-                        QStringLiteral("The database holds no machine with measuring directions to report."));
->>>>>>> wip10/boxesplots
+            ShowWarning(MainOwnerWindow(), GetMessageText(QStringLiteral("The database holds no machine with measuring directions to report."), 14406));
         return;
     }
     if (!result.Outcome.IsWritten()) {
@@ -154,13 +149,8 @@ void Send2ExcelMachines(frmTrend &trend, MachineReportKind kind, const QList<qin
         return;
     }
     if (!OpenWithDesktop(path))
-<<<<<<< HEAD
-        ShowWarning(owner, GetMessageText(QStringLiteral("No program opened the spreadsheet; it was kept as %1."), 14402)
+        ShowWarning(MainOwnerWindow(), GetMessageText(QStringLiteral("No program opened the spreadsheet; it was kept as %1."), 14402)
                                .arg(QDir::toNativeSeparators(path)));
-=======
-        ShowWarning(MainOwnerWindow(), QStringLiteral("No program opened the spreadsheet; it was kept as %1.")
-                                           .arg(QDir::toNativeSeparators(path)));
->>>>>>> wip10/boxesplots
 }
 
 void RegisterMachineSpreadsheets()
