@@ -4,6 +4,7 @@
 #include "instruments/lumex/ui/frmRouteTransfer.h"
 #include "instruments/lumex/ui/frmRouteTransferFile.h"
 #include "lumexroutefixture.h"
+#include "messageboxes.h"
 #include "shippedmessages.h"
 #include "windowfakes.h"
 #include "focuswalk.h"
@@ -569,6 +570,61 @@ TEST_F(LumexTransferWindow, ABalancerOnThePortIsNamedAndChangesNothingStored)
         EXPECT_EQ(w.InstrumentInfo.Version, QString::fromLatin1(c.version));
         EXPECT_EQ(UserSettings::Instance().Get(UserKey::LumexLastVersion), QStringLiteral("LX 3.00 ***"));
         EXPECT_TRUE(NamedListSupported());
+    }
+}
+
+// What the window tells on connecting, in its own boxes over it: a clock a
+// day off in an information box under the title "Warning", a balancer on
+// the port in a plain box with OK alone.
+TEST_F(LumexTransferWindow, ItsNoticesOnConnectingAreTheirOwnBoxes)
+{
+    SetWarningHook({});
+    QList<QByteArray> transducers;
+    for (int i = 0; i < 10; ++i)
+        transducers << QByteArray::number(i) + " 9 100 VOLT " + QByteArray::number(i);
+    const QByteArray dayOff = SimulatedLumex::InformationReply(
+        "LX 2.10 ***", 2048,
+        QDateTime::currentDateTime().addDays(-1).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")).toLatin1(),
+        transducers);
+    struct Case
+    {
+        const char *what;
+        QByteArray information; // the collector's answer to the information command
+        const char *text; // how the box begins
+        QMessageBox::Icon icon;
+        const char *title;
+    };
+    const Case cases[] = {
+        {"a clock a day off", dayOff, "Lumex has a different time than the computer\r\n", QMessageBox::Information,
+         "Warning"},
+        {"a balancer", "?", "Pendix (1.02.03)\r\n", QMessageBox::NoIcon, nullptr},
+    };
+    lumex.SetVersion("1.02.03\r\n");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        lumex.SetInformation(c.information);
+        window = std::make_unique<frmRouteTransfer>();
+        window->ConnectWhenShown = false;
+        window->ShowReport = [this](const QString &report, const QString &, bool) {
+            reports << report;
+            return QStringLiteral("OK");
+        };
+        window->PrintTransferReport = [](quint8, double, qint32) {};
+        window->Closing = closing.Protocol(true);
+        AnsweredMessageBoxes boxes;
+        window->ConectPX();
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        const AnsweredMessageBoxes::Shown &box = boxes.shown[0];
+        EXPECT_TRUE(box.Text.startsWith(QString::fromLatin1(c.text))) << box.Text.toStdString();
+        EXPECT_EQ(box.Icon, c.icon);
+        EXPECT_EQ(box.Buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        EXPECT_EQ(box.Owner, window.get());
+        if (c.title) {
+            EXPECT_EQ(box.Title, QString::fromLatin1(c.title));
+        }
+        window->TransferBusy = false;
+        window->Check1->setChecked(false);
+        window->reject();
     }
 }
 

@@ -738,11 +738,11 @@ void frmTransPX::TransferPX(const QString &PXFileNume)
             SetStatus(Text("Ready to transfer data", 421), 1);
             break;
         case PXTransferEnd::Duplicate:
-            ShowWarning(this, Text("This Spectrum already exist in the database", 423) + QStringLiteral("\r\n")
+            ShowPlainMessage(this, Text("This Spectrum already exist in the database", 423) + QStringLiteral("\r\n")
                                   + Text("Can't be added twice!", 424));
             break;
         case PXTransferEnd::WrongData:
-            ShowWarning(this, Text("Wrong data coming from Pendix", 425) + QStringLiteral("\r\n") + outcome.Message);
+            ShowPlainMessage(this, Text("Wrong data coming from Pendix", 425) + QStringLiteral("\r\n") + outcome.Message);
             break;
         case PXTransferEnd::FetchFailed:
             reconnect = true;
