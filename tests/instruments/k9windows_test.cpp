@@ -235,6 +235,58 @@ TEST_F(K9Windows, FilesOfAnotherDatabaseAskAndDamagedFilesAreNamed)
     EXPECT_TRUE(alarmSteps.isEmpty());
 }
 
+// The route file window's own boxes over it: its two questions take Yes
+// with Enter, a damaged file is told under the stop icon with OK alone.
+TEST_F(K9Windows, TheRouteFileWindowsBoxesShowTheirIconButtonsAndDefault)
+{
+    frmVOVIZE9TransferFile w;
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    w.Dialogs = &dialogs;
+    w.ShowReport = [this](const QString &r) { reports << r; };
+    w.ShowUnloadInformation = [this](const QStringList &) { informationShown = true; };
+    w.Reports = &transferReports;
+    w.Alarms.MarkAlarmStatusStale = [] {};
+    w.Alarms.RefreshAlarmStatusBand = [] {};
+    w.Load();
+    const QString path = folder + QStringLiteral("/R.qmr");
+    dialogs.Answer = [&](const FileDialogRequest &) { return path; };
+    w.CmdLoad_Click();
+    ASSERT_EQ(reports.size(), 1);
+    struct Case
+    {
+        const char *what;
+        std::function<void()> before;
+        WindowBox box; // the last box of the unload
+    };
+    const Case cases[] = {
+        {"a file to download", [] {},
+         {"File to download:", QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes}},
+        {"a file of another database", [] { CurrentDatabase.RegisterID = 78; },
+         {"This route seems not to be for this database.", QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
+          QMessageBox::Yes}},
+        {"a damaged file",
+         [&path] {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             file.seek(20);
+             file.write("x");
+         },
+         {"Error opening file ", QMessageBox::Critical, QMessageBox::Ok, QMessageBox::Ok}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.before();
+        AnsweredMessageBoxes boxes(QMessageBox::No);
+        w.cmdUnLoad_Click();
+        CurrentDatabase.RegisterID = 77;
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        ExpectWindowBox(boxes.shown[0], c.box, &w);
+    }
+    EXPECT_FALSE(informationShown);
+    RouteUnloadStatistics = {};
+    w.close();
+}
+
 // A file belongs to the open database by its register number and its name
 // (offsets 12 and 16): the first database of every installation is number 1,
 // so another installation's file carries the same number under another name.
