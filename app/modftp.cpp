@@ -395,11 +395,12 @@ UpdateMessageHandler &UpdateMessageBox()
         case UpdateMessageIcon::None:
             break;
         }
-        const bool yesNo = message.Buttons == UpdateMessageButtons::YesNo;
+        const bool yesNo = message.Buttons != UpdateMessageButtons::Ok;
         QMessageBox box(icon, message.Title, message.Text, yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
                         QApplication::activeWindow());
         if (yesNo)
-            box.setDefaultButton(QMessageBox::No);
+            box.setDefaultButton(message.Buttons == UpdateMessageButtons::YesNoDefaultNo ? QMessageBox::No
+                                                                                          : QMessageBox::Yes);
         const int answer = box.exec();
         return !yesNo || answer == QMessageBox::Yes;
     };

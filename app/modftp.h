@@ -34,7 +34,7 @@ inline bool UpdateAbortRequested = false;
 // The message boxes of the update client and the update check (fixed English
 // texts, titled with the program title unless a title is given).
 enum class UpdateMessageIcon { None, Critical, Exclamation, Information, Question };
-enum class UpdateMessageButtons { Ok, YesNo };
+enum class UpdateMessageButtons { Ok, YesNo, YesNoDefaultNo }; // Yes the default of YesNo
 struct UpdateMessage
 {
     UpdateMessageIcon Icon = UpdateMessageIcon::None;
@@ -43,7 +43,8 @@ struct UpdateMessage
     QString Text;
 };
 // Shows one message box; true for Yes (and for OK). The default asks with
-// No as the default button, owned by the active window. Replaceable (tests).
+// Yes, or No for YesNoDefaultNo, as the default button, owned by the active
+// window. Replaceable (tests).
 using UpdateMessageHandler = std::function<bool(const UpdateMessage &message)>;
 UpdateMessageHandler &UpdateMessageBox();
 bool ShowUpdateMessage(UpdateMessageIcon icon, const QString &text,

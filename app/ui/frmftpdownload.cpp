@@ -403,7 +403,7 @@ frmFTPDownload::Step frmFTPDownload::FirmwareStep(const QString &appPath)
                              "Would you like to download now the the latest version for your Brisel instrument?\n"
                              "\tSerial number: ")
             + serial + QStringLiteral("\n\tSoftware version:") + meterVersion + QLatin1Char('\n'),
-        UpdateMessageButtons::YesNo);
+        UpdateMessageButtons::YesNoDefaultNo);
     if (!yes)
         return Step::Offered;
     const QString name = UpdateVersionInfo.BIN_FileName;
@@ -473,7 +473,7 @@ void frmFTPDownload::Check()
         const bool set = ShowUpdateMessage(UpdateMessageIcon::Question,
                                            what + QStringLiteral("\n\nSet the update server (host, user and "
                                                                  "password) in Options now?"),
-                                           UpdateMessageButtons::YesNo);
+                                           UpdateMessageButtons::YesNoDefaultNo);
         if (set && ShowUpdateServerOptions) {
             hide();
             ShowUpdateServerOptions();
@@ -530,7 +530,7 @@ void frmFTPDownload::Check()
         if (ProgramVersionMajor < 4)
             text += QStringLiteral("This ServicePack will upgrade Orvanta to Ver.4.0\n");
         text += QStringLiteral("Would you like to download now the the latest version of Service Pack?\n");
-        if (ShowUpdateMessage(UpdateMessageIcon::Information, text, UpdateMessageButtons::YesNo)) {
+        if (ShowUpdateMessage(UpdateMessageIcon::Information, text, UpdateMessageButtons::YesNoDefaultNo)) {
             if (ServicePackDownload(appPath, QStringLiteral("Latest Service Pack version SP"), &install)
                 == Step::Failed) {
                 FailureEnding();
@@ -546,7 +546,7 @@ void frmFTPDownload::Check()
                                  .arg(UpdateVersionInfo.Major)
                                  .arg(UpdateVersionInfo.Minor)
                                  .arg(UpdateVersionInfo.Revision);
-        if (ShowUpdateMessage(UpdateMessageIcon::Information, text, UpdateMessageButtons::YesNo)) {
+        if (ShowUpdateMessage(UpdateMessageIcon::Information, text, UpdateMessageButtons::YesNoDefaultNo)) {
             if (ServicePackDownload(appPath, QStringLiteral("Latest revision of the Service Pack version SP"),
                                     &installRevision)
                 == Step::Failed) {

@@ -65,7 +65,7 @@ bool frmDatabaseEdit::askReplaceContents(QTreeWidgetItem *node, qint32 machineId
     const QString question = node->text(0) + QLatin1Char(' ') + DatabaseEditMsg("has already hierarchy", 628)
         + QStringLiteral("!\r\n\r\n") + DatabaseEditMsg("Do you really want to replace the existing contents", 629)
         + QLatin1Char('?');
-    return AskYesNo(question, ProgramTitle(), QuestionIcon::Warning, false);
+    return AskYesNo(question, ProgramTitle(), QuestionIcon::Warning, true);
 }
 
 void frmDatabaseEdit::afterPaste(bool pasted, const QString &reason, const QString &done)

@@ -4,6 +4,7 @@
 #include "common/mainwindowstate.h"
 #include "common/messages.h"
 #include "common/ui/GCommonDialog.h"
+#include "common/ui/warning.h"
 #include "common/windowopener.h"
 #include "database/currentdatabase.h"
 #include "database/hierarchykeys.h"
@@ -326,8 +327,10 @@ void frmTemplate::cmdRename_Click()
         return;
     QString reason;
     if (!UpdateTemplateRecord(BazaDate, currentKey(), answer.Name, answer.Note, answer.Picture, &reason)) {
-        ShowMessage(TemplateMsg("Fatal error", 229) + QLatin1Char('.') + QStringLiteral("\r\n")
-                    + TemplateMsg("Template not renamed", 347) + QStringLiteral("\r\n") + reason);
+        ShowError(this,
+                  TemplateMsg("Fatal error", 229) + QLatin1Char('.') + QStringLiteral("\r\n")
+                      + TemplateMsg("Template not renamed", 347) + QStringLiteral("\r\n") + reason,
+                  TemplateMsg("Error", 227));
         return;
     }
     FillTemplateList();

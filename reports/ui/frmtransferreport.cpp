@@ -129,7 +129,7 @@ frmTransferReport::frmTransferReport(QWidget *owner)
     connect(ListView1, &QTreeWidget::currentItemChanged, this, [this] { UpdateButtons(); });
 
     AskYesNo = [this](const QString &text, const QString &title) {
-        return QMessageBox::question(this, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        return QMessageBox::question(this, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
             == QMessageBox::Yes;
     };
     // The date columns share the list's width: it gets its laid-out size first.

@@ -163,8 +163,8 @@ bool MachineSelectionPanel::AddMachineNode(QTreeWidgetItem *node)
     if (!key.startsWith(QLatin1Char('M')) || node->parent() == nullptr || node->parent()->parent() == nullptr)
         return false;
     if (Keys().contains(key)) {
-        ShowWarning(qobject_cast<QWidget *>(parent()),
-                    GetMessageText(QStringLiteral("This machine is already in list"), 390) + QStringLiteral(" !"));
+        ShowPlainMessage(qobject_cast<QWidget *>(parent()),
+                         GetMessageText(QStringLiteral("This machine is already in list"), 390) + QStringLiteral(" !"));
         return false;
     }
     const QString text = node->parent()->parent()->text(0) + QLatin1Char('\\') + node->parent()->text(0)

@@ -334,15 +334,17 @@ const std::vector<BoxHelper> &BoxHelpers()
                  return std::nullopt;
              return Fixed(ReadIcon(args[2].text), QStringLiteral("main"));
          }},
-        // app/modftp.h: (icon, text[, buttons[, title]]) over the active window,
-        // No the default of Yes/No.
+        // app/modftp.h: (icon, text[, buttons[, title]]) over the active window.
         {QStringLiteral("ShowUpdateMessage"), QString(), QStringLiteral("app/modftp.cpp"),
          [](const std::vector<Argument> &args, const QtDefaults &) -> std::optional<Box> {
              if (args.size() < 2 || args.size() > 4)
                  return std::nullopt;
-             if (Arg(args, 2).endsWith(QLatin1String("::YesNo")))
+             if (Arg(args, 2).endsWith(QLatin1String("::YesNoDefaultNo")))
                  return Fixed(ReadIcon(args[0].text), QStringLiteral("window"), QStringLiteral("Yes+No"),
                               QStringLiteral("No"));
+             if (Arg(args, 2).endsWith(QLatin1String("::YesNo")))
+                 return Fixed(ReadIcon(args[0].text), QStringLiteral("window"), QStringLiteral("Yes+No"),
+                              QStringLiteral("Yes"));
              if (args.size() > 2 && !Arg(args, 2).endsWith(QLatin1String("::Ok")))
                  return Fixed(QString(), QStringLiteral("window"), QString(), QString());
              return Fixed(ReadIcon(args[0].text), QStringLiteral("window"));
@@ -454,9 +456,12 @@ std::vector<BoxCall> ReadBoxCalls(const QString &source, const QString &path, co
             return;
         calls.push_back({LineAt(source, at), box});
     };
-    auto qtDefault = [&qt](const std::map<QString, QString> &of, const QString &buttons) {
-        const auto it = of.find(buttons);
-        return it != of.end() ? it->second : QString();
+    auto qtDefault = [&qt](const std::map<QString, QString> &of, Box &box) {
+        const auto it = of.find(box.buttons);
+        if (it != of.end())
+            box.defaultButton = it->second;
+        else
+            box.problem = QStringLiteral("Qt's default of %1 was not measured (MeasureQtDefaults)").arg(box.buttons);
     };
 
     // QMessageBox::warning(owner, title, text[, buttons[, default]]) and kin.
@@ -493,8 +498,8 @@ std::vector<BoxCall> ReadBoxCalls(const QString &source, const QString &path, co
             else if (box.defaultButton.isEmpty() || box.defaultButton.contains(QLatin1Char('+')))
                 box.problem = QStringLiteral("its default button cannot be read");
         }
-        if (box.problem.isEmpty() && box.defaultButton.isEmpty())
-            box.defaultButton = qtDefault(qt.ofStatic, box.buttons);
+        if (box.problem.isEmpty() && box.defaultButton.isEmpty() && !box.buttons.isEmpty())
+            qtDefault(qt.ofStatic, box);
         found.push_back({m.capturedStart(0), box});
     }
 
@@ -555,8 +560,8 @@ std::vector<BoxCall> ReadBoxCalls(const QString &source, const QString &path, co
         }
         if (box.buttons == QLatin1String("none"))
             box.buttons = QStringLiteral("Ok"); // Qt adds an OK button to a box without buttons
-        if (box.problem.isEmpty() && box.defaultButton.isEmpty())
-            box.defaultButton = qtDefault(qt.ofConstructor, box.buttons);
+        if (box.problem.isEmpty() && box.defaultButton.isEmpty() && !box.buttons.isEmpty())
+            qtDefault(qt.ofConstructor, box);
         found.push_back({m.capturedStart(0), box});
     }
 
@@ -804,7 +809,7 @@ TEST(MessageBoxScan, ReadsTheBoxesOfTheCodesShapes)
             if (failed) ShowWarning(this, text); else ShowPlainMessage(this, text);
             ShowPlainMessage(this, R"(raw "text")");
             ShowDbMessage(ProgramTitle(), msg("Database", 11), DbMessageIcon::Critical);
-            ShowUpdateMessage(UpdateMessageIcon::Question, text, UpdateMessageButtons::YesNo);
+            ShowUpdateMessage(UpdateMessageIcon::Question, text, UpdateMessageButtons::YesNoDefaultNo);
             ShowUpdateMessage(UpdateMessageIcon::Exclamation, text);
             QMessageBox odd(icon, t, text, QMessageBox::Ok, this);
             QMessageBox custom(QMessageBox::Warning, t, text, QMessageBox::NoButton, this);
@@ -819,7 +824,8 @@ TEST(MessageBoxScan, ReadsTheBoxesOfTheCodesShapes)
     const std::vector<QString> expected{
         QStringLiteral("7 12\twarning\tOk\tOk\twindow"),
         QStringLiteral("8 0\tquestion\tYes+No\tNo\tmain"),
-        QStringLiteral("10 -\tcritical\tOk+Cancel\t\tscreen"), // a set whose default Qt was not asked
+        QStringLiteral("10 -\tcritical\tOk+Cancel\t\tscreen / Qt's default of Ok+Cancel was not measured "
+                       "(MeasureQtDefaults)"),
         QStringLiteral("11 77\tcritical\tYes+No\tNo\twindow"),
         QStringLiteral("15 8\tinformation\tYes+No\tNo\tscreen"), // the constructor's Qt default
         QStringLiteral("21 -\tquestion\tYes+No\tNo\twindow"),

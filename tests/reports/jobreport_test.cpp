@@ -1,8 +1,10 @@
 #include "reportwindowsfixture.h"
 
+#include "messageboxes.h"
 #include "pdfpages.h"
 
 #include "common/machinewindowsync.h"
+#include "common/messages.h"
 #include "common/rtf.h"
 #include "database/machinenotes.h"
 #include "database/machinedescription.h"
@@ -141,6 +143,27 @@ TEST_F(JobReport, HistoryAndDescriptionReports)
     const ReportAssemblyOutcome gone = AssembleDescriptionReport(db(), buffer, Rtf(QStringLiteral("HEAD")), 9999);
     EXPECT_FALSE(gone.Ok());
     EXPECT_TRUE(buffer.toPlainText().startsWith(QStringLiteral("HEAD")));
+}
+
+// The duplicate is told in a plain box over the report window: the program
+// title, the text and an OK button, no icon.
+TEST_F(JobReport, ADuplicateMachineIsToldInAPlainOkBoxOverItsWindow)
+{
+    SetWarningHook({}); // the boxes themselves (the fixture's tear-down clears it too)
+    frmJobReport window;
+    MachineSelectionPanel &p = *window.Selection;
+    QTreeWidgetItem *pump = MachineNode(p.tvTreeView, plant, a);
+    ASSERT_TRUE(p.AddMachineNode(pump));
+    AnsweredMessageBoxes boxes;
+    EXPECT_FALSE(p.AddMachineNode(pump));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    const AnsweredMessageBoxes::Shown &box = boxes.shown.front();
+    EXPECT_EQ(box.Text, QStringLiteral("This machine is already in list !"));
+    EXPECT_EQ(box.Title, ProgramTitle());
+    EXPECT_EQ(box.Icon, QMessageBox::NoIcon);
+    EXPECT_EQ(box.Buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    EXPECT_EQ(box.Owner, &window);
+    EXPECT_EQ(p.Count(), 1);
 }
 
 TEST_F(JobReport, ListAddsRefusesDuplicatesAndIgnoresPlants)

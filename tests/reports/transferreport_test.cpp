@@ -1,5 +1,7 @@
 #include "reportwindowsfixture.h"
 
+#include "messageboxes.h"
+
 #include "common/types.h"
 #include "common/ui/frmP.h"
 #include "common/ui/picturebox.h"
@@ -238,6 +240,25 @@ TEST_F(TransferReport, EraseNegatesTheWholeBatchInOneTransaction)
     db().Close();
     EXPECT_EQ(Sqlite(path, QStringLiteral("SELECT count(*) FROM Data WHERE TransDate > 0")), QStringLiteral("1"));
     ASSERT_TRUE(db().OpenSqlite(path));
+}
+
+// The remove question as the window asks it: Yes and No with the question
+// icon over the window, Yes the default (Enter removes); No removes nothing.
+TEST_F(TransferReport, TheRemoveQuestionHasYesAsItsDefault)
+{
+    frmTransferReport window;
+    ASSERT_EQ(window.ListView1->topLevelItemCount(), 2);
+    AnsweredMessageBoxes boxes(QMessageBox::No);
+    window.mnuDelete_Click();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    const AnsweredMessageBoxes::Shown &box = boxes.shown.front();
+    EXPECT_EQ(box.Text, QStringLiteral("Do you really want to remove this report?"));
+    EXPECT_EQ(box.Title, QStringLiteral("Transfer Report"));
+    EXPECT_EQ(box.Icon, QMessageBox::Question);
+    EXPECT_EQ(box.Buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(box.Default, QMessageBox::Yes);
+    EXPECT_EQ(box.Owner, &window);
+    EXPECT_EQ(window.ListView1->topLevelItemCount(), 2);
 }
 
 TEST_F(TransferReport, WindowListsPreviewsAndErases)
