@@ -414,22 +414,34 @@ struct BoxCall
 bool StartsCall(const QString &masked, qsizetype at)
 {
     // A call, not a declaration or definition: what stands before the name
-    // is an operator, a bracket or a keyword ("return", "else"), not a type.
+    // (past its qualifiers, "ns::") is an operator, a bracket, a member
+    // access or a keyword ("return", "else"), not a type.
+    auto isWord = [&masked](qsizetype i) { return masked[i].isLetterOrNumber() || masked[i] == QLatin1Char('_'); };
     qsizetype k = at - 1;
-    while (k >= 0 && masked[k].isSpace())
-        --k;
+    for (;;) {
+        while (k >= 0 && masked[k].isSpace())
+            --k;
+        if (k < 1 || masked[k] != QLatin1Char(':') || masked[k - 1] != QLatin1Char(':'))
+            break;
+        k -= 2;
+        while (k >= 0 && masked[k].isSpace())
+            --k;
+        while (k >= 0 && isWord(k))
+            --k;
+    }
     if (k < 0)
         return true;
     const QChar c = masked[k];
-    if (c.isLetterOrNumber() || c == QLatin1Char('_')) {
+    if (isWord(k)) {
         qsizetype s = k;
-        while (s > 0 && (masked[s - 1].isLetterOrNumber() || masked[s - 1] == QLatin1Char('_')))
+        while (s > 0 && isWord(s - 1))
             --s;
         static const QStringList keywords{QStringLiteral("return"), QStringLiteral("else"), QStringLiteral("do")};
         return keywords.contains(masked.mid(s, k - s + 1));
     }
-    return c != QLatin1Char('*') && c != QLatin1Char('&') && c != QLatin1Char('~') && c != QLatin1Char('.')
-           && c != QLatin1Char('>') && c != QLatin1Char(':');
+    if (c == QLatin1Char('>'))
+        return k > 0 && masked[k - 1] == QLatin1Char('-'); // "->", not a template's type
+    return c != QLatin1Char('*') && c != QLatin1Char('&') && c != QLatin1Char('~');
 }
 
 // Every message box the source text opens, in source order. `path` is the
@@ -483,11 +495,7 @@ std::vector<BoxCall> ReadBoxCalls(const QString &source, const QString &path, co
         const auto m = it.next();
         const std::vector<Argument> args = ArgumentsAt(source, masked, m.capturedEnd(0) - 1, nullptr);
         Box box;
-        const QString kind = m.captured(1);
-        box.icon = kind == QLatin1String("warning") ? QStringLiteral("warning")
-            : kind == QLatin1String("information")  ? QStringLiteral("information")
-            : kind == QLatin1String("question")     ? QStringLiteral("question")
-                                                    : QStringLiteral("critical");
+        box.icon = m.captured(1); // the function's name is the icon's
         box.owner = ReadOwner(Arg(args, 0));
         box.message = FirstMessage(Arg(args, 2), context);
         box.buttons = args.size() > 3 ? ReadButtons(args[3].text) : QStringLiteral("Ok");
@@ -726,7 +734,8 @@ void Compare(const QString &file, const std::vector<BoxCall> &calls, const std::
     auto callPlace = [&file](const BoxCall &c) { return file + QLatin1Char(':') + QString::number(c.line); };
     auto noRow = [&](const BoxCall &c) {
         failures << callPlace(c) + QStringLiteral(": box without its row (reads ") + file + QLatin1Char('\t')
-                        + Values(c.box.message, c.box) + QLatin1Char(')');
+                        + Values(c.box.message, c.box) + QLatin1Char(')')
+                    + (c.box.problem.isEmpty() ? QString() : QStringLiteral("; ") + c.box.problem);
     };
     auto noCall = [&](const Row *r) {
         failures << r->table + QStringLiteral(": row without its call in ") + file + QStringLiteral(" (message ")
@@ -783,7 +792,7 @@ TEST(MessageBoxScan, ReadsTheBoxesOfTheCodesShapes)
         // QMessageBox::warning(this, title, GetMessageText(QStringLiteral("commented"), 901));
         constexpr qint32 kSaved = 77;
         auto msg = [](const char *english, qint32 number) { return GetMessageText(QLatin1String(english), number); };
-        void ShowWarning(QWidget *parent, const QString &text);
+        void ShowWarning(QWidget *parent, const QString &text); void Window::ShowError(QWidget *w, const QString &t, int) {}
         void f() {
             QMessageBox::warning(this, ProgramTitle(), GetMessageText(QStringLiteral("Plain"), 12));
             if (QMessageBox::question(MainWindow(), msg("Title", 5), msg("Own", 0) + msg("Second", 6),
@@ -814,6 +823,7 @@ TEST(MessageBoxScan, ReadsTheBoxesOfTheCodesShapes)
             QMessageBox odd(icon, t, text, QMessageBox::Ok, this);
             QMessageBox custom(QMessageBox::Warning, t, text, QMessageBox::NoButton, this);
             custom.addButton(QStringLiteral("Mine"), QMessageBox::AcceptRole);
+            ok ? ::ShowPlainMessage(this, a) : view->ShowWarning(this, b);
         }
     )cpp");
     const QtDefaults qt = FixedDefaults();
@@ -840,6 +850,8 @@ TEST(MessageBoxScan, ReadsTheBoxesOfTheCodesShapes)
         QStringLiteral("32 -\twarning\tOk\tOk\twindow"),
         QStringLiteral("33 -\t\tOk\tOk\twindow / its icon cannot be read"),
         QStringLiteral("34 -\twarning\tOk\t\twindow / it has buttons of its own"),
+        QStringLiteral("36 -\tnone\tOk\tOk\twindow"),
+        QStringLiteral("36 -\twarning\tOk\tOk\twindow"),
     };
     EXPECT_EQ(got, expected);
 }
