@@ -8,6 +8,7 @@
 #include "routes/ui/routelist.h"
 #include "databasecontent.h"
 #include "fulldisk.h"
+#include "windowbox.h"
 #include "shippedmessages.h"
 #include "simulatedbrisel.h"
 #include "tests/database/measurement_fixture.h"
@@ -78,6 +79,7 @@ protected:
             questions << text;
             return true;
         };
+        window->Services.AskYesByDefault = window->Services.AskYesNo;
         window->ShowReport = [this](const QString &report, const QString &, bool) {
             reports << report;
             return QStringLiteral("OK");
@@ -169,6 +171,47 @@ TEST_F(BriselWindow, DownloadUploadAndClosing)
     EXPECT_EQ(stale, 1);
 }
 
+// The window's two questions are its own boxes over it, with the question
+// icon and Yes and No: before a download over the meter's measured route
+// Enter takes Yes, before an upload of another database's route No. No
+// leaves the meter and the database as they were.
+TEST_F(BriselWindow, ItsQuestionsTakeTheirOwnDefaultAnswer)
+{
+    window->Load();
+    const BriselWindowServices own = DefaultBriselWindowServices(window.get());
+    window->Services.AskYesNo = own.AskYesNo;
+    window->Services.AskYesByDefault = own.AskYesByDefault;
+    struct Case
+    {
+        const char *what;
+        std::function<void()> act;
+        WindowBox box;
+    };
+    const Case cases[] = {
+        {"a download over the measured route",
+         [this] { window->TransferROUTE2JX(route, QStringLiteral("Weekly")); },
+         {"Old Brisel route measurements will be deleted!", QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
+          QMessageBox::Yes}},
+        {"an upload of another database's route",
+         [this] {
+             CurrentDatabase.RegisterID = 8;
+             window->cmdUnLoad->click();
+             CurrentDatabase.RegisterID = 7;
+         },
+         {"This route seems not to be for this database.", QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
+          QMessageBox::No}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        AnsweredMessageBoxes boxes(QMessageBox::No);
+        c.act();
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        ExpectWindowBox(boxes.shown[0], c.box, window.get());
+    }
+    EXPECT_TRUE(reports.isEmpty()) << reports.join(u'|').toStdString();
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Data WHERE DirectionID = ?"), {direction}), 0);
+}
+
 // Message 359 reads "Value" in the manual-entry lists; the busy transfer keeps
 // its own text with the shipped table in English.
 TEST_F(BriselWindow, TheBusyStatusSaysHowToAbort)
@@ -177,7 +220,7 @@ TEST_F(BriselWindow, TheBusyStatusSaysHowToAbort)
     ASSERT_TRUE(messages.Loaded());
     window->Load();
     QString busy, hint;
-    window->Services.AskYesNo = [&](const QString &) {
+    window->Services.AskYesByDefault = [&](const QString &) {
         busy = window->StatusText();
         hint = window->StatusPanel2->text();
         return false;
@@ -281,7 +324,7 @@ TEST_F(BriselWindow, EscapeIsNoticedWhileTheRouteIsReadAndTheBarShowsTheReading)
     EXPECT_TRUE(drawn(bar(0.5, QStringLiteral("Sending route definition to BRISEL"))));
 
     // The key comes when the question before the download has been answered.
-    window->Services.AskYesNo = [this](const QString &) {
+    window->Services.AskYesByDefault = [this](const QString &) {
         QCoreApplication::postEvent(window->lvListRoute, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
         return true;
     };

@@ -16,6 +16,7 @@
 #include "transferfixture.h"
 #include "windowfakes.h"
 #include "focuswalk.h"
+#include "messageboxes.h"
 
 #include <QMenu>
 #include <QMessageBox>
@@ -668,28 +669,22 @@ TEST_F(FileTransferWindow, OpenViewersFollowASelectionOfTheirKind)
     EXPECT_FALSE(QMSpectruOpen);
 }
 
-// Delete asks with the program's own box: "Delete this measurement?" with
-// the exclamation mark, Yes and No; No keeps the record in the list and file.
+// Delete asks with the program's own box over the window: "Delete this
+// measurement?" with the exclamation mark, Yes and No, Enter taking Yes; No
+// keeps the record in the list and file.
 TEST_F(FileTransferWindow, DeleteAsksWithTheExclamationMarkAndNoKeepsTheRecord)
 {
     frmFileTransfer w(nullptr, &db);
     w.show();
     ASSERT_EQ(w.lvListView->topLevelItemCount(), 5);
-    QString asked;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QMessageBox::StandardButtons buttons;
-    QTimer::singleShot(0, [&] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            asked = box->text();
-            icon = box->icon();
-            buttons = box->standardButtons();
-            QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
-        }
-    });
+    AnsweredMessageBoxes boxes(QMessageBox::No);
     QTest::mouseClick(w.cmdDelete, Qt::LeftButton);
-    EXPECT_EQ(asked, QStringLiteral("Delete this measurement?"));
-    EXPECT_EQ(icon, QMessageBox::Warning);
-    EXPECT_EQ(buttons, QMessageBox::Yes | QMessageBox::No);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].Text, QStringLiteral("Delete this measurement?"));
+    EXPECT_EQ(boxes.shown[0].Icon, QMessageBox::Warning);
+    EXPECT_EQ(boxes.shown[0].Buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(boxes.shown[0].Default, QMessageBox::Yes);
+    EXPECT_EQ(boxes.shown[0].Owner, &w);
     EXPECT_EQ(w.lvListView->topLevelItemCount(), 5);
     DbConnection tr3;
     ASSERT_TRUE(tr3.OpenSqlite(file));

@@ -224,15 +224,19 @@ TEST_F(TransferWindow, ASpectrumNotStoredIsReportedByNameStaysOnTheInstrumentAnd
     cut.chop(400);
     SimulatedPendix::SetWordCount(cut, qint32(cut.size() / 4 - 3));
     pendix.AddFile('F', QStringLiteral("CUT 2010-01-02 00:00:00"), cut);
+    // Each told in the window's own box over it, with OK alone: the spectrum
+    // not stored under the exclamation mark, the wrong data without an icon.
     struct Case
     {
         const char *line;
         const char *message;
+        QMessageBox::Icon icon;
     };
     const Case cases[] = {
-        {"ZERO 2010-01-01 00:00:00", "ZERO"},
-        {"CUT 2010-01-02 00:00:00", "Wrong data coming from Pendix"},
+        {"ZERO 2010-01-01 00:00:00", "ZERO", QMessageBox::Warning},
+        {"CUT 2010-01-02 00:00:00", "Wrong data coming from Pendix", QMessageBox::NoIcon},
     };
+    SetWarningHook({});
     frmTransPX &w = Connected();
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
@@ -240,15 +244,19 @@ TEST_F(TransferWindow, ASpectrumNotStoredIsReportedByNameStaysOnTheInstrumentAnd
     ASSERT_NE(Select(w, QStringLiteral("D%1").arg(direction)), nullptr);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.line);
-        warnings.clear();
+        AnsweredMessageBoxes boxes;
         const QString key = QStringLiteral("MU") + QString::fromLatin1(c.line);
         w.ListView1->setCurrentItem(w.FindRow(key));
         w.CheckButtonTransfer();
         ASSERT_TRUE(w.cmdTransfer->isEnabled());
         QTest::mouseClick(w.cmdTransfer, Qt::LeftButton);
         EXPECT_EQ(w.PXSpectraStored, 0);
-        ASSERT_EQ(warnings.size(), 1);
-        EXPECT_TRUE(warnings.last().contains(QString::fromLatin1(c.message))) << warnings.last().toStdString();
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        const AnsweredMessageBoxes::Shown &box = boxes.shown[0];
+        EXPECT_TRUE(box.Text.contains(QString::fromLatin1(c.message))) << box.Text.toStdString();
+        EXPECT_EQ(box.Icon, c.icon);
+        EXPECT_EQ(box.Buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        EXPECT_EQ(box.Owner, &w);
         EXPECT_TRUE(pendix.Lines('F').contains(QString::fromLatin1(c.line)));
         EXPECT_TRUE(frmTransPX::RowTag(w.FindRow(key)).isEmpty());
         // The file has arrived: Delete is offered for it again.

@@ -101,6 +101,7 @@ protected:
     {
         auto w = std::make_unique<frmVADIZO8TransferRoute>(nullptr, volumes);
         Replace(*w);
+        w->AskYesByDefault = w->AskYesNo;
         w->ShowWarning = [this](const QString &m) { messages << m; };
         w->AskName = [this](const QString &) { return newName; };
         w->ShowRouteInformation = [this](const QString &p) { shownFiles << p; };

@@ -426,8 +426,11 @@ TEST_F(K8Windows, BalancingFilesAreStoredUnderTheBusyPointerAndNeverOverASoundRe
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
     transfer(1);
-    ASSERT_EQ(boxes.shown.size(), 1u); // the overwrite question
+    ASSERT_EQ(boxes.shown.size(), 1u); // the overwrite question: Enter takes Yes
     EXPECT_EQ(boxes.shown[0].Icon, QMessageBox::Warning);
+    EXPECT_EQ(boxes.shown[0].Buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(boxes.shown[0].Default, QMessageBox::Yes);
+    EXPECT_EQ(boxes.shown[0].Owner, w.get());
     EXPECT_EQ(*ReadBalancingData(db, machine, day, found), sound + QByteArray(1, '\0'));
 
     transfer(0);
@@ -458,9 +461,10 @@ TEST_F(K8Windows, DeleteAsksAndRemovesBothRowsOfAFile)
     EXPECT_EQ(questions.size(), 2);
 }
 
-// The delete question and its failure in the window's own boxes: the
-// question icon with Yes and No; a file gone from the card meanwhile gives
-// the critical message of its two lines and "!", nothing more.
+// The delete question and its failure in the window's own boxes, over the
+// window: the question icon with Yes and No, Enter taking Yes; a file gone
+// from the card meanwhile gives the critical message of its two lines and
+// "!", nothing more.
 TEST_F(K8Windows, DeleteAsksUnderTheQuestionIconAndAFailureSaysItsTwoLines)
 {
     AddCard(QStringLiteral("VADIZO8"));
@@ -477,9 +481,13 @@ TEST_F(K8Windows, DeleteAsksUnderTheQuestionIconAndAFailureSaysItsTwoLines)
     EXPECT_EQ(boxes.shown[0].Text, QStringLiteral("Do you really want to delete this file?"));
     EXPECT_EQ(boxes.shown[0].Icon, QMessageBox::Question);
     EXPECT_EQ(boxes.shown[0].Buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(boxes.shown[0].Default, QMessageBox::Yes);
     EXPECT_EQ(boxes.shown[1].Text, QStringLiteral("Error during deletion\r\nCheck connection and try again!"));
     EXPECT_EQ(boxes.shown[1].Icon, QMessageBox::Critical);
     EXPECT_EQ(boxes.shown[1].Buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    EXPECT_EQ(boxes.shown[1].Default, QMessageBox::Ok);
+    for (const AnsweredMessageBoxes::Shown &box : boxes.shown)
+        EXPECT_EQ(box.Owner, w.get());
     EXPECT_EQ(w->ListView1->topLevelItemCount(), 0);
 }
 

@@ -18,6 +18,7 @@
 #include "measurementfilegenerator.h"
 #include "reports/reportdocument.h"
 #include "tests/database/measurement_fixture.h"
+#include "windowbox.h"
 #include "windowfakes.h"
 
 #include <QApplication>
@@ -396,14 +397,24 @@ TEST_F(K9MeasurementWindows, TheBalancingWindowListsPrintsAndDeletesTheMarkOnly)
     EXPECT_EQ(printing.shown, 1);
     EXPECT_FALSE(printing.document.TextDocument().toPlainText().isEmpty());
 
-    w.AskYesNo = [](const QString &) { return true; };
-    w.cmdDelete->click();
+    {
+        // The delete question in the window's own box over it: the warning
+        // icon, Yes and No, Enter taking Yes.
+        AnsweredMessageBoxes boxes(QMessageBox::Yes);
+        w.cmdDelete->click();
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        ExpectWindowBox(boxes.shown[0],
+                        {"Delete this measurement?", QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No,
+                         QMessageBox::Yes},
+                        &w);
+    }
     ASSERT_EQ(w.ListView1->topLevelItemCount(), 1);
     EXPECT_EQ(frmK8BalancingReport::RowDay(w.ListView1->topLevelItem(0)), 46001);
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM NotePad WHERE MachineID = ? AND IsBalancing = 0 AND "
                                    "LENGTH(BalancingData) > 0"),
                     {machine}),
               1);
+    w.AskYesNo = [](const QString &) { return true; };
     w.cmdDelete->click();
     EXPECT_EQ(w.ListView1->topLevelItemCount(), 0);
     EXPECT_FALSE(w.cmdPrint->isEnabled());

@@ -25,6 +25,7 @@
 #include "filemode.h"
 #include "foldervolumes.h"
 #include "k9routefixture.h"
+#include "windowbox.h"
 #include "routecollector.h"
 #include "windowfakes.h"
 
@@ -234,6 +235,58 @@ TEST_F(K9Windows, FilesOfAnotherDatabaseAskAndDamagedFilesAreNamed)
     EXPECT_TRUE(alarmSteps.isEmpty());
 }
 
+// The route file window's own boxes over it: its two questions take Yes
+// with Enter, a damaged file is told under the stop icon with OK alone.
+TEST_F(K9Windows, TheRouteFileWindowsBoxesShowTheirIconButtonsAndDefault)
+{
+    frmVOVIZE9TransferFile w;
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    w.Dialogs = &dialogs;
+    w.ShowReport = [this](const QString &r) { reports << r; };
+    w.ShowUnloadInformation = [this](const QStringList &) { informationShown = true; };
+    w.Reports = &transferReports;
+    w.Alarms.MarkAlarmStatusStale = [] {};
+    w.Alarms.RefreshAlarmStatusBand = [] {};
+    w.Load();
+    const QString path = folder + QStringLiteral("/R.qmr");
+    dialogs.Answer = [&](const FileDialogRequest &) { return path; };
+    w.CmdLoad_Click();
+    ASSERT_EQ(reports.size(), 1);
+    struct Case
+    {
+        const char *what;
+        std::function<void()> before;
+        WindowBox box; // the last box of the unload
+    };
+    const Case cases[] = {
+        {"a file to download", [] {},
+         {"File to download:", QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes}},
+        {"a file of another database", [] { CurrentDatabase.RegisterID = 78; },
+         {"This route seems not to be for this database.", QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
+          QMessageBox::Yes}},
+        {"a damaged file",
+         [&path] {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             file.seek(20);
+             file.write("x");
+         },
+         {"Error opening file ", QMessageBox::Critical, QMessageBox::Ok, QMessageBox::Ok}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.before();
+        AnsweredMessageBoxes boxes(QMessageBox::No);
+        w.cmdUnLoad_Click();
+        CurrentDatabase.RegisterID = 77;
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        ExpectWindowBox(boxes.shown[0], c.box, &w);
+    }
+    EXPECT_FALSE(informationShown);
+    RouteUnloadStatistics = {};
+    w.close();
+}
+
 // A file belongs to the open database by its register number and its name
 // (offsets 12 and 16): the first database of every installation is number 1,
 // so another installation's file carries the same number under another name.
@@ -363,6 +416,7 @@ protected:
             questions << q;
             return answer;
         };
+        w->AskYesByDefault = w->AskYesNo;
         w->ShowMessage = [this](const QString &m) { messages << m; };
         w->ShowWarning = [this](const QString &m) { messages << m; };
         w->ShowReport = [this](const QString &r) { reports << r; };
@@ -819,6 +873,67 @@ TEST_F(K9CardWindow, TheOverwriteQuestionDefaultsToNoAndTheShortenedNameWarns)
     EXPECT_EQ(boxes.shown[2].Default, QMessageBox::No);
     EXPECT_EQ(RouteTestReadAll(path), measured);
     EXPECT_EQ(reports.size(), 1);
+    w.close();
+}
+
+// Each box of the card window as the window shows it over itself: its
+// icon, its buttons and the button Enter takes. The questions that keep the
+// card as it is by default are only the overwrite question; deleting and
+// unloading a file of another database take Yes with Enter.
+TEST_F(K9CardWindow, EachBoxShowsItsIconButtonsAndDefaultOverTheWindow)
+{
+    frmVOVIZE9TransferRoute w(nullptr, volumes);
+    w.ShowReport = [this](const QString &r) { reports << r; };
+    w.ShowUnloadInformation = [this](const QStringList &) { informationShown = true; };
+    w.Alarms.MarkAlarmStatusStale = [] {};
+    w.Alarms.RefreshAlarmStatusBand = [] {};
+    w.show();
+    w.Load();
+    const QString path = root + QStringLiteral("ROUTE/MORNI~ND.QMR");
+    struct Case
+    {
+        const char *what;
+        std::function<void()> act;
+        QMessageBox::StandardButton answer;
+        WindowBox box; // the last box the step shows
+    };
+    const auto click = [](QAbstractButton *b) { return [b] { QTest::mouseClick(b, Qt::LeftButton); }; };
+    const Case cases[] = {
+        {"the route name shortened", click(w.CmdLoad), QMessageBox::Ok,
+         {"Route name too long!", QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok}},
+        {"the file already on the card", click(w.CmdLoad), QMessageBox::No,
+         {"Route file MORNI~ND.QMR exist!", QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No}},
+        {"a check without wrong records", click(w.cmdCheckRoute), QMessageBox::Ok,
+         {"Route file:", QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok}},
+        {"the delete question", click(w.cmdDelete), QMessageBox::No,
+         {"Do you really want to delete this route?", QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
+          QMessageBox::Yes}},
+        {"a file of another database",
+         [&] {
+             CurrentDatabase.RegisterID = 78;
+             w.ShowFileList(w.RouteFolder());
+             QTest::mouseClick(w.cmdUnLoad, Qt::LeftButton);
+             CurrentDatabase.RegisterID = 77;
+         },
+         QMessageBox::No,
+         {"This route seems not to be for this database.", QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
+          QMessageBox::Yes}},
+        {"a deletion that fails",
+         [&] {
+             w.ShowFileList(w.RouteFolder());
+             ASSERT_TRUE(QFile::remove(path)); // the card changed meanwhile
+             QTest::mouseClick(w.cmdDelete, Qt::LeftButton);
+         },
+         QMessageBox::Yes, {"Error during deletion", QMessageBox::Critical, QMessageBox::Ok, QMessageBox::Ok}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        AnsweredMessageBoxes boxes(c.answer);
+        c.act();
+        ASSERT_FALSE(boxes.shown.empty());
+        ExpectWindowBox(boxes.shown.back(), c.box, &w);
+    }
+    EXPECT_FALSE(informationShown);
     w.close();
 }
 

@@ -17,7 +17,7 @@
 #include "instruments/lumex/ui/frmTransferLXCardRoute.h"
 #include "lumexcardgenerator.h"
 #include "lumexcardfixture.h"
-#include "messageboxes.h"
+#include "windowbox.h"
 #include "windowfakes.h"
 
 #include <QApplication>
@@ -420,6 +420,70 @@ TEST_F(LumexCardWindow, DeletionReadsTheCardAgainAndClosingRunsTheAlarmSteps)
 // last, each after its temporary file is synced), then the card opened and
 // the route deleted again: the card ends as one uninterrupted deletion
 // leaves it, with no temporary list beside the lists.
+// The window's questions and messages in its own boxes over it: each with
+// its icon, its buttons, the button Enter takes and, for the messages, the
+// title they carry.
+TEST_F(LumexCardWindow, ItsBoxesShowTheirIconsButtonsAndDefaults)
+{
+    auto w = std::make_unique<frmTransferLXCardRoute>(nullptr, volumes);
+    w->ChooseCard = [this](QString &p, QString &label) {
+        p = folder.path();
+        label = QStringLiteral("LXCARD");
+        return true;
+    };
+    w->ShowRouteInfo = [this](qint16 index) { infoShown << index; };
+    w->ShowTransferReport = [this](qint16 index) { reportShown << index; };
+    w->Alarms = alarms.Protocol();
+    w->Reports = &reports;
+    w->Load();
+    w->cmdSelect_Click();
+    ASSERT_EQ(Names(w->lvListRouteLX), (QStringList{QStringLiteral("Pump A"), QStringLiteral("Fan"), QStringLiteral("Mill")}));
+    const auto on = [&w](int row, void (frmTransferLXCardRoute::*click)()) {
+        return [&w, row, click] {
+            w->lvListRouteLX->setCurrentItem(w->lvListRouteLX->topLevelItem(row));
+            ((*w).*click)();
+        };
+    };
+    struct Case
+    {
+        const char *what;
+        std::function<void()> act;
+        QMessageBox::StandardButton answer;
+        const char *title; // of the last box of the step; nullptr: the program's
+        WindowBox box;
+    };
+    const Case cases[] = {
+        {"the delete question", on(0, &frmTransferLXCardRoute::cmdDelete_Click), QMessageBox::No, nullptr,
+         {"Delete route 'Pump A?", QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes}},
+        {"a route of another database", on(1, &frmTransferLXCardRoute::cmdUnLoad_Click), QMessageBox::No, nullptr,
+         {"This route seems not to be for this database.", QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
+          QMessageBox::Yes}},
+        {"a route deleted", on(0, &frmTransferLXCardRoute::cmdDelete_Click), QMessageBox::Yes, "Delete Route",
+         {"Route 'Pump A' deleted succesfully!", QMessageBox::Information, QMessageBox::Ok, QMessageBox::Ok}},
+        {"a route list that cannot be read",
+         [&] {
+             QFile list200(folder.filePath(QStringLiteral("ROUTELST/CONVERT.TBL")));
+             ASSERT_TRUE(list200.open(QIODevice::WriteOnly));
+             list200.write(QByteArray(200, 'L'));
+             list200.close();
+             w->cmdSelect_Click();
+         },
+         QMessageBox::Ok, "SD Card Error",
+         {"Unable to read the route list from SD Card!", QMessageBox::Critical, QMessageBox::Ok, QMessageBox::Ok}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        AnsweredMessageBoxes boxes(c.answer);
+        c.act();
+        ASSERT_FALSE(boxes.shown.empty());
+        ExpectWindowBox(boxes.shown.back(), c.box, w.get());
+        if (c.title) {
+            EXPECT_EQ(boxes.shown.back().Title, QString::fromLatin1(c.title));
+        }
+    }
+    EXPECT_TRUE(reportShown.isEmpty());
+}
+
 TEST_F(LumexCardWindow, ADeletionKilledBeforeAnyRenameIsCompletedByTheNextOne)
 {
     const QString card = folder.path();

@@ -4,6 +4,7 @@
 #include "instruments/lumex/ui/frmRouteTransfer.h"
 #include "instruments/lumex/ui/frmRouteTransferFile.h"
 #include "lumexroutefixture.h"
+#include "windowbox.h"
 #include "shippedmessages.h"
 #include "windowfakes.h"
 #include "focuswalk.h"
@@ -86,6 +87,19 @@ protected:
             return yes;
         };
         window->PrintTransferReport = [this](quint8, double, qint32) { closing.steps << QStringLiteral("report"); };
+        window->Closing = closing.Protocol(true);
+        return *window;
+    }
+    // The window with its own questions and messages.
+    frmRouteTransfer &OpenWithItsBoxes()
+    {
+        window = std::make_unique<frmRouteTransfer>();
+        window->ConnectWhenShown = false;
+        window->ShowReport = [this](const QString &report, const QString &, bool) {
+            reports << report;
+            return QStringLiteral("OK");
+        };
+        window->PrintTransferReport = [](quint8, double, qint32) {};
         window->Closing = closing.Protocol(true);
         return *window;
     }
@@ -572,6 +586,90 @@ TEST_F(LumexTransferWindow, ABalancerOnThePortIsNamedAndChangesNothingStored)
     }
 }
 
+// What the window tells on connecting, in its own boxes over it: a clock a
+// day off in an information box under the title "Warning", a balancer on
+// the port in a plain box with OK alone.
+TEST_F(LumexTransferWindow, ItsNoticesOnConnectingAreTheirOwnBoxes)
+{
+    SetWarningHook({});
+    QList<QByteArray> transducers;
+    for (int i = 0; i < 10; ++i)
+        transducers << QByteArray::number(i) + " 9 100 VOLT " + QByteArray::number(i);
+    const QByteArray dayOff = SimulatedLumex::InformationReply(
+        "LX 2.10 ***", 2048,
+        QDateTime::currentDateTime().addDays(-1).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")).toLatin1(),
+        transducers);
+    struct Case
+    {
+        const char *what;
+        QByteArray information; // the collector's answer to the information command
+        const char *text; // how the box begins
+        QMessageBox::Icon icon;
+        const char *title;
+    };
+    const Case cases[] = {
+        {"a clock a day off", dayOff, "Lumex has a different time than the computer\r\n", QMessageBox::Information,
+         "Warning"},
+        {"a balancer", "?", "Pendix (1.02.03)\r\n", QMessageBox::NoIcon, nullptr},
+    };
+    lumex.SetVersion("1.02.03\r\n");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        lumex.SetInformation(c.information);
+        OpenWithItsBoxes();
+        AnsweredMessageBoxes boxes;
+        window->ConectPX();
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        const AnsweredMessageBoxes::Shown &box = boxes.shown[0];
+        EXPECT_TRUE(box.Text.startsWith(QString::fromLatin1(c.text))) << box.Text.toStdString();
+        EXPECT_EQ(box.Icon, c.icon);
+        EXPECT_EQ(box.Buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        EXPECT_EQ(box.Owner, window.get());
+        if (c.title) {
+            EXPECT_EQ(box.Title, QString::fromLatin1(c.title));
+        }
+        window->TransferBusy = false;
+        window->Check1->setChecked(false);
+        window->reject();
+    }
+}
+
+// The window's two questions in its own boxes over it: the question icon,
+// Yes and No, Enter taking Yes; No leaves the collector and the database.
+TEST_F(LumexTransferWindow, ItsQuestionsTakeYesWithEnter)
+{
+    frmRouteTransfer &w = OpenWithItsBoxes();
+    w.ConectPX();
+    ASSERT_TRUE(w.Connected);
+    ASSERT_EQ(w.lvListLX->topLevelItemCount(), 2);
+    struct Case
+    {
+        const char *what;
+        int row;
+        void (frmRouteTransfer::*click)();
+        const char *text;
+    };
+    const Case cases[] = {
+        {"deleting a measured route", 0, &frmRouteTransfer::cmdDeleteRoute_Click, "This route contains measured spectra"},
+        {"unloading another database's route", 1, &frmRouteTransfer::cmdUnLoad_Click,
+         "This route seems not to be for this database."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        w.lvListLX->setCurrentItem(w.lvListLX->topLevelItem(c.row));
+        AnsweredMessageBoxes boxes(QMessageBox::No);
+        (w.*c.click)();
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        ExpectWindowBox(boxes.shown[0],
+                        {c.text, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes}, &w);
+    }
+    EXPECT_TRUE(lumex.Erased().isEmpty());
+    EXPECT_TRUE(reports.isEmpty());
+    w.TransferBusy = false;
+    w.Check1->setChecked(false);
+    w.reject();
+}
+
 // ---------------------------------------------------------------- the route transfer file
 
 namespace {
@@ -648,6 +746,30 @@ TEST_F(LumexFileWindow, RoutesOfTheFileAreListedAndOneIsUnloaded)
     w.cmdExit->click();
     EXPECT_TRUE(w.isHidden());
     EXPECT_EQ(closing.steps, (QStringList{QStringLiteral("stale"), QStringLiteral("band")}));
+}
+
+// The database question in the window's own box over it: the question
+// icon, Yes and No, Enter taking Yes; No transfers nothing.
+TEST_F(LumexFileWindow, TheDatabaseQuestionTakesYesWithEnter)
+{
+    frmRouteTransferFile w;
+    QStringList shown;
+    LumexClosingLog closing;
+    w.ShowReport = [&shown](const QString &report) { shown << report; };
+    w.Closing = closing.Protocol(true);
+    w.Check1->setChecked(false);
+    w.ChooseFile(file);
+    ASSERT_EQ(w.lvListLX->topLevelItemCount(), 3);
+    w.lvListLX->setCurrentItem(w.lvListLX->topLevelItem(1)); // another register
+    AnsweredMessageBoxes boxes(QMessageBox::No);
+    w.cmdTransfer_Click();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    ExpectWindowBox(boxes.shown[0],
+                    {"This route seems not to be for this database.", QMessageBox::Question,
+                     QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes},
+                    &w);
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_EQ(w.SpectraStored, 0);
 }
 
 // A damaged file is named and not taken: the list, the caption and the path

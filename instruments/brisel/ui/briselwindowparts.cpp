@@ -19,6 +19,11 @@ BriselWindowServices DefaultBriselWindowServices(QWidget *owner)
                                      QMessageBox::No)
             == QMessageBox::Yes;
     };
+    s.AskYesByDefault = [parent](const QString &text) {
+        return QMessageBox::question(parent, ProgramTitle(), text, QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::Yes)
+            == QMessageBox::Yes;
+    };
     s.PrintTransferReport = [](quint8 alarmKind, double transDate, qint32 rows) {
         if (TransferReports *reports = TheService<TransferReports>())
             reports->PrintTransferReport(alarmKind, transDate, rows);

@@ -16,6 +16,7 @@ struct BriselWindowServices
 {
     std::function<void(const QString &text)> ShowError;  // error box
     std::function<bool(const QString &text)> AskYesNo;   // question box, No the default
+    std::function<bool(const QString &text)> AskYesByDefault; // question box, Yes the default
     std::function<void(quint8 alarmKind, double transDate, qint32 rows)> PrintTransferReport;
     AlarmClosingProtocol Closing;
 };

@@ -421,7 +421,7 @@ void frmBRISELTRansfer::TransferROUTE2JX(qint32 routeId, const QString &routeNam
         return;
     }
     if (Meter.RouteDatabaseId != 0 && Meter.MeasuredCount != 0
-        && !Services.AskYesNo(Msg("Old Brisel route measurements will be deleted!", 9017) + QStringLiteral("\n\n")
+        && !Services.AskYesByDefault(Msg("Old Brisel route measurements will be deleted!", 9017) + QStringLiteral("\n\n")
                      + Msg("Would you like to proceed anyway?", 10035))) {
         ReadyState();
         return;

@@ -67,11 +67,13 @@ K8FileTransferWindow::K8FileTransferWindow(bool card, QWidget *parent) : QWidget
     Alarms = DefaultAlarmClosingProtocol([]() -> DbConnection & { return *CurrentDatabase.Connection; });
     Reports = TheService<TransferReports>();
     AskYesNo = [this](const QString &question) {
-        return QMessageBox::warning(this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No)
+        return QMessageBox::warning(this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No,
+                                    QMessageBox::Yes)
             == QMessageBox::Yes;
     };
     AskDelete = [this](const QString &question) {
-        return QMessageBox::question(this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No)
+        return QMessageBox::question(this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::Yes)
             == QMessageBox::Yes;
     };
     ShowMessage = [this](const QString &text) { QMessageBox::critical(this, windowTitle(), text); };

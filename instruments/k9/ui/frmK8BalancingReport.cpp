@@ -233,7 +233,8 @@ void frmK8BalancingReport::cmdDelete_Click()
         return;
     const QString question = Msg("Delete this measurement", 0) + QLatin1Char('?');
     const bool yes = AskYesNo ? AskYesNo(question)
-                              : QMessageBox::warning(this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No)
+                              : QMessageBox::warning(this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No,
+                                                     QMessageBox::Yes)
                                     == QMessageBox::Yes;
     if (!yes)
         return;

@@ -106,7 +106,9 @@ frmVOVIZE9TransferFile::frmVOVIZE9TransferFile(QWidget *parent, const RouteFileF
     connect(cmdExit, &QPushButton::clicked, this, [this] { UnloadWindow(this); });
 
     AskYesNo = [this](const QString &question) {
-        return QMessageBox::question(this, QCoreApplication::applicationName(), question) == QMessageBox::Yes;
+        return QMessageBox::question(this, QCoreApplication::applicationName(), question,
+                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+            == QMessageBox::Yes;
     };
     ShowMessage = [this](const QString &text) {
         QMessageBox::critical(this, QCoreApplication::applicationName(), text);

@@ -232,6 +232,11 @@ frmVOVIZE9TransferRoute::frmVOVIZE9TransferRoute(QWidget *parent, VolumeQueries 
                                      QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
             == QMessageBox::Yes;
     };
+    AskYesByDefault = [this](const QString &question) {
+        return QMessageBox::question(this, QCoreApplication::applicationName(), question,
+                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+            == QMessageBox::Yes;
+    };
     ShowMessage = [this](const QString &text) {
         QMessageBox::critical(this, QCoreApplication::applicationName(), text);
     };
@@ -613,7 +618,7 @@ void frmVOVIZE9TransferRoute::cmdUnLoad_Click()
     if (i < 0)
         return;
     // The listing read the header: a file of another database is asked for.
-    if (m_files[i].Check.Result == RouteFileCheck::OtherDatabase && !AskYesNo(OtherDatabaseRouteQuestion()))
+    if (m_files[i].Check.Result == RouteFileCheck::OtherDatabase && !AskYesByDefault(OtherDatabaseRouteQuestion()))
         return;
     // A file not checked yet is counted first, so that its row shows what it holds.
     if (m_files[i].Measured < 0 && CheckRoute(false) < 0)
@@ -671,7 +676,7 @@ void frmVOVIZE9TransferRoute::ShowRouteFile(int file)
 void frmVOVIZE9TransferRoute::cmdDelete_Click()
 {
     const int i = SelectedFile(true);
-    if (i < 0 || !AskYesNo(GetMessageText(QStringLiteral("Do you really want to delete this route"), 475)
+    if (i < 0 || !AskYesByDefault(GetMessageText(QStringLiteral("Do you really want to delete this route"), 475)
                            + QStringLiteral("?")))
         return;
     const WriteOutcome outcome = DeleteCardRouteFile(RouteFolder(), m_files[i].Name, Family());

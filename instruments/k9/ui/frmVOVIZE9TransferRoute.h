@@ -75,7 +75,8 @@ public:
 
     // What tests replace: questions, messages, the name dialog, reports, the
     // information window and the closing routines.
-    std::function<bool(const QString &question)> AskYesNo; // No is the default answer
+    std::function<bool(const QString &question)> AskYesNo; // No is the default answer (overwrite a card file)
+    std::function<bool(const QString &question)> AskYesByDefault; // Yes is the default answer (delete, other database)
     std::function<void(const QString &text)> ShowMessage;  // an error
     std::function<void(const QString &text)> ShowWarning;  // a name adjusted or taken, a file without errors
     std::function<void(const QString &report)> ShowReport;

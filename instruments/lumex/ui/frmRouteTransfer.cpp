@@ -10,6 +10,7 @@
 #include "common/types.h"
 #include "common/ui/keypreview.h"
 #include "common/ui/picturebox.h"
+#include "common/ui/warning.h"
 #include "common/usersettings.h"
 #include "common/windowopener.h"
 #include "database/currentdatabase.h"
@@ -241,7 +242,7 @@ frmRouteTransfer::frmRouteTransfer(QWidget *parent)
 
     AskYesNo = [this](const QString &text) {
         return QMessageBox::question(this, QApplication::applicationName(), text, QMessageBox::Yes | QMessageBox::No,
-                                     QMessageBox::No)
+                                     QMessageBox::Yes)
                == QMessageBox::Yes;
     };
     ShowMessage = [this](const QString &text) {
@@ -447,9 +448,9 @@ void frmRouteTransfer::ConectPX()
             cmdInfo->setEnabled(false);
             Image2->setEnabled(false);
             QString balancer;
-            if (m_link.GetPXVersion(balancer) && ShowMessage)
-                ShowMessage(LumexWindowMsg("Pendix", 46) + QStringLiteral(" (") + balancer.trimmed()
-                            + QStringLiteral(")\r\n") + LumexWindowMsg("Can't be used for route measurements", 489));
+            if (m_link.GetPXVersion(balancer))
+                ShowPlainMessage(this, LumexWindowMsg("Pendix", 46) + QStringLiteral(" (") + balancer.trimmed()
+                                 + QStringLiteral(")\r\n") + LumexWindowMsg("Can't be used for route measurements", 489));
             InstrumentInfo.Version = balancer;
             SetStatus(LumexWindowMsg("Communication error", 355), 3);
             cmdDeleteRoute->setEnabled(false);

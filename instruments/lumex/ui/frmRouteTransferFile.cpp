@@ -82,7 +82,7 @@ frmRouteTransferFile::frmRouteTransferFile(QWidget *parent)
 
     AskYesNo = [this](const QString &text) {
         return QMessageBox::question(this, QApplication::applicationName(), text, QMessageBox::Yes | QMessageBox::No,
-                                     QMessageBox::No)
+                                     QMessageBox::Yes)
                == QMessageBox::Yes;
     };
     ShowReport = [this](const QString &report) { ShowRouteTransferReport(this, report, QString(), false); };

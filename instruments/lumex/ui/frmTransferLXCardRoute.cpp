@@ -243,7 +243,9 @@ frmTransferLXCardRoute::frmTransferLXCardRoute(QWidget *parent, VolumeQueries &v
         return true;
     };
     AskYesNo = [this](const QString &question) {
-        return QMessageBox::question(this, ProgramTitle(), question) == QMessageBox::Yes;
+        return QMessageBox::question(this, ProgramTitle(), question, QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::Yes)
+            == QMessageBox::Yes;
     };
     ShowMessage = [this](const QString &title, const QString &text, bool critical) {
         if (critical)

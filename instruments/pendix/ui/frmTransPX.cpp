@@ -737,21 +737,24 @@ void frmTransPX::TransferPX(const QString &PXFileNume)
         case PXTransferEnd::OtherKind:
             SetStatus(Text("Ready to transfer data", 421), 1);
             break;
-        case PXTransferEnd::Duplicate:
-            ShowWarning(this, Text("This Spectrum already exist in the database", 423) + QStringLiteral("\r\n")
-                                  + Text("Can't be added twice!", 424));
+        case PXTransferEnd::Duplicate: {
+            ShowPlainMessage(this, Text("This Spectrum already exist in the database", 423) + QStringLiteral("\r\n")
+                                       + Text("Can't be added twice!", 424));
             break;
-        case PXTransferEnd::WrongData:
-            ShowWarning(this, Text("Wrong data coming from Pendix", 425) + QStringLiteral("\r\n") + outcome.Message);
+        }
+        case PXTransferEnd::WrongData: {
+            ShowPlainMessage(this, Text("Wrong data coming from Pendix", 425) + QStringLiteral("\r\n") + outcome.Message);
             break;
+        }
         case PXTransferEnd::FetchFailed:
             reconnect = true;
             break;
         case PXTransferEnd::NotStored:
-        case PXTransferEnd::Error:
+        case PXTransferEnd::Error: {
             ShowWarning(this, outcome.Message);
             SetStatus(Text("Ready to transfer data", 421), 1);
             break;
+        }
         }
         // Delete stays off while the link fetches (an erase must not cut into
         // a fetch); once the file has arrived it is offered again, also for a

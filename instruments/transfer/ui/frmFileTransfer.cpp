@@ -188,7 +188,7 @@ frmFileTransfer::frmFileTransfer(QWidget *parent, DbConnection *connection)
     // The deletion question carries the exclamation mark.
     Ask = [this](const QString &question) {
         return QMessageBox::warning(this, ProgramTitle(), question, QMessageBox::Yes | QMessageBox::No,
-                                    QMessageBox::No)
+                                    QMessageBox::Yes)
             == QMessageBox::Yes;
     };
 
