@@ -167,7 +167,7 @@ TEST(LoadPictureScaled, ScalesAroundTheLimitAndRefusesWhatIsNoPicture)
     EXPECT_TRUE(reason.contains(QStringLiteral("too large")));
 }
 
-TEST(InspectionCodes, ExpansionTable)
+TEST(InspectionCodeNames, ExpansionTable)
 {
     const QHash<qint32, QString> names = {{1, QStringLiteral("A")}, {2, QStringLiteral("B")}, {3, QStringLiteral(" C ")}};
     int lookups = 0;
