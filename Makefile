@@ -2,6 +2,8 @@
 # make run-headless  the same on a virtual display of its own (Xvfb and openbox)
 # make test  installs what is missing, builds with sanitizers and runs every test
 JOBS ?= $(shell nproc)
+# ctest's slots: two a core (tests/CMakeLists.txt says which tests take one).
+TEST_SLOTS ?= $(shell expr 2 \* $(JOBS))
 RELEASE_DIR ?= build/release
 TEST_DIR ?= build/test
 
@@ -23,7 +25,7 @@ run-headless: build
 test: deps
 	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVANTA_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1"
 	cmake --build $(TEST_DIR) -j $(JOBS)
-	cd $(TEST_DIR) && ctest --output-on-failure --no-tests=error -j $(JOBS)
+	cd $(TEST_DIR) && ctest --output-on-failure --no-tests=error -j $(TEST_SLOTS)
 
 bench: deps
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANTA_TESTS=OFF -DORVANTA_BENCH=ON

@@ -6,6 +6,7 @@
 #   ORVANTA_SUITES_PROGRAM   the test program
 #   ORVANTA_SUITES_ENV       the tests' environment (a list)
 #   ORVANTA_SUITES_TIMEOUT   seconds a suite may take
+#   ORVANTA_SUITES_SLOTS     the ctest slots a suite takes (PROCESSORS)
 if(NOT EXISTS "${ORVANTA_SUITES_PROGRAM}")
   add_test("${ORVANTA_SUITES_NAME}.not_built" "${ORVANTA_SUITES_PROGRAM}")
   return()
@@ -16,9 +17,9 @@ foreach(setting IN LISTS ORVANTA_SUITES_ENV)
   endif()
 endforeach()
 execute_process(COMMAND "${ORVANTA_SUITES_PROGRAM}" --gtest_list_tests
-  OUTPUT_VARIABLE listing RESULT_VARIABLE listed TIMEOUT 60)
+  OUTPUT_VARIABLE listing ERROR_VARIABLE complaints RESULT_VARIABLE listed TIMEOUT 60)
 if(NOT listed EQUAL 0)
-  message(FATAL_ERROR "${ORVANTA_SUITES_PROGRAM} could not list its tests (${listed})")
+  message(FATAL_ERROR "${ORVANTA_SUITES_PROGRAM} could not list its tests (${listed}): ${complaints}")
 endif()
 string(REPLACE "\n" ";" lines "${listing}")
 foreach(line IN LISTS lines)
@@ -27,6 +28,6 @@ foreach(line IN LISTS lines)
     set(suite "${CMAKE_MATCH_1}")
     add_test("${suite}" "${ORVANTA_SUITES_PROGRAM}" "--gtest_filter=${suite}.*")
     set_tests_properties("${suite}" PROPERTIES ENVIRONMENT "${ORVANTA_SUITES_ENV}"
-      TIMEOUT ${ORVANTA_SUITES_TIMEOUT})
+      TIMEOUT ${ORVANTA_SUITES_TIMEOUT} PROCESSORS ${ORVANTA_SUITES_SLOTS})
   endif()
 endforeach()
