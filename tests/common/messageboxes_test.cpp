@@ -824,6 +824,7 @@ TEST(MessageBoxScan, ReadsTheBoxesOfTheCodesShapes)
             QMessageBox custom(QMessageBox::Warning, t, text, QMessageBox::NoButton, this);
             custom.addButton(QStringLiteral("Mine"), QMessageBox::AcceptRole);
             ok ? ::ShowPlainMessage(this, a) : view->ShowWarning(this, b);
+            switch (kind) { case 3: ShowWarning(this, text); break; case Kind::Plain: ShowPlainMessage(this, t); }
         }
     )cpp");
     const QtDefaults qt = FixedDefaults();
@@ -852,6 +853,8 @@ TEST(MessageBoxScan, ReadsTheBoxesOfTheCodesShapes)
         QStringLiteral("34 -\twarning\tOk\t\twindow / it has buttons of its own"),
         QStringLiteral("36 -\tnone\tOk\tOk\twindow"),
         QStringLiteral("36 -\twarning\tOk\tOk\twindow"),
+        QStringLiteral("37 -\twarning\tOk\tOk\twindow"),
+        QStringLiteral("37 -\tnone\tOk\tOk\twindow"),
     };
     EXPECT_EQ(got, expected);
 }
