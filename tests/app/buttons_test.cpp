@@ -6,6 +6,7 @@
 #include "bearingsearchwindow.h"
 #include "editorpath.h"
 #include "englishmessagetable.h"
+#include "manualroutefile.h"
 #include "messageboxes.h"
 #include "simulatedlumex.h"
 #include "app/treeicons.h"
@@ -31,14 +32,34 @@
 #include "instruments/pendix/ui/frmTransPX.h"
 #include "instruments/transfer/ui/frmFileTransfer.h"
 #include "routes/manual/ui/frmMETransfer.h"
+#include "routes/manual/ui/frmMainViewRoute.h"
+#include "routes/manual/ui/frmInfoManualRoute.h"
+#include "routes/manual/manualroute.h"
+#include "routes/ui/frmRouteTransferError.h"
+#include "instruments/brisel/ui/frmBRISEL_DBTree.h"
+#include "instruments/brisel/briselmeter.h"
+#include "simulatedbrisel.h"
+#include "windowfakes.h"
+#include "views/ui/frmGWEGraphEditor.h"
+#include "reports/ui/editorcommands.h"
+#include "spectrum/ui/spectrumwindows.h"
+#include "app/modftp.h"
+#include "app/ui/frmftpdownload.h"
+#include "common/inisettings.h"
+#include "common/ui/frmSelectLanguage.h"
+#include "database/ui/programfolderstart.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QApplication>
 #include <QIcon>
 #include <QImage>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScopeGuard>
 #include <QSet>
 #include <QTest>
@@ -162,6 +183,19 @@ bool WhenShownAs(const char *className, const std::function<void(Window *)> &ins
             inspect(window);
         },
         open);
+}
+
+// The Brisel transfer window the main window's tool shows (it connects, or
+// says why it cannot, before it returns); null when none shows.
+QPointer<frmBRISELTRansfer> ShownBriselWindow(frmMain &main)
+{
+    main.ABar2_ToolClick(QStringLiteral("butJXInstrument"));
+    QApplication::processEvents();
+    QPointer<frmBRISELTRansfer> meter;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *shown = qobject_cast<frmBRISELTRansfer *>(w); shown != nullptr && shown->isVisible())
+            meter = shown;
+    return meter;
 }
 
 } // namespace
@@ -562,12 +596,7 @@ TEST(Buttons, PictureButtonsShowTheirPicturesAndButtonsTheirWindowsTexts)
     {
         // No meter on the USB line: its connection error is answered.
         AnsweredMessageBoxes boxes;
-        main.ABar2_ToolClick(QStringLiteral("butJXInstrument"));
-        QApplication::processEvents();
-        QPointer<frmBRISELTRansfer> meter;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *shown = qobject_cast<frmBRISELTRansfer *>(w); shown != nullptr && shown->isVisible())
-                meter = shown;
+        QPointer<frmBRISELTRansfer> meter = ShownBriselWindow(main);
         ASSERT_NE(meter, nullptr);
         ExpectButtons({{meter->cmdOpen, {"cmdOpen", "Connect", false}},
                        {meter->cmdTryAgain, {"cmdTryAgain", "Try again", false}},
@@ -716,6 +745,189 @@ TEST(Buttons, PictureButtonsShowTheirPicturesAndButtonsTheirWindowsTexts)
                 [add] { add->click(); }));
         },
         [&] { main.ABar2_ToolClick(QStringLiteral("butDRouteEdit")); }));
+
+    // The route transfer report as a transfer ends with it (its Cancel
+    // disabled, the report read only): two picture buttons with captions.
+    EXPECT_TRUE(WhenShown(
+        "frmRouteTransferError",
+        [](QWidget *w) { ExpectButtons(w, {{"cmdOK", "Ok", true}, {"cmdCancel", "Cancel", true}}); },
+        [] { ShowRouteTransferReport(nullptr, QStringLiteral("Route not transferred!"), QString(), false); }));
+
+    // The manual route's information window, from the route view's Info over
+    // the route file the view opens: its one picture button.
+    {
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("weekly.mpr"));
+        ASSERT_TRUE(WriteOneRecordManualRoute(file));
+        const auto remembered = UserSettings::Instance().Get(UserKey::ManualRoute);
+        const auto routeBack = qScopeGuard([remembered] {
+            UserSettings::Instance().Set(UserKey::ManualRoute, remembered);
+            // The route stays in memory for the next opening: forgotten here.
+            ModManualRoute() = ManualRouteState{};
+        });
+        UserSettings::Instance().Set(UserKey::ManualRoute, file);
+        EXPECT_TRUE(WhenShownAs<frmMainViewRoute>(
+            "frmMainViewRoute",
+            [](frmMainViewRoute *view) {
+                ASSERT_TRUE(view->cmdInfo->isEnabled()) << "the route file did not open";
+                EXPECT_TRUE(WhenShownAs<frmInfoManualRoute>(
+                    "frmInfoManualRoute",
+                    [](frmInfoManualRoute *info) { ExpectButtons({{info->cmdClose, {"cmdClose", "", true}}}); },
+                    [view] { QTest::mouseClick(view->cmdInfo, Qt::LeftButton); }));
+            },
+            [&] { main.ABar2_ToolClick(QStringLiteral("ButManualPointRoute")); }));
+        main.CloseAllWindows();
+    }
+
+    // The Brisel machine picker, from the balancing list's "Send to database"
+    // on a balancing the meter holds: two buttons with captions.
+    {
+        AnsweredMessageBoxes boxes;
+        SimulatedBrisel brisel;
+        SimulatedBrisel::BalancingRuns runs;
+        runs.Seconds = BriselClockSeconds(QDateTime(QDate(2026, 5, 14), QTime(10, 30, 15)));
+        runs.Amplitude = {10.0f, 6.5f, 2.5f};
+        runs.Phase = {12.4f, 359.6f, 90.0f};
+        runs.Speed = {24.5f};
+        runs.Mass = {3.456f, 10.0f, 0.5f};
+        runs.Angle = {45.0f, 180.0f, 271.5f};
+        runs.RunDone = {1, 1, 1};
+        brisel.SetBalancingRecord(34, 0, SimulatedBrisel::SinglePlaneRecord(runs));
+        brisel.ListAsMeter();
+        brisel.Start();
+        QPointer<frmBRISELTRansfer> meter = ShownBriselWindow(main);
+        ASSERT_NE(meter, nullptr);
+        ASSERT_TRUE(meter->cmdShowBalancing->isEnabled()) << "the meter did not connect";
+        QTest::mouseClick(meter->cmdShowBalancing, Qt::LeftButton);
+        QPointer<frmBRISELBalancing> list = meter->Balancing;
+        ASSERT_NE(list, nullptr);
+        ASSERT_GT(list->lvListView->topLevelItemCount(), 0);
+        QTreeWidgetItem *first = list->lvListView->topLevelItem(0);
+        QTest::mouseClick(list->lvListView->viewport(), Qt::LeftButton, {},
+                          list->lvListView->visualItemRect(first).center());
+        ASSERT_TRUE(list->cmdSendDB->isEnabled());
+        EXPECT_TRUE(WhenShownAs<frmBRISEL_DBTree>(
+            "frmBRISEL_DBTree",
+            [](frmBRISEL_DBTree *picker) {
+                ExpectButtons({{picker->Command1, {"Command1", "Send", false}},
+                               {picker->Command2, {"Command2", "Cancel", false}}});
+            },
+            [&list] { QTest::mouseClick(list->cmdSendDB, Qt::LeftButton); }));
+        if (list)
+            list->close();
+        if (meter)
+            meter->reject();
+        QApplication::processEvents();
+        brisel.Stop();
+    }
+
+    // The graph editor's picture region dialog, from its picture tool over a
+    // picture file: OK and Cancel with captions alone.
+    {
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("plant.png"));
+        QImage picture(QSize(400, 300), QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        ASSERT_TRUE(picture.save(file));
+        FakeDialogs files;
+        files.Answer = [file](const FileDialogRequest &) { return file; };
+        SetEditorDialogRunner(&files);
+        const auto runnerBack = qScopeGuard([] { SetEditorDialogRunner(nullptr); });
+        main.ABar2_ToolClick(QStringLiteral("butGraphViewEditor"));
+        QPointer<frmGWEGraphEditor> graphs = frmGWEGraphEditor::Open();
+        ASSERT_NE(graphs, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(graphs));
+        EXPECT_TRUE(WhenShown(
+            "frmGWESelectPicture",
+            [](QWidget *dialog) {
+                ExpectButtons(dialog, {{"cmdOK", "OK", false}, {"cmdCancel", "Cancel", false}});
+                // It has no close box: its Cancel ends it.
+                if (auto *cancel = dialog->findChild<QPushButton *>(QStringLiteral("cmdCancel")))
+                    QTest::mouseClick(cancel, Qt::LeftButton);
+            },
+            [&] { main.ABar2_ToolClick(QStringLiteral("butPicture")); }));
+        if (graphs)
+            graphs->close();
+        main.CloseAllWindows();
+    }
+
+    // The change-unit dialog of a spectrum stored in the sensor's raw
+    // voltage, from the window's unit label: Ok and Cancel with captions.
+    {
+        DbConnection &db = *CurrentDatabase.Connection;
+        const auto row = db.Select(QStringLiteral("SELECT DataID, UnitCode, Sensitivity FROM Data ORDER BY DataID LIMIT 1"));
+        ASSERT_TRUE(row);
+        ASSERT_FALSE(row->rows.isEmpty());
+        const QVariant id = row->rows.first().value(0);
+        const QVariant unit = row->rows.first().value(1), sensitivity = row->rows.first().value(2);
+        const auto rowBack = qScopeGuard([&db, id, unit, sensitivity] {
+            db.Execute(QStringLiteral("UPDATE Data SET UnitCode = ?, Sensitivity = ? WHERE DataID = ?"),
+                       {unit, sensitivity, id});
+        });
+        ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Data SET UnitCode = 9, Sensitivity = 0 WHERE DataID = ?"), {id}));
+        frmSpectru *spectrum = OpenSpectrumWindow(1, id.toInt());
+        ASSERT_NE(spectrum, nullptr);
+        ASSERT_EQ(spectrum->AlarmUnit(), 9);
+        EXPECT_TRUE(WhenShown(
+            "frmChangeUnit",
+            [](QWidget *w) { ExpectButtons(w, {{"cmdOk", "Ok", false}, {"cmdCancel", "Cancel", false}}); },
+            [spectrum] { spectrum->lblUnit_MouseDown(); }));
+        main.CloseAllWindows();
+    }
+
+    // The update window, as Help's check for updates shows it while it
+    // says that no update server is set: its Cancel.
+    {
+        const auto host = UserSettings::Instance().Get(UserKey::UpdateHost);
+        const auto hostBack = qScopeGuard([host] {
+            UserSettings::Instance().Set(UserKey::UpdateHost, host);
+            UpdateMessageBox() = nullptr;
+        });
+        UserSettings::Instance().Set(UserKey::UpdateHost, QString());
+        bool looked = false;
+        UpdateMessageBox() = [&looked](const UpdateMessage &) {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *update = qobject_cast<frmFTPDownload *>(w); update != nullptr && update->isVisible()) {
+                    looked = true;
+                    ExpectButtons(update, {{"Command1", "Cancel", false}});
+                }
+            return false;
+        };
+        main.ABar2_ToolClick(QStringLiteral("butHUpdate"));
+        EXPECT_TRUE(looked) << "the update window did not show";
+    }
+
+    // The first start's language window, as the start shows it when the
+    // program folder holds no settings file: its one button, on both pages.
+    {
+        // The settings file the folder holds, if any, is put back after.
+        const QString ini = ProgramIniFile();
+        std::optional<QByteArray> settings;
+        if (QFile kept(ini); kept.open(QIODevice::ReadOnly))
+            settings = kept.readAll();
+        const auto iniBack = qScopeGuard([ini, settings] {
+            QFile::remove(ini);
+            QFile back(ini);
+            if (settings && back.open(QIODevice::WriteOnly))
+                back.write(*settings);
+        });
+        ASSERT_TRUE(!QFile::exists(ini) || QFile::remove(ini));
+        bool asked = false;
+        ProgramFolderStartHooks hooks;
+        hooks.askLanguage = [&asked](frmSelectLanguage &language) {
+            asked = true;
+            // Answered as a new user does: the first language, then the
+            // button on both pages.
+            language.Option1[0]->click();
+            ExpectButtons({{language.Command1, {"Command1", "&Next", false}}});
+            language.Command1->click();
+            ExpectButtons({{language.Command1, {"Command1", "&OK", false}}});
+            language.Command1->click();
+        };
+        hooks.messageWarning = [](const QString &, const QString &) {};
+        EXPECT_TRUE(PrepareProgramFolder(hooks));
+        EXPECT_TRUE(asked);
+    }
 
     // The translation editor over a message table: its Save&Exit a picture
     // button (its caption written with the ampersand doubled).

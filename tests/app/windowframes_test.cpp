@@ -8,6 +8,7 @@
 #include "demoprogram.h"
 #include "englishmessagetable.h"
 #include "fakeftpserver.h"
+#include "manualroutefile.h"
 
 #include <optional>
 #include <QStyleOptionTitleBar>
@@ -673,15 +674,7 @@ TEST_F(WindowFrames, DialogsOpenCentredByTheirFrames)
          [&] {
              QTemporaryDir folder;
              const QString file = folder.filePath(QStringLiteral("weekly.mpr"));
-             {
-                 QFile route(file);
-                 EXPECT_TRUE(route.open(QIODevice::WriteOnly));
-                 route.write("[Header]\r\nFileType = MPR\r\nDatabaseID = 1\r\nDataBaseName = Demo\r\n"
-                             "RouteID = 1\r\nRouteName = Weekly\r\nRecords = 1\r\nDate = 2024/3/5\r\n"
-                             "Time = 9:05:00\r\n\r\n[Record0001]\r\nPointID = 1\r\nPlant = Plant\r\n"
-                             "Machine = Pump\r\nPoint = Oil\r\nUnit = C\r\nLastValue = 12.5\r\n"
-                             "ActualValue = -99\r\nUserComments = \r\n");
-             }
+             EXPECT_TRUE(WriteOneRecordManualRoute(file));
              UserSettings::Instance().Set(UserKey::ManualRoute, file);
              const bool shown =
                  WithWindow<frmMainViewRoute>(tool("ButManualPointRoute"), [&](frmMainViewRoute *view) {

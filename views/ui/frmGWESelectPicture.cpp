@@ -142,6 +142,8 @@ frmGWESelectPicture::frmGWESelectPicture(QWidget *owner) : QDialog(owner)
     m_picture = new SelectionArea(this);
     m_ok = new QPushButton(GetMessageText(QStringLiteral("OK"), 10009), this);
     m_cancel = new QPushButton(GetMessageText(QStringLiteral("Cancel"), 115), this);
+    m_ok->setObjectName(QStringLiteral("cmdOK"));
+    m_cancel->setObjectName(QStringLiteral("cmdCancel"));
     connect(m_ok, &QPushButton::clicked, this, &frmGWESelectPicture::cmdOK_Click);
     connect(m_cancel, &QPushButton::clicked, this, &frmGWESelectPicture::cmdCancel_Click);
 }
