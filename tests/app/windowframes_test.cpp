@@ -997,6 +997,9 @@ TEST_F(WindowFrames, DialogsOpenCentredByTheirFrames)
                          [&](frmVOVIZE9ShowMess *information) {
                              check(onMain, kFixed)(information);
                              EXPECT_TRUE(information->windowFlags().testFlag(Qt::FramelessWindowHint));
+                             // 6165 x 3690 twips at least.
+                             EXPECT_GE(information->width(), 411);
+                             EXPECT_GE(information->height(), 246);
                          }))
                          << "the unload information did not open";
                  });

@@ -15,7 +15,7 @@ frmVOVIZE9ShowMess::frmVOVIZE9ShowMess(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmVOVIZE9ShowMess"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setStyleSheet(QStringLiteral("frmVOVIZE9ShowMess { background: #fff8dc; border: 1px solid #806000; }"));
-    // Centred on its owner; its size is fixed at what its rows need (Load).
+    // Centred on its owner, of a fixed size (Load).
     CentreOuter(this, parent);
     auto *layout = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
@@ -108,7 +108,8 @@ void frmVOVIZE9ShowMess::Load(const QStringList &problems)
     Label4->setVisible(s.Failed || s.TransferredTotal() == 0);
     txtProblems->setPlainText(problems.join(QLatin1Char('\n')));
     txtProblems->setVisible(!problems.isEmpty());
-    setFixedSize(sizeHint());
+    // 6165 x 3690 twips, larger only where the list of what was not stored needs it.
+    setFixedSize(sizeHint().expandedTo(QSize(6165 / 15, 3690 / 15)));
 }
 
 void ShowRouteUnloadInformation(QWidget *owner, const QStringList &problems)
