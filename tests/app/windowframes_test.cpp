@@ -63,6 +63,16 @@
 #include "routes/ui/routewidgets.h"
 #include "views/ui/frmquickview.h"
 #include "views/ui/frmlistview.h"
+#include "database/ui/frmPictView.h"
+#include "reports/ui/frmtexteditor.h"
+#include "instruments/k9/ui/frmVOVIZE9ShowMess.h"
+#include "spectrum/ui/frmchangeunit.h"
+#include "common/ui/picturebox.h"
+#include "routecollector.h"
+#include "common/bytecodec.h"
+#include "instruments/k9/routeunloadstate.h"
+#include "database/connection.h"
+#include "database/routestore.h"
 #include "trend/ui/frmtrendlist.h"
 #include "views/ui/frmGraphView.h"
 #include "views/ui/frmGWEGraphEditor.h"
@@ -875,6 +885,158 @@ TEST_F(WindowFrames, DialogsOpenCentredByTheirFrames)
              const bool shown = WithWindow<frmListSpec>(tool("butSFrequencyList"), check(nullptr, toolWindow))
                                 && WithWindow<frmEditAngle>(tool("butSDefectList"), check(nullptr, toolWindow));
              UnloadWindow(spectra.first());
+             return shown;
+         }},
+        {"description editor and machine picture, from the list view's measurement list tools",
+         [&] {
+             main.ABar2_ToolClick(QStringLiteral("butVListView"));
+             QApplication::processEvents();
+             frmListView *view = frmListView::Open();
+             EXPECT_NE(view, nullptr);
+             if (view == nullptr)
+                 return false;
+             FramesChooseFirstMachine(view->tvTreeView());
+             frmTrendList *list = view->MeasurementList();
+             QTreeWidget *rows = list != nullptr ? list->lvList() : nullptr;
+             EXPECT_TRUE(rows != nullptr && rows->topLevelItemCount() > 0) << "no measurement of the machine listed";
+             if (rows == nullptr || rows->topLevelItemCount() == 0) {
+                 UnloadWindow(view);
+                 return false;
+             }
+             // A click on one of its rows makes the measurement list the active
+             // child window. (A user's click brings the main window to the front
+             // first, over the notepad that the list view opened beside it.)
+             main.activateWindow();
+             EXPECT_TRUE(QTest::qWaitFor([&main] { return QApplication::activeWindow() == &main; }, kFramesWait));
+             QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
+                               rows->visualItemRect(rows->topLevelItem(0)).center());
+             QApplication::processEvents();
+             QMdiSubWindow *active = main.MdiArea()->activeSubWindow();
+             EXPECT_TRUE(active != nullptr && active->widget() == list) << "the measurement list is not active";
+             // Sizable tool windows without minimise and maximise boxes; the
+             // editor's stored place is checked where it is stored, the
+             // picture window's is the window manager's.
+             const Border toolWindow{Border::Sizable, false, false};
+             const bool shown = WithWindow<frmTextEditor>(tool("butLShowMachineDesc"), check(nullptr, toolWindow))
+                                && WithWindow<frmPictView>(tool("butLShowPicture"), check(nullptr, toolWindow));
+             UnloadWindow(view);
+             return shown;
+         }},
+        {"route transfer report and route unload information, from the K9 card window's Load and Unload",
+         [&] {
+             // A copy of the collector's card on disk, chosen the last time.
+             QTemporaryDir card;
+             EXPECT_TRUE(QDir(card.path()).mkpath(QStringLiteral("ROUTE")));
+             UserSettings &settings = UserSettings::Instance();
+             const QString lastCard = settings.Get(UserKey::K9RouteCardFolder);
+             settings.Set(UserKey::K9RouteCardFolder, card.path());
+             // A route over a machine with points, for the time of the case.
+             DbConnection &db = *CurrentDatabase.Connection;
+             const auto machine = db.SelectValue(QStringLiteral(
+                 "SELECT m.MachineID FROM Machine m WHERE EXISTS (SELECT 1 FROM Point p WHERE p.MachineID = m.MachineID) "
+                 "ORDER BY m.MachineID"));
+             const auto plant = machine ? db.SelectValue(QStringLiteral("SELECT PlantID FROM Machine WHERE MachineID = ?"),
+                                                         {*machine})
+                                        : std::nullopt;
+             qint32 rrid = 0, rfid = 0;
+             EXPECT_TRUE(machine && plant
+                         && InsertRoute(db, QStringLiteral("Frames round"), RouteKind::Route, &rrid).HasValue()
+                         && AddMachineToRoute(db, rrid, machine->toInt(), plant->toInt(), rfid)
+                                == RouteAddition::Added)
+                 << "no route made";
+             const bool shown =
+                 WithWindow<frmVOVIZE9TransferRoute>(tool("butFromTremo"), [&](frmVOVIZE9TransferRoute *transfer) {
+                     ASSERT_TRUE(transfer->CardReady) << "the card folder was not taken";
+                     // The window's own questions and message boxes are answered here.
+                     transfer->AskYesNo = [](const QString &) { return true; };
+                     transfer->AskYesByDefault = transfer->AskYesNo;
+                     transfer->ShowMessage = [](const QString &) {};
+                     transfer->ShowWarning = [](const QString &) {};
+                     QTreeWidget *routes = transfer->lvListRoute;
+                     ASSERT_GT(routes->topLevelItemCount(), 0) << "no route listed";
+                     QTest::mouseClick(routes->viewport(), Qt::LeftButton, {},
+                                       routes->visualItemRect(routes->topLevelItem(0)).center());
+                     ASSERT_TRUE(transfer->CmdLoad->isEnabled());
+                     // The load's report: fixed, without boxes, centred on the screen.
+                     EXPECT_TRUE(WithWindow<frmRouteTransferError>(
+                         [transfer] { QTest::mouseClick(transfer->CmdLoad, Qt::LeftButton); },
+                         check(onScreen, Border{Border::Fixed, false, false})))
+                         << "the load's report did not open";
+                     ASSERT_FALSE(transfer->Files().isEmpty()) << "no route file written to the card";
+                     // The collector's round: every record measured.
+                     const QString path = QDir(card.filePath(QStringLiteral("ROUTE")))
+                                              .filePath(transfer->Files().first().Name);
+                     QFile file(path);
+                     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+                     const QByteArray written = file.readAll();
+                     file.close();
+                     std::vector<CollectorMeasurement> round;
+                     for (qint32 record = 1; record <= transfer->Files().first().Check.RecordCount; ++record) {
+                         CollectorMeasurement m;
+                         m.Record = record, m.Seconds = DateToSeconds(46010.5), m.Value = 2.5f;
+                         round.push_back(m);
+                     }
+                     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                     file.write(MeasureRouteFile(written, round));
+                     file.close();
+                     QTreeWidget *files = transfer->lvListVOVIZE9;
+                     ASSERT_GT(files->topLevelItemCount(), 0);
+                     QTest::mouseClick(files->viewport(), Qt::LeftButton, {},
+                                       files->visualItemRect(files->topLevelItem(0)).center());
+                     ASSERT_TRUE(transfer->cmdUnLoad->isEnabled());
+                     // Without a title bar or boxes, of a fixed size, centred on the main window.
+                     EXPECT_TRUE(WithWindow<frmVOVIZE9ShowMess>(
+                         [transfer] { QTest::mouseClick(transfer->cmdUnLoad, Qt::LeftButton); },
+                         [&](frmVOVIZE9ShowMess *information) {
+                             check(onMain, kFixed)(information);
+                             EXPECT_TRUE(information->windowFlags().testFlag(Qt::FramelessWindowHint));
+                             // 6165 x 3690 twips at least.
+                             EXPECT_GE(information->width(), 411);
+                             EXPECT_GE(information->height(), 246);
+                         }))
+                         << "the unload information did not open";
+                 });
+             settings.Set(UserKey::K9RouteCardFolder, lastCard);
+             if (rrid != 0)
+                 EXPECT_TRUE(DeleteRoute(db, rrid));
+             RouteUnloadStatistics = {};
+             return shown;
+         }},
+        {"change unit, from the unit of a spectrum stored in the sensor's raw voltage",
+         [&] {
+             DbConnection &db = *CurrentDatabase.Connection;
+             const auto id = db.SelectValue(
+                 QStringLiteral("SELECT DataID FROM Data WHERE FlagByte = 0 ORDER BY MeasDate DESC"));
+             EXPECT_TRUE(id.has_value());
+             if (!id)
+                 return false;
+             const auto unit = db.SelectValue(QStringLiteral("SELECT UnitCode FROM Data WHERE DataID = ?"), {*id});
+             const auto sensitivity =
+                 db.SelectValue(QStringLiteral("SELECT Sensitivity FROM Data WHERE DataID = ?"), {*id});
+             EXPECT_TRUE(db.Execute(QStringLiteral("UPDATE Data SET UnitCode = 9, Sensitivity = 0 WHERE DataID = ?"),
+                                    {*id}));
+             EXPECT_TRUE(RunCommand(QStringLiteral("OpenSpectrumWindow"), id->toInt()));
+             QApplication::processEvents();
+             const QList<frmSpectru *> spectra = OpenWindowsOf<frmSpectru>();
+             bool shown = false;
+             if (!spectra.isEmpty()) {
+                 frmSpectru *spectrum = spectra.first();
+                 EXPECT_TRUE(QTest::qWaitFor([spectrum] { return spectrum->Drawing().Geometry.Drawn; }, kFramesWait));
+                 const auto &label = spectrum->Drawing().Geometry.lblUnit;
+                 const QPoint at(int((label.Left + label.Width / 2) / 15), int((label.Top + label.Height / 2) / 15));
+                 QWidget *child = OuterWindow(spectrum);
+                 // 250 twips right of and 1250 twips below the spectrum window's frame.
+                 const auto belowFrame = [child](QSize outer) {
+                     const QPoint frame = child->parentWidget()->mapToGlobal(child->pos());
+                     return QRect(frame + QPoint(250 / 15, 1250 / 15), outer);
+                 };
+                 shown = WithWindow<frmChangeUnit>(
+                     [spectrum, at] { QTest::mouseClick(spectrum->picSpectru(), Qt::LeftButton, {}, at); },
+                     check(belowFrame, Border{Border::Fixed, false, false}));
+                 UnloadWindow(spectrum);
+             }
+             EXPECT_TRUE(db.Execute(QStringLiteral("UPDATE Data SET UnitCode = ?, Sensitivity = ? WHERE DataID = ?"),
+                                    {unit.value_or(QVariant()), sensitivity.value_or(QVariant()), *id}));
              return shown;
          }},
         {"notes window",

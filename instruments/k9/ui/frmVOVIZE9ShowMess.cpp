@@ -1,6 +1,7 @@
 #include "instruments/k9/ui/frmVOVIZE9ShowMess.h"
 
 #include "common/messages.h"
+#include "common/ui/windowregistry.h"
 #include "instruments/k9/routeunloadstate.h"
 
 #include <QGridLayout>
@@ -14,6 +15,8 @@ frmVOVIZE9ShowMess::frmVOVIZE9ShowMess(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmVOVIZE9ShowMess"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setStyleSheet(QStringLiteral("frmVOVIZE9ShowMess { background: #fff8dc; border: 1px solid #806000; }"));
+    // Centred on its owner, of a fixed size (Load).
+    CentreOuter(this, parent);
     auto *layout = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
     Label1 = new QLabel(this);
@@ -105,6 +108,8 @@ void frmVOVIZE9ShowMess::Load(const QStringList &problems)
     Label4->setVisible(s.Failed || s.TransferredTotal() == 0);
     txtProblems->setPlainText(problems.join(QLatin1Char('\n')));
     txtProblems->setVisible(!problems.isEmpty());
+    // 6165 x 3690 twips, larger only where the list of what was not stored needs it.
+    setFixedSize(sizeHint().expandedTo(QSize(6165 / 15, 3690 / 15)));
 }
 
 void ShowRouteUnloadInformation(QWidget *owner, const QStringList &problems)
