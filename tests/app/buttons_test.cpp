@@ -8,6 +8,7 @@
 #include "englishmessagetable.h"
 #include "manualroutefile.h"
 #include "messageboxes.h"
+#include "lumextransferwindow.h"
 #include "simulatedlumex.h"
 #include "app/treeicons.h"
 #include "common/capabilities.h"
@@ -441,20 +442,7 @@ TEST(Buttons, PictureButtonsShowTheirPicturesAndButtonsTheirWindowsTexts)
     // looked at once it is connected: it closes at once then).
     {
         SimulatedLumex lumex;
-        // Its clock agrees with the computer's: nothing is asked on connecting.
-        lumex.SetInformation(SimulatedLumex::InformationOfNow());
-        lumex.Start();
-        UserSettings::Instance().Set(UserKey::SerialDevices, lumex.DevicePath());
-        UserSettings::Instance().Set(UserKey::PXSerialPort, lumex.DevicePath());
-        // The window connects in a wait of its own once shown: it is looked
-        // at from here, not from within that wait.
-        main.ABar2_ToolClick(QStringLiteral("butRouteFromLX"));
-        QPointer<frmRouteTransfer> transfer;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *shown = qobject_cast<frmRouteTransfer *>(w); shown != nullptr && shown->isVisible())
-                transfer = shown;
-        ASSERT_NE(transfer, nullptr);
-        EXPECT_TRUE(QTest::qWaitFor([&transfer] { return transfer == nullptr || transfer->Connected; }, 20000));
+        const QPointer<frmRouteTransfer> transfer = OpenConnectedLumexTransfer(main, lumex);
         ASSERT_NE(transfer, nullptr);
         ExpectButtons({{transfer->cmdUnLoad, {"cmdUnLoad", "", true}},
                        {transfer->CmdLoad, {"CmdLoad", "", true}},

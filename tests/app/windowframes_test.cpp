@@ -91,6 +91,7 @@
 #include "spectrum/ui/frmplaywave.h"
 #include "machine/ui/frmlistspec.h"
 #include "machine/ui/frmeditangle.h"
+#include "lumextransferwindow.h"
 #include "simulatedlumex.h"
 #include "common/windowopener.h"
 #include "instruments/k8/route/ui/frmVADIZO8TransferRoute.h"
@@ -837,22 +838,10 @@ TEST_F(WindowFrames, DialogsOpenCentredByTheirFrames)
          [&] {
              // A collector on the serial line that answers: the window connects.
              SimulatedLumex lumex;
-             lumex.SetInformation(SimulatedLumex::InformationOfNow());
-             lumex.Start();
-             UserSettings::Instance().Set(UserKey::SerialDevices, lumex.DevicePath());
-             UserSettings::Instance().Set(UserKey::PXSerialPort, lumex.DevicePath());
-             main.ABar2_ToolClick(QStringLiteral("butRouteFromLX"));
-             QPointer<frmRouteTransfer> transfer;
-             for (QWidget *w : QApplication::topLevelWidgets())
-                 if (auto *t = qobject_cast<frmRouteTransfer *>(w); t != nullptr && t->isVisible())
-                     transfer = t;
+             const QPointer<frmRouteTransfer> transfer =
+                 OpenConnectedLumexTransfer(main, lumex, [](frmRouteTransfer *t) { return FramesReady(t); });
              EXPECT_NE(transfer, nullptr);
              if (transfer == nullptr)
-                 return false;
-             // Waited for here, outside the window's own connection wait.
-             EXPECT_TRUE(QTest::qWaitFor([&] { return !transfer || (transfer->Connected && FramesReady(transfer)); },
-                                         20000));
-             if (transfer == nullptr || !transfer->Connected)
                  return false;
              // Sizable without a maximise box; its design gives it no place.
              check(nullptr, Border{Border::Sizable, std::nullopt, false})(transfer);
