@@ -91,8 +91,7 @@ TEST_F(WindowBoxes, EachBoxOpensWithItsIconButtonsDefaultAndOwner)
         std::function<QWidget *()> raise;
         QMessageBox::Icon icon;
         QMessageBox::StandardButtons buttons;
-        // Empty where the box leaves its one button's default to Qt (the
-        // shared plain message), which records none.
+        // Empty where the case leaves the default unchecked.
         std::optional<QMessageBox::StandardButton> defaultButton;
         Owner owner;
     };

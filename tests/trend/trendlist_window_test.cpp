@@ -1,5 +1,6 @@
 #include "measurementlist_fixture.h"
 #include "messageboxes.h"
+#include "windowbox.h"
 
 #include "common/machinewindowsync.h"
 #include "common/windowopener.h"
@@ -136,10 +137,8 @@ TEST_F(TrendListWindow, BaselinesOfTheDayOnePerDirection)
     w->ToolbarButton(7)->trigger();
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].Text, QStringLiteral("Declare this set of data as spectrum Baseline?"));
-    EXPECT_EQ(boxes.shown[0].Icon, QMessageBox::Question);
-    EXPECT_EQ(boxes.shown[0].Buttons, QMessageBox::Yes | QMessageBox::No);
-    EXPECT_EQ(boxes.shown[0].Default, QMessageBox::Yes);
-    EXPECT_EQ(boxes.shown[0].Owner, w->window());
+    ExpectWindowBox(boxes.shown[0], {"Declare this set of data as spectrum Baseline?", QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes},
+                    w->window());
 }
 
 TEST_F(TrendListWindow, ClicksSetTheSelectionAndTheNotepadDay)

@@ -3,6 +3,7 @@
 
 #include "overview_fixture.h"
 #include "messageboxes.h"
+#include "windowbox.h"
 #include "shownpixels.h"
 
 #include "common/inisettings.h"
@@ -792,10 +793,8 @@ TEST_F(QuickView, TheSpreadsheetReportsOfTheChosenMachinesAndOfAll)
     SendKey(w->tvTreeView(), QEvent::KeyRelease, Qt::Key_A, false, Qt::ControlModifier);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].Text, QStringLiteral("Send all trend plot and spectra to EXCEL?"));
-    EXPECT_EQ(boxes.shown[0].Icon, QMessageBox::NoIcon);
-    EXPECT_EQ(boxes.shown[0].Buttons, QMessageBox::Yes | QMessageBox::No);
-    EXPECT_EQ(boxes.shown[0].Default, QMessageBox::Yes);
-    EXPECT_EQ(boxes.shown[0].Owner, w->window());
+    ExpectWindowBox(boxes.shown[0], {"Send all trend plot and spectra to EXCEL?", QMessageBox::NoIcon, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes},
+                    w->window());
     EXPECT_EQ(reports.whole, 1);
 }
 
