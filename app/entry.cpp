@@ -67,11 +67,9 @@ void installMessageHooks(const EntryHooks &hooks)
 void writeStartEntries()
 {
     UserSettings &settings = UserSettings::Instance();
-    // A service pack installed since records its own (higher) number, which stays.
-    bool recorded = false;
-    const qint32 installed = settings.Get(UserKey::ServicePack).trimmed().toInt(&recorded);
-    if (!recorded || installed < ServicePackNumber)
-        settings.Set(UserKey::ServicePack, QString::number(ServicePackNumber));
+    // The running program knows its own pack: whatever an earlier program or
+    // installer recorded, the store names this one's from here on.
+    settings.Set(UserKey::ServicePack, QString::number(ServicePackNumber));
     ReadHierarchyNames();
     settings.Set(UserKey::AppPath, ProgramFolder());
     settings.Set(UserKey::Version, ProgramVersionText());

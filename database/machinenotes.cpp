@@ -132,9 +132,9 @@ WriteOutcome AppendToDayNote(DbConnection &db, qint32 machineId, double date, bo
                                    "nothing was added.")
                         .arg(MachineDay(machineId, day)));
             cursor.movePosition(QTextCursor::End);
-            if (!buffer.isEmpty())
-                cursor.insertBlock();
         }
+        // A note of the day, empty or not, takes the text on a line of its own.
+        cursor.insertBlock();
     }
     insert(cursor);
     const QByteArray notes = WriteRtf(buffer);

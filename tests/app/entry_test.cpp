@@ -116,7 +116,8 @@ TEST(Main, FirstStartInAnEmptyHomeAndTheStartAfter)
 }
 
 // A service pack's swap that a kill interrupted is undone before anything
-// reads the program folder, and a service pack number above the program's stays.
+// reads the program folder, and the store then names the running program's
+// own pack, whatever number was recorded before.
 TEST(Main, AnInterruptedServicePackSwapIsUndoneAtTheStart)
 {
     const QString folder = TestProgramFolder();
@@ -140,7 +141,7 @@ TEST(Main, AnInterruptedServicePackSwapIsUndoneAtTheStart)
     EXPECT_EQ(readFile(tips), QByteArray("old tips"));
     EXPECT_FALSE(QFileInfo::exists(SwapOldPath(tips)));
     EXPECT_FALSE(QFileInfo::exists(SwapJournalPath(folder)));
-    EXPECT_EQ(UserSettings::Instance().Get(UserKey::ServicePack), QStringLiteral("18"));
+    EXPECT_EQ(UserSettings::Instance().Get(UserKey::ServicePack), QString::number(ServicePackNumber));
     EndProgram();
 }
 

@@ -206,6 +206,10 @@ TEST_F(MachineNotes, ReadListSaveAndEnsure)
     EXPECT_EQ(Note(44986), before);
     EXPECT_TRUE(EnsureDayNote(db, machine, 44987).IsWritten());
     EXPECT_EQ(RtfToPlainText(Note(44987)), QString());
+    // A note that is there but empty still takes the appended text on a line of its own.
+    QString added = QStringLiteral("Added line");
+    EXPECT_TRUE(AppendMachineNote(db, machine, 44987.25, added).IsWritten());
+    EXPECT_EQ(RtfToPlainText(Note(44987)), QStringLiteral("\nAdded line"));
 
     // SaveDayNote with day 0 stores under today and hands back now.
     double zero = 0;
