@@ -157,7 +157,8 @@ TEST_F(MeasurementWriters, MachineNoteTellsAddedRefusedAndFailedApart)
     EXPECT_TRUE(IsWritten(AppendMachineNote(db, machine, 45000.5, text)));
     text = QStringLiteral("second");
     EXPECT_TRUE(IsWritten(AppendMachineNote(db, machine, 45000.75, text)));
-    EXPECT_EQ(RtfToPlainText(notes()), QStringLiteral("first {line}\nsecond"));
+    // The day's note was there (empty), so the first text too starts a line of its own.
+    EXPECT_EQ(RtfToPlainText(notes()), QStringLiteral("\nfirst {line}\nsecond"));
 
     EXPECT_TRUE(IsRefused(AppendMachineNote(db, 0, 45000.5, text)));
     EXPECT_TRUE(IsRefused(AppendMachineNote(db, machine, std::nan(""), text)));
