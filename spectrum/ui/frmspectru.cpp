@@ -1394,26 +1394,9 @@ bool frmSpectru::DrawViewOn(PlotCanvas &canvas, quint8 mode, const SpectrumView 
     }
     if (drawn) {
         PlaceCursorOfKindOn(view, d);
+        // The main cursor with its read-outs; the shaft-speed handle and its
+        // speed are controls of the screen plot and stay out of the copy.
         PaintSpectrumOverlays(canvas, d.Overlays);
-        if (d.Overlays.lblCursor.Visible && view.TypeGrafic != SpectrumPlotKind::TimeSignal) {
-            // The shaft-speed handle and its speed under the plot.
-            const bool envelope = view.TypeGrafic == SpectrumPlotKind::Envelope;
-            const double xs =
-                MapX(AxesOf(d.Geometry, envelope ? view.EnvelopeStart : view.FStart), view.CursorShaftSpeed);
-            const double h = canvas.ScaleHeight();
-            canvas.FillStyle = PlotCanvas::FillSolid;
-            canvas.FillColor = view.ColorCursor;
-            canvas.Line(xs - 75, h - 280, xs + 25, h - 180, view.ColorCursor, PlotCanvas::BoxFilled);
-            canvas.FillStyle = PlotCanvas::FillTransparent;
-            const QString text = FrequencyInHz()
-                                     ? FormatNumber(view.CursorShaftSpeed, 3) + QStringLiteral(" ") + HzText()
-                                     : FormatNumber(double(view.CursorShaftSpeed) * 60, 1, true) +
-                                           QStringLiteral(" ") + RpmText();
-            canvas.ForeColor = 0x000000;
-            canvas.CurrentX = xs - canvas.TextWidth(text) / 2;
-            canvas.CurrentY = h - 180;
-            canvas.Print(text, false);
-        }
     }
     d.Geometry.Drawn = drawn;
     if (out)
