@@ -15,20 +15,33 @@
 
 using namespace spectrumtest;
 
-TEST(SpectrumWindowPicture, DemonstrationDefectSpectrumShowsCurveReadOutAndDefect)
+namespace {
+
+// Opens the demonstration database and gives the newest spectrum of the
+// pump's drive-end point, horizontal direction.
+void OpenDemoPumpSpectrum(qint32 &key)
 {
     ASSERT_TRUE(PrepareDemoDatabase());
     ASSERT_TRUE(FillDemonstrationDatabaseIfEmpty(DemoDatabasePath()));
     ASSERT_TRUE(CurrentDatabase.Connection->OpenSqlite(DemoDatabasePath()));
-    const auto key = CurrentDatabase.Connection->SelectValue(
+    const auto found = CurrentDatabase.Connection->SelectValue(
         QStringLiteral("SELECT d.DataID FROM Data d JOIN Direction r ON d.DirectionID = r.DirectionID "
                        "JOIN Point p ON r.PointID = p.PointID WHERE p.Name = ? AND r.Name = ? "
                        "ORDER BY d.MeasDate DESC LIMIT 1"),
         {QStringLiteral("Pump DE"), QStringLiteral("H")});
-    ASSERT_TRUE(key.has_value());
+    ASSERT_TRUE(found.has_value());
+    key = found->toInt();
+}
+
+} // namespace
+
+TEST(SpectrumWindowPicture, DemonstrationDefectSpectrumShowsCurveReadOutAndDefect)
+{
+    qint32 key = 0;
+    ASSERT_NO_FATAL_FAILURE(OpenDemoPumpSpectrum(key));
 
     SaveSetting(QStringLiteral("Spectrum"), QStringLiteral("MainCursorMove"), QStringLiteral("0"));
-    frmSpectru *w = ShowWindow(SpectrumPlotKind::Spectrum, key->toInt());
+    frmSpectru *w = ShowWindow(SpectrumPlotKind::Spectrum, key);
     w->resize(1000, 560);
     QApplication::processEvents();
     ASSERT_FALSE(w->IsPlotHidden());
@@ -106,16 +119,9 @@ QImage PlotPicture(frmSpectru *w)
 // does not. The plot as the window draws it.
 TEST(SpectrumWindowPicture, TheRangeSignShowsWhileTheZoomedRangeEndsBeforeTheFullSpan)
 {
-    ASSERT_TRUE(PrepareDemoDatabase());
-    ASSERT_TRUE(FillDemonstrationDatabaseIfEmpty(DemoDatabasePath()));
-    ASSERT_TRUE(CurrentDatabase.Connection->OpenSqlite(DemoDatabasePath()));
-    const auto key = CurrentDatabase.Connection->SelectValue(
-        QStringLiteral("SELECT d.DataID FROM Data d JOIN Direction r ON d.DirectionID = r.DirectionID "
-                       "JOIN Point p ON r.PointID = p.PointID WHERE p.Name = ? AND r.Name = ? "
-                       "ORDER BY d.MeasDate DESC LIMIT 1"),
-        {QStringLiteral("Pump DE"), QStringLiteral("H")});
-    ASSERT_TRUE(key.has_value());
-    frmSpectru *w = ShowWindow(SpectrumPlotKind::Spectrum, key->toInt());
+    qint32 key = 0;
+    ASSERT_NO_FATAL_FAILURE(OpenDemoPumpSpectrum(key));
+    frmSpectru *w = ShowWindow(SpectrumPlotKind::Spectrum, key);
     w->resize(606, 300);
     QApplication::processEvents();
     ASSERT_FALSE(w->IsPlotHidden());
@@ -140,11 +146,7 @@ TEST(SpectrumWindowPicture, TheRangeSignShowsWhileTheZoomedRangeEndsBeforeTheFul
     CloseCurrentDatabase();
 }
 
-namespace {
-class RangeSign : public WindowTest
-{
-};
-} // namespace
+using RangeSign = WindowTest;
 
 // Each plot kind by the range handles as the user drags them: a range whose
 // start alone moved keeps the sign hidden (a time signal too, whose end is its
