@@ -218,12 +218,12 @@ void frmPlayWave::Form_Load()
         const qint32 rate = PlaybackRate(m_signal.N, m_signal.DurationMs);
         m_rate->setText(Msg("Sample/sec = ", 0) + QString::number(rate));
         PurgeSound();
-        QString why;
-        if (WriteBytesToFile(TemporaryWavePath(), PlayerWaveImage(m_signal), &why) != 0 ||
-            !LoadWaveFile(TemporaryWavePath(), &why)) {
-            m_signalOk = false;
-            m_problem = QStringLiteral("The sound of the time signal could not be prepared: %1").arg(why);
-        }
+        // A sound file that cannot be written or loaded shows no message; the
+        // sound of an earlier signal is let go rather than played for this one,
+        // so that a play finds nothing loaded and ends at the poll's next tick.
+        if (WriteBytesToFile(TemporaryWavePath(), PlayerWaveImage(m_signal)) != 0 ||
+            !LoadWaveFile(TemporaryWavePath()))
+            LoadWaveFile(QString());
     }
     {
         auto canvas = m_pic->canvas();

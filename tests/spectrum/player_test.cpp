@@ -375,10 +375,11 @@ TEST_F(Player, ToolBarButtonOpensThePlayerForTheWindowsDirectionAndDate)
     EXPECT_EQ(runs, 1);
 }
 
-// A one-shot play that fails (the output device refuses the sound, or no sound
-// is loaded because its file could not be loaded) shows no message: the poll's
-// next tick ends it with the controls restored. The player as the spectrum
-// window's tool bar opens it, its buttons clicked.
+// A one-shot play that fails (the output device refuses the sound, no sound is
+// loaded, the sound file could not be written) shows no message: the poll's
+// next tick ends it with the controls restored. The sound of an earlier signal
+// is never played in place of one whose file could not be written. The player
+// as the spectrum window's tool bar opens it, its buttons clicked.
 TEST_F(Player, AFailedPlayShowsNoMessageAndTheNextTickRestoresTheControls)
 {
     const qint32 id = fx.AddSpectrum(fx.dirH);
@@ -386,10 +387,24 @@ TEST_F(Player, AFailedPlayShowsNoMessageAndTheNextTickRestoresTheControls)
     const struct
     {
         const char *name;
-        bool refuse, unload;
-    } cases[] = {{"device refuses", true, false}, {"nothing loaded", false, true}};
+        bool refuse, unload, unwritable;
+    } cases[] = {{"device refuses", true, false, false},
+                 {"nothing loaded", false, true, false},
+                 {"sound file not written", false, false, true}};
+    const QString notAFolder = TestScratchFolder(QStringLiteral("player")) + QStringLiteral("/file");
+    {
+        QFile file(notAFolder);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const QByteArray tmp = qgetenv("TMPDIR");
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
+        std::unique_ptr<frmPlayWave> earlier;
+        if (c.unwritable) {
+            earlier = OpenPlayer(fx.dirH); // an earlier signal's sound stays loaded
+            ASSERT_EQ(LoadedFrameCount(), 1024);
+            qputenv("TMPDIR", notAFolder.toLocal8Bit()); // the player's private folder cannot be made
+        }
         int runs = 0;
         SetPlayerRunHook([&](frmPlayWave &player) {
             ++runs;
@@ -398,6 +413,8 @@ TEST_F(Player, AFailedPlayShowsNoMessageAndTheNextTickRestoresTheControls)
             sound.Refuse = c.refuse;
             if (c.unload)
                 LoadWaveFile(QString());
+            if (c.unwritable)
+                EXPECT_EQ(LoadedFrameCount(), 0);
             player.cmdPlay()->click();
             EXPECT_TRUE(player.Timer1()->isActive());
             EXPECT_TRUE(sound.Played.isEmpty());
@@ -411,6 +428,10 @@ TEST_F(Player, AFailedPlayShowsNoMessageAndTheNextTickRestoresTheControls)
         ASSERT_TRUE(w->ToolbarButton(6)->isEnabled());
         w->ToolbarButton(6)->trigger();
         SetPlayerRunHook(nullptr);
+        if (tmp.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", tmp);
         EXPECT_EQ(runs, 1);
         EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
         sound.Refuse = false;
