@@ -159,12 +159,7 @@ SpectrumPlotGeometry GeometryOf(const PlotResult &r)
     g.lblChRange = rect(r.RangeHandle);
     g.lblChStart = rect(r.StartHandle);
     g.lblChEnd = rect(r.EndHandle);
-    g.imgFreqRange = PlotRect{};
-    if (r.Drawn && r.MoreRange) {
-        const double right = g.ScaleWidth - g.MarginRight;
-        const double bottom = g.ScaleHeight - g.MarginBottom;
-        g.imgFreqRange = PlotRect{right - 240, bottom - 240, 240, 240};
-    }
+    g.imgFreqRange = r.Drawn && r.MoreRange ? rect(r.RangeSign) : PlotRect{};
     return g;
 }
 

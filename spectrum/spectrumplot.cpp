@@ -544,6 +544,44 @@ void OverallBar(Frame &f, float overall)
     f.c.Line(f.right(), g.MarginTop, f.right() + bar, f.bottom(), f.v.ColorAxisFont, PlotCanvas::Box);
 }
 
+// The sign that more of the range can be shown (imgFreqRange): a pale box with
+// a double arrow across it, at Left = ScaleWidth - 1.2 x its width, Top =
+// ScaleHeight - its height, over everything drawn before it; nothing while the
+// shown range ends at the plot's highest frequency (or time). On the screen and
+// on a copy alike.
+constexpr double RangeSignSize = 240; // twips: 16 pixels
+constexpr quint32 RangeSignBack = 0xC0FFFF; // pale yellow
+void RangeSign(Frame &f)
+{
+    f.r.RangeSign = QRectF();
+    if (!f.r.MoreRange)
+        return;
+    PlotCanvas &c = f.c;
+    const double w = RangeSignSize, h = RangeSignSize;
+    const double left = f.W - 1.2 * w, top = f.H - h;
+    f.r.RangeSign = QRectF(left, top, w, h);
+    const int width = c.DrawWidth, style = c.DrawStyle, fill = c.FillStyle;
+    const quint32 fillColour = c.FillColor;
+    c.DrawWidth = 1;
+    c.DrawStyle = PlotCanvas::Solid;
+    c.FillStyle = PlotCanvas::FillSolid;
+    c.FillColor = RangeSignBack;
+    c.Line(left, top, left + w - 15, top + h - 15, RangeSignBack, PlotCanvas::BoxFilled);
+    c.FillStyle = PlotCanvas::FillTransparent;
+    c.Line(left, top, left + w - 15, top + h - 15, 0x000000, PlotCanvas::Box);
+    // The arrow's shaft and its two heads, pixel by pixel.
+    const double mid = top + 7 * 15, x0 = left + 3 * 15, x1 = left + w - 4 * 15;
+    c.Line(x0, mid, x1 + 15, mid, 0x000000);
+    for (int i = 1; i <= 3; ++i) {
+        c.Line(x0 + i * 15, mid - i * 15, x0 + i * 15, mid + i * 15 + 15, 0x000000);
+        c.Line(x1 - i * 15, mid - i * 15, x1 - i * 15, mid + i * 15 + 15, 0x000000);
+    }
+    c.DrawWidth = width;
+    c.DrawStyle = style;
+    c.FillStyle = fill;
+    c.FillColor = fillColour;
+}
+
 // Step 22.2: the copy's title and comment above the plot.
 void CopyTitle(Frame &f, const QString &comment)
 {
@@ -798,6 +836,7 @@ PlotResult FinishCurves(Frame &f, bool baselineLoaded, const CurveSource &baseli
     if (!f.screen())
         CopyTitle(f, comment);
     PutDefectCursor(f);
+    RangeSign(f);
     return Finished(f);
 }
 
@@ -1143,6 +1182,7 @@ PlotResult DrawTimeSignal(PlotCanvas &canvas, const SpectrumView &v, const Spect
     }
     if (!f.screen())
         CopyTitle(f, rec.SpectrumComment);
+    RangeSign(f);
     return Finished(f);
 }
 

@@ -63,6 +63,7 @@ struct PlotResult
     float AlarmW = 0, AlarmD = 0; // narrow-band levels after the overlay adjusted them
     SpectrumPlotGeometry Geometry;
     bool MoreRange = false;   // more of the range can be shown (imgFreqRange)
+    QRectF RangeSign;         // imgFreqRange as drawn at the picture's bottom right (twips); empty when hidden
     QRectF UnitLabel, AverageLabel, RMSLabel, BCLabel; // header texts (twips); BCLabel empty when not drawn
     QRectF DateLabel; // the measurement date in the header (twips); empty when the header has no room for it
     QRectF RangeHandle, StartHandle, EndHandle;          // lblChRange, lblChStart, lblChEnd

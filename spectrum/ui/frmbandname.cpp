@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QRegularExpressionValidator>
 #include <QHeaderView>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -126,6 +127,11 @@ QWidget *BandCellDelegate::createEditor(QWidget *parent, const QStyleOptionViewI
 
 void BandCellDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
 {
+    // The editor gets the cell's text when it opens; a commit that writes the
+    // cell leaves the editor's own text as the user left it.
+    if (editor == m_filled.data())
+        return;
+    m_filled = editor;
     const QString text = index.data().toString();
     if (auto *list = qobject_cast<QComboBox *>(editor)) {
         const bool gap = index.column() == BandGridColumn::Gap;
@@ -139,6 +145,33 @@ void BandCellDelegate::setEditorData(QWidget *editor, const QModelIndex &index) 
         edit->setText(text);
         edit->setCursorPosition(int(text.size()));
     }
+    m_focused = editor;
+    m_textAtFocus = EditorText(editor);
+}
+
+QString BandCellDelegate::EditorText(const QWidget *editor)
+{
+    if (auto *list = qobject_cast<const QComboBox *>(editor))
+        return list->currentText();
+    if (auto *edit = qobject_cast<const QLineEdit *>(editor))
+        return edit->text();
+    return QString();
+}
+
+void BandCellDelegate::EditorLostFocus(QWidget *editor) const
+{
+    if (editor == nullptr || editor != m_focused.data())
+        return;
+    m_focused.clear();
+    if (EditorText(editor) != m_textAtFocus)
+        m_window->MarkModified();
+}
+
+void BandCellDelegate::destroyEditor(QWidget *editor, const QModelIndex &index) const
+{
+    // An editor closed without a focus change of its own loses the focus here.
+    EditorLostFocus(editor);
+    QStyledItemDelegate::destroyEditor(editor, index);
 }
 
 void BandCellDelegate::setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const
@@ -153,7 +186,6 @@ void BandCellDelegate::setModelData(QWidget *editor, QAbstractItemModel *, const
         text = edit->text();
     else
         return;
-    const QString before = m_window->CellText(row, c);
     if (c == Gap) {
         if (text.isEmpty())
             return; // nothing typed: the gap stays
@@ -171,13 +203,26 @@ void BandCellDelegate::setModelData(QWidget *editor, QAbstractItemModel *, const
         m_window->SetCellText(BandGridCellIndex(row, Frequency),
                               BandNumberText(m_window->ReferenceTable().Frequency(n), 2));
     }
-    if (text != before)
-        m_window->MarkModified();
 }
 
 bool BandCellDelegate::eventFilter(QObject *object, QEvent *event)
 {
     using namespace BandGridColumn;
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+        // A list's own drop-down and the switch to another window move no focus
+        // between the window's controls.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        auto *editor = qobject_cast<QWidget *>(object);
+        if (editor != nullptr && (editor == m_open.data() || editor == m_focused.data())
+            && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+            if (event->type() == QEvent::FocusIn) {
+                m_focused = editor;
+                m_textAtFocus = EditorText(editor);
+            } else {
+                EditorLostFocus(editor);
+            }
+        }
+    }
     if (event->type() == QEvent::KeyPress && object == m_open.data()) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         const bool list = qobject_cast<QComboBox *>(object) != nullptr;

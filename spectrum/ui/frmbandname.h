@@ -116,6 +116,10 @@ private:
 // number into column 12 and its frequency into column 5. A gap that is not
 // among the list's items is offered as an item of its own, so opening and
 // committing keeps it.
+// Save is enabled by the editors' focus: an editor that loses the focus with a
+// text other than the one it had when it got the focus (a list's chosen item, a
+// box's text; exact comparison) enables it, whether the edit was committed or
+// cancelled. The text an editor opens with counts as its text at focus.
 class BandCellDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -124,6 +128,7 @@ public:
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
+    void destroyEditor(QWidget *editor, const QModelIndex &index) const override;
     // Commits and closes the open editor, when there is one.
     void CommitOpenEditor();
     QWidget *OpenEditor() const { return m_open.data(); }
@@ -136,8 +141,16 @@ protected:
     bool eventFilter(QObject *object, QEvent *event) override;
 
 private:
+    // The text the modified rule compares: a list's chosen item, a box's text.
+    static QString EditorText(const QWidget *editor);
+    // `editor` loses the focus: Save is enabled when its text changed since it got it.
+    void EditorLostFocus(QWidget *editor) const;
+
     frmBandName *m_window;
     mutable QPointer<QWidget> m_open;
+    mutable QPointer<QWidget> m_filled;  // the editor whose text was set when it opened
+    mutable QPointer<QWidget> m_focused; // the editor that holds the text at focus
+    mutable QString m_textAtFocus;
 };
 
 // Opens the band definition editor for the hierarchy editor's direction node

@@ -218,12 +218,12 @@ void frmPlayWave::Form_Load()
         const qint32 rate = PlaybackRate(m_signal.N, m_signal.DurationMs);
         m_rate->setText(Msg("Sample/sec = ", 0) + QString::number(rate));
         PurgeSound();
-        QString why;
-        if (WriteBytesToFile(TemporaryWavePath(), PlayerWaveImage(m_signal), &why) != 0 ||
-            !LoadWaveFile(TemporaryWavePath(), &why)) {
-            m_signalOk = false;
-            m_problem = QStringLiteral("The sound of the time signal could not be prepared: %1").arg(why);
-        }
+        // A sound file that cannot be written or loaded shows no message; the
+        // sound of an earlier signal is let go rather than played for this one,
+        // so that a play finds nothing loaded and ends at the poll's next tick.
+        if (WriteBytesToFile(TemporaryWavePath(), PlayerWaveImage(m_signal)) != 0 ||
+            !LoadWaveFile(TemporaryWavePath()))
+            LoadWaveFile(QString());
     }
     {
         auto canvas = m_pic->canvas();
@@ -346,10 +346,9 @@ void frmPlayWave::cmdPlay_Click()
     m_progress->setValue(0);
     m_progress->show();
     m_timer1->start();
-    if (!PlayWaveBuffer(-1)) {
-        // Nothing plays: the poll's next tick restores the controls.
-        ShowWarning(this, GetMessageText(QStringLiteral("The time signal could not be played: the sound output refused it."), 14398));
-    }
+    // A sound that could not be written, loaded or played leaves the playing
+    // flag clear: the poll's next tick ends the play and restores the controls.
+    PlayWaveBuffer(-1);
 }
 
 void frmPlayWave::Timer1_Timer()
@@ -389,10 +388,9 @@ void frmPlayWave::Command1_Click()
     BuildWaveHeader(image, PlaybackRate(m_signal.N, m_signal.DurationMs), 16, 0);
     AppendWaveSamples(part.Samples, m_signal.Peak, image);
     m_loopImage = image;
-    if (!PlaySoundLoop(m_loopImage)) {
+    // A loop the sound output refuses ends at once, with the controls back.
+    if (!PlaySoundLoop(m_loopImage))
         cmdStop_Click();
-        ShowWarning(this, GetMessageText(QStringLiteral("The time signal could not be played: the sound output refused it."), 14398));
-    }
 }
 
 void frmPlayWave::Timer2_Timer()

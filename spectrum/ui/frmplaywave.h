@@ -26,7 +26,9 @@ class QToolButton;
 // the progress bar), Command1 loops the whole signal (Timer2 shows the elapsed
 // time), cmdStop stops either, cmdSave saves the sound as a WAVE file of the
 // user's choice, cmdExit closes. A signal that cannot be read is named in a
-// message and leaves play, continuous play and save disabled.
+// message and leaves play, continuous play and save disabled. A sound file that
+// cannot be written or loaded, and a sound output that refuses the sound, show
+// no message: a play ends at the poll's next tick with the controls restored.
 class frmPlayWave : public QDialog
 {
     Q_OBJECT

@@ -186,9 +186,6 @@ void frmSpectru::Form_Load()
     m_zoomTool->setObjectName(QStringLiteral("picZoomTool"));
     m_zoomTool->setFrameShape(QFrame::Box);
     m_zoomTool->setAutoFillBackground(true);
-    auto *zoomLayout = new QVBoxLayout(m_zoomTool);
-    zoomLayout->setContentsMargins(2, 2, 2, 2);
-    zoomLayout->setSpacing(1);
     // Amplitude band, frequency band, rectangle, the whole view.
     static const char *const kZoomIcons[] = {"zoom-fit-height", "zoom-fit-width", "zoom-select", "zoom-original"};
     static const char16_t *const kZoomSigns[] = {u"\u2195", u"\u2194", u"\u25AD", u"1:1"};
@@ -203,7 +200,6 @@ void frmSpectru::Form_Load()
         b->setFocusPolicy(Qt::NoFocus);
         b->setFixedWidth(40);
         connect(b, &QPushButton::clicked, this, [this, i] { cmdZoom_Click(i); });
-        zoomLayout->addWidget(b);
         m_zoomButtons.append(b);
     }
     for (int i = 0; i < 10; ++i) {
@@ -212,7 +208,6 @@ void frmSpectru::Form_Load()
         b->setFocusPolicy(Qt::NoFocus);
         b->setFixedWidth(40);
         connect(b, &QPushButton::clicked, this, [this, i] { cmdHarmonic_Click(i); });
-        zoomLayout->addWidget(b);
         m_harmonicButtons.append(b);
     }
     m_maximum = new QPushButton(QStringLiteral("MAX"), m_zoomTool);
@@ -220,9 +215,8 @@ void frmSpectru::Form_Load()
     m_maximum->setFocusPolicy(Qt::NoFocus);
     m_maximum->setFixedWidth(40);
     connect(m_maximum, &QPushButton::clicked, this, &frmSpectru::cmdMaximum_Click);
-    zoomLayout->addWidget(m_maximum);
     m_slide = new QPropertyAnimation(m_zoomTool, "pos", this);
-    m_zoomTool->adjustSize();
+    ArrangeZoomTool();
     m_zoomTool->hide();
 
     // Load step.
@@ -1394,26 +1388,9 @@ bool frmSpectru::DrawViewOn(PlotCanvas &canvas, quint8 mode, const SpectrumView 
     }
     if (drawn) {
         PlaceCursorOfKindOn(view, d);
+        // The main cursor with its read-outs; the shaft-speed handle and its
+        // speed are controls of the screen plot and stay out of the copy.
         PaintSpectrumOverlays(canvas, d.Overlays);
-        if (d.Overlays.lblCursor.Visible && view.TypeGrafic != SpectrumPlotKind::TimeSignal) {
-            // The shaft-speed handle and its speed under the plot.
-            const bool envelope = view.TypeGrafic == SpectrumPlotKind::Envelope;
-            const double xs =
-                MapX(AxesOf(d.Geometry, envelope ? view.EnvelopeStart : view.FStart), view.CursorShaftSpeed);
-            const double h = canvas.ScaleHeight();
-            canvas.FillStyle = PlotCanvas::FillSolid;
-            canvas.FillColor = view.ColorCursor;
-            canvas.Line(xs - 75, h - 280, xs + 25, h - 180, view.ColorCursor, PlotCanvas::BoxFilled);
-            canvas.FillStyle = PlotCanvas::FillTransparent;
-            const QString text = FrequencyInHz()
-                                     ? FormatNumber(view.CursorShaftSpeed, 3) + QStringLiteral(" ") + HzText()
-                                     : FormatNumber(double(view.CursorShaftSpeed) * 60, 1, true) +
-                                           QStringLiteral(" ") + RpmText();
-            canvas.ForeColor = 0x000000;
-            canvas.CurrentX = xs - canvas.TextWidth(text) / 2;
-            canvas.CurrentY = h - 180;
-            canvas.Print(text, false);
-        }
     }
     d.Geometry.Drawn = drawn;
     if (out)

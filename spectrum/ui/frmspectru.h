@@ -569,6 +569,9 @@ private:
     double LabelWidth(const OverlayLabel &label) const;
     void SizeLabel(OverlayLabel &label) const;
     void ShowZoomTool();
+    // Lays the palette's buttons out in as few columns as let it fit the plot's
+    // height below its top margin, in order down each column.
+    void ArrangeZoomTool();
     void EnableHarmonicButtons();
     void ShowPlotKindButtons();
     SpectrumReportInput ReportInput() const;
@@ -588,6 +591,7 @@ private:
     // hidden through it.
     QAction *m_pathItem = nullptr;
     QFrame *m_zoomTool = nullptr;
+    int m_zoomRows = 0; // the palette's rows as last laid out
     QList<QPushButton *> m_harmonicButtons;
     QPushButton *m_maximum = nullptr;
     QAction *m_buttons[9] = {};

@@ -21,6 +21,8 @@
 #include <QApplication>
 #include <QCursor>
 #include <QElapsedTimer>
+#include <QFrame>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -111,8 +113,39 @@ float frmSpectru::ValueUnderX(float x) const
     return ValueAtX(AxesOf(D.Geometry, RangeStart()), x);
 }
 
+void frmSpectru::ArrangeZoomTool()
+{
+    QList<QPushButton *> buttons = m_zoomButtons;
+    buttons += m_harmonicButtons;
+    buttons.append(m_maximum);
+    const int count = int(buttons.size());
+    constexpr int kMargin = 2, kSpacing = 1;
+    int pitch = 0;
+    for (QPushButton *b : buttons)
+        pitch = std::max(pitch, b->sizeHint().height());
+    pitch += kSpacing;
+    // The room from the plot's top margin to the picture's bottom edge.
+    const int room = m_pic->height() - int(D.Geometry.MarginTop / 15) - 2 * kMargin - 2 * m_zoomTool->frameWidth();
+    const int fit = std::clamp((room + kSpacing) / std::max(1, pitch), 1, count);
+    const int columns = (count + fit - 1) / fit;
+    const int rows = (count + columns - 1) / columns;
+    if (rows == m_zoomRows && m_zoomTool->layout() != nullptr)
+        return;
+    m_zoomRows = rows;
+    delete m_zoomTool->layout(); // the buttons stay the palette's
+    auto *grid = new QGridLayout(m_zoomTool);
+    grid->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    grid->setSpacing(kSpacing);
+    for (int i = 0; i < count; ++i)
+        grid->addWidget(buttons[i], i % rows, i / rows);
+    grid->activate();
+    m_zoomTool->adjustSize();
+}
+
 void frmSpectru::ShowZoomTool()
 {
+    if (m_zoomTool->isHidden())
+        ArrangeZoomTool();
     const int pw = m_pic->width();
     const int w = m_zoomTool->width();
     const QPoint end(pw - w, int(D.Geometry.MarginTop / 15));

@@ -22,6 +22,7 @@
 #include "database/measurementcommon.h"
 #include "database/spectrumoutputs.h"
 #include "machine/defecttoolbox.h"
+#include "machine/machinefrequencies.h"
 #include "reports/reportdocument.h"
 #include "reports/wordexport.h"
 #include "spectrum/defectmarks.h"
@@ -324,8 +325,10 @@ QString frmSpectru::Send2Excel()
         float value = (*values)[size_t(k)];
         if (convert)
             value = ConvertLineAmplitude(value, x, V.TipUnit, V.TipAverage, R.RecordSensitivity);
-        book.WriteNumber(sheet, row, 0, double(x));
-        book.WriteNumber(sheet, row, 1, std::isfinite(value) ? double(value) : 0.0);
+        // Each cell holds the float as its general text reads (0.03331649, not
+        // the digits the widening to double adds).
+        book.WriteNumber(sheet, row, 0, PlainNumberText(x).toDouble());
+        book.WriteNumber(sheet, row, 1, std::isfinite(value) ? PlainNumberText(value).toDouble() : 0.0);
         ++row;
         // The interface stays responsive (Escape ends the table) without a
         // round of events for every row.

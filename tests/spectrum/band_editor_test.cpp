@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 
 #include <memory>
 
@@ -583,4 +584,87 @@ TEST_F(BandEditorTest, KeysAndClicksOpenCommitAndMoveTheCellEditor)
     QTest::keyClick(edit, Qt::Key_Escape);
     EXPECT_EQ(OpenEditor(grid), nullptr);
     EXPECT_EQ(w->CellText(2, BandGridColumn::Name), QStringLiteral("Inner race"));
+}
+
+// Save follows the editors' focus: an editor that loses the focus with another
+// text than it had when it got it enables Save, whether its text was written or
+// not; one that loses it with its text unchanged does not, even where the
+// commit writes a cell that was empty. The editor as the hierarchy editor
+// opens it (its service), worked by keys.
+TEST_F(BandEditorTest, SaveIsEnabledByAnEditorsTextAtItsFocus)
+{
+    using namespace BandGridColumn;
+    ResetServices();
+    ProvideBandNameDialog();
+    const struct
+    {
+        const char *name;
+        int column;
+        std::function<void(QTableWidget *)> keys;
+        QString cell; // the cell afterwards (row 1)
+        bool saveEnabled;
+    } cases[] = {
+        {"Escape after a change keeps the text", Name,
+         [](QTableWidget *grid) {
+             QTest::keyClick(grid, Qt::Key_Return, Qt::ControlModifier);
+             QWidget *edit = OpenEditor(grid);
+             ASSERT_NE(edit, nullptr);
+             QTest::keyClicks(edit, QStringLiteral("Fan"));
+             QTest::keyClick(edit, Qt::Key_Escape);
+         },
+         QString(), true},
+        {"an empty type cell written as Calculated", Type,
+         [](QTableWidget *grid) {
+             QTest::keyClick(grid, Qt::Key_Return);
+             auto *list = qobject_cast<QComboBox *>(OpenEditor(grid));
+             ASSERT_NE(list, nullptr);
+             EXPECT_EQ(list->currentText(), QStringLiteral("Calculated"));
+             QTest::keyClick(list, Qt::Key_Return);
+         },
+         QStringLiteral("Calculated"), false},
+        {"a character typed opens and changes the text", Multiply,
+         [](QTableWidget *grid) {
+             QTest::keyClicks(grid, QStringLiteral("7"));
+             QWidget *edit = OpenEditor(grid);
+             ASSERT_NE(edit, nullptr);
+             QTest::keyClick(edit, Qt::Key_Return);
+         },
+         QStringLiteral("7"), true},
+        {"opened and left unchanged", Name,
+         [](QTableWidget *grid) {
+             QTest::keyClick(grid, Qt::Key_Return);
+             QWidget *edit = OpenEditor(grid);
+             ASSERT_NE(edit, nullptr);
+             QTest::keyClick(edit, Qt::Key_Return);
+         },
+         QString(), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            auto *w = qobject_cast<frmBandName *>(QApplication::activeModalWidget());
+            ASSERT_NE(w, nullptr);
+            ran = true;
+            // Closed whatever the checks find, so that the editor's run ends.
+            const std::unique_ptr<frmBandName, void (*)(frmBandName *)> closing(
+                w, [](frmBandName *d) { d->done(QDialog::Rejected); });
+            w->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+            QTableWidget *grid = w->Grid();
+            grid->setFocus();
+            grid->setCurrentCell(0, c.column);
+            ASSERT_FALSE(w->SaveButton()->isEnabled());
+            c.keys(grid);
+            QCoreApplication::processEvents(); // the commit Enter posts
+            EXPECT_EQ(OpenEditor(grid), nullptr);
+            EXPECT_EQ(w->CellText(1, c.column), c.cell);
+            if (c.column == Type)
+                EXPECT_EQ(w->CellText(1, CalcID), QStringLiteral("0"));
+            EXPECT_EQ(w->SaveButton()->isEnabled(), c.saveEnabled);
+        });
+        TheService<BandNameDialog>()->ShowBandName(F.dirH.toInt());
+        EXPECT_TRUE(ran);
+    }
+    ResetServices();
 }

@@ -330,3 +330,30 @@ TEST_F(SpectrumExports, EscapeEndsTheTableEarlyAndTheSheetStillGetsHeaderAndPlot
     EXPECT_FALSE(CellValue(sheet, QStringLiteral("A10")).isEmpty());
     EXPECT_TRUE(Unzipped(path, QStringLiteral("xl/drawings/drawing1.xml")).contains(QStringLiteral("<xdr:row>9</xdr:row>")));
 }
+
+// The table's values are the floats as their general text reads them, up to
+// seven significant digits: not the longer digits of the widened double.
+TEST_F(SpectrumExports, SpreadsheetValuesAreTheFloatsGeneralText)
+{
+    std::vector<float> lines(400, 0.01f);
+    const struct
+    {
+        float value;
+        const char *cell;
+    } cases[] = {{0.03331649f, "0.03331649"}, {1e-18f, "1E-18"},     {0.1f, "0.1"},
+                 {41.666668f, "41.66667"},    {1234567.0f, "1234567"}, {-2.5e-7f, "-2.5E-07"}};
+    for (size_t i = 0; i < std::size(cases); ++i)
+        lines[i + 1] = cases[i].value;
+    const qint32 env = fx.AddEnvelope(fx.dirH, kMeasDate, 0.01f, lines);
+    frmSpectru *w = ShowWindow(SpectrumPlotKind::Envelope, env);
+    ASSERT_TRUE(w->ToolbarButton(5)->isEnabled());
+    w->ToolbarButton(5)->trigger(); // "Excel" on the window's tool bar
+    ASSERT_FALSE(opener.Opened.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+    const QString sheet = Unzipped(opener.Opened.last(), QStringLiteral("xl/worksheets/sheet1.xml"));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].cell);
+        EXPECT_EQ(CellValue(sheet, QStringLiteral("B%1").arg(11 + i)), QLatin1String(cases[i].cell));
+        EXPECT_EQ(CellValue(sheet, QStringLiteral("A%1").arg(11 + i)), QString::number(0.5 * double(i + 1)));
+    }
+    EXPECT_TRUE(warnings.isEmpty());
+}

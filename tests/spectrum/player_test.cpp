@@ -17,6 +17,7 @@
 #include <QLocale>
 #include <QProgressBar>
 #include <QScrollBar>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -247,11 +248,14 @@ TEST_F(Player, ContinuousPlayLoopsTheSelectionUntilStopped)
     EXPECT_TRUE(player->lblPlayTime()->text().isEmpty());
     EXPECT_TRUE(player->cmdExit()->isEnabled());
 
-    // A device that refuses the loop: named, and the controls come back.
+    // A device that refuses the loop: no message, and the controls come back.
     sound.Refuse = true;
     player->Command1_Click();
-    EXPECT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings.isEmpty());
+    EXPECT_FALSE(player->Timer2()->isActive());
     EXPECT_TRUE(player->cmdPlay()->isEnabled());
+    EXPECT_TRUE(player->cmdExit()->isEnabled());
+    EXPECT_FALSE(player->cmdStop()->isEnabled());
 }
 
 TEST_F(Player, SaveCopiesTheSoundUnderTheChosenName)
@@ -369,4 +373,67 @@ TEST_F(Player, ToolBarButtonOpensThePlayerForTheWindowsDirectionAndDate)
     w->ToolbarButton(6)->trigger();
     SetPlayerRunHook(nullptr);
     EXPECT_EQ(runs, 1);
+}
+
+// A one-shot play that fails (the output device refuses the sound, no sound is
+// loaded, the sound file could not be written) shows no message: the poll's
+// next tick ends it with the controls restored. The sound of an earlier signal
+// is never played in place of one whose file could not be written. The player
+// as the spectrum window's tool bar opens it, its buttons clicked.
+TEST_F(Player, AFailedPlayShowsNoMessageAndTheNextTickRestoresTheControls)
+{
+    const qint32 id = fx.AddSpectrum(fx.dirH);
+    frmSpectru *w = ShowWindow(SpectrumPlotKind::Spectrum, id);
+    const struct
+    {
+        const char *name;
+        bool refuse, unload, unwritable;
+    } cases[] = {{"device refuses", true, false, false},
+                 {"nothing loaded", false, true, false},
+                 {"sound file not written", false, false, true}};
+    const QString notAFolder = TestScratchFolder(QStringLiteral("player")) + QStringLiteral("/file");
+    {
+        QFile file(notAFolder);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const QByteArray tmp = qgetenv("TMPDIR");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<frmPlayWave> earlier;
+        if (c.unwritable) {
+            earlier = OpenPlayer(fx.dirH); // an earlier signal's sound stays loaded
+            ASSERT_EQ(LoadedFrameCount(), 1024);
+            qputenv("TMPDIR", notAFolder.toLocal8Bit()); // the player's private folder cannot be made
+        }
+        int runs = 0;
+        SetPlayerRunHook([&](frmPlayWave &player) {
+            ++runs;
+            player.show(); // loads the signal and prepares its sound once shown
+            ASSERT_TRUE(QTest::qWaitFor([&] { return player.SignalLoaded(); }, 5000));
+            sound.Refuse = c.refuse;
+            if (c.unload)
+                LoadWaveFile(QString());
+            if (c.unwritable)
+                EXPECT_EQ(LoadedFrameCount(), 0);
+            player.cmdPlay()->click();
+            EXPECT_TRUE(player.Timer1()->isActive());
+            EXPECT_TRUE(sound.Played.isEmpty());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !player.Timer1()->isActive(); }, 5000));
+            EXPECT_TRUE(player.ProgressBar1()->isHidden());
+            for (QToolButton *b : {player.cmdPlay(), player.Command1(), player.cmdSave(), player.cmdExit()})
+                EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+            EXPECT_FALSE(player.cmdStop()->isEnabled());
+            player.cmdExit()->click();
+        });
+        ASSERT_TRUE(w->ToolbarButton(6)->isEnabled());
+        w->ToolbarButton(6)->trigger();
+        SetPlayerRunHook(nullptr);
+        if (tmp.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", tmp);
+        EXPECT_EQ(runs, 1);
+        EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+        sound.Refuse = false;
+    }
 }

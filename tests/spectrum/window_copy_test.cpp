@@ -188,3 +188,42 @@ TEST_F(SpectrumWindowCopy, TheWordProcessorsPictureIsNoWiderThanThePrintableWidt
     WithdrawService<DesktopOpener>(&opener);
     SetWordExportFolderOverride(QString());
 }
+
+// The shaft-speed handle and its speed under the frequency axis are controls
+// of the screen plot: the screen shows them, the clipboard copy does not (nor
+// any other copy, which the same drawing makes).
+TEST_F(SpectrumWindowCopy, TheCopyHasNoShaftSpeedHandle)
+{
+    const qint32 id = fx.AddSpectrum(fx.dirH);
+    const qint32 env = fx.AddEnvelope(fx.dirH);
+    for (const auto &[kind, key] : {std::pair{SpectrumPlotKind::Spectrum, id}, std::pair{SpectrumPlotKind::Envelope, env}}) {
+        SCOPED_TRACE(int(kind));
+        frmSpectru *w = ShowWindow(kind, key);
+        ASSERT_FALSE(w->IsPlotHidden());
+        ASSERT_TRUE(w->Drawing().Overlays.Image1.Visible);
+        const QColor cursor = OleColorToQColor(w->View().ColorCursor);
+        // Pixels of the cursor colour below the frequency axis, left of the corner's sign.
+        auto handlePixels = [&](const QImage &picture, const SpectrumPlotGeometry &g) {
+            int n = 0;
+            const int top = int((g.ScaleHeight - g.MarginBottom) / 15) + 2;
+            for (int y = top; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width() - 40; ++x)
+                    n += picture.pixelColor(x, y) == cursor ? 1 : 0;
+            return n;
+        };
+        auto *pic = w->findChild<QWidget *>(QStringLiteral("picSpectru"));
+        ASSERT_NE(pic, nullptr);
+        EXPECT_GT(handlePixels(pic->grab().toImage(), w->Drawing().Geometry), 20);
+
+        QGuiApplication::clipboard()->clear();
+        w->Copy2Clip();
+        const QImage clip = QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(clip.isNull());
+        QImage same(clip.size(), QImage::Format_RGB32);
+        PlotCanvas canvas(&same);
+        SpectrumDrawing copy;
+        ASSERT_TRUE(w->DrawOn(canvas, PlotMode::Copy, &copy));
+        EXPECT_EQ(handlePixels(clip, copy.Geometry), 0);
+        delete w;
+    }
+}

@@ -233,3 +233,49 @@ TEST_F(SpeedCommands, ThePlotButtonsShowWhichPlotIsDrawn)
     EXPECT_TRUE(envelope->ToolbarButton(1)->isChecked());
     EXPECT_FALSE(envelope->ToolbarButton(2)->isChecked());
 }
+
+// At the size a trend's "Show spectrum" gives the window (606 x 300), the zoom
+// palette slid in at the plot's top right holds all fifteen buttons inside the
+// plot, each one reached by a click: the palette stands in as many columns as
+// the plot's height asks.
+TEST_F(SpeedCommands, EveryButtonOfTheZoomPaletteIsReachedAtTheDefaultSize)
+{
+    ASSERT_TRUE(RunCommand(QStringLiteral("OpenSpectrumWindow"), fx.AddSpectrum(fx.dirH)));
+    auto *w = qobject_cast<frmSpectru *>(main.active);
+    ASSERT_NE(w, nullptr);
+    w->resize(606, 300);
+    QApplication::processEvents();
+    ASSERT_FALSE(w->IsPlotHidden());
+    auto *pic = w->findChild<QWidget *>(QStringLiteral("picSpectru"));
+    auto *palette = w->findChild<QWidget *>(QStringLiteral("picZoomTool"));
+    ASSERT_NE(pic, nullptr);
+    ASSERT_NE(palette, nullptr);
+    QStringList names;
+    for (int i = 0; i < 4; ++i)
+        names << QStringLiteral("cmdZoom%1").arg(i);
+    for (int i = 0; i < 10; ++i)
+        names << QStringLiteral("cmdHarmonic%1").arg(i);
+    names << QStringLiteral("cmdMaximum");
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toStdString());
+        palette->hide();
+        ASSERT_NO_FATAL_FAILURE(ClickToolbarButton(w, 8));
+        ASSERT_TRUE(palette->isVisible());
+        const int right = pic->width() - palette->width();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return palette->x() == right; }, 5000)); // slid in
+        EXPECT_EQ(palette->y(), int(w->Drawing().Geometry.MarginTop / 15));
+        auto *button = palette->findChild<QPushButton *>(name);
+        ASSERT_NE(button, nullptr);
+        const QRect place(button->mapTo(pic, QPoint(0, 0)), button->size());
+        EXPECT_TRUE(pic->rect().contains(place)) << place.y() << " + " << place.height() << " in " << pic->height();
+        EXPECT_TRUE(button->isEnabled());
+        // A click in the middle of the button reaches it: the palette hides,
+        // but for the reset, which keeps it open on a time signal only.
+        QTest::mouseClick(pic->childAt(place.center()), Qt::LeftButton, {},
+                          pic->childAt(place.center())->mapFrom(pic, place.center()));
+        QApplication::processEvents();
+        EXPECT_FALSE(palette->isVisible());
+    }
+    // MAX, clicked last, put the cursor on the largest line.
+    EXPECT_FLOAT_EQ(w->View().Cursor, 25.0f);
+}
