@@ -50,7 +50,7 @@ protected:
         ASSERT_EQ(AddMachineToRoute(db, route, machine, plant, rfid), RouteAddition::Added);
 
         meter.SetRouteHeader(RouteHeader(1));
-        const QByteArray record = MeasuredRecord(direction);
+        const QByteArray record = SimulatedBrisel::VibrationRecord(direction, 1482042615, 114);
         meter.SetResponder([record](const SimulatedBrisel::Request &r) {
             if (r.Command == 21)
                 return SimulatedBrisel::Frame(21, 0, r.Address, record);
@@ -92,21 +92,6 @@ protected:
         PutInt16(records, header);
         return header + "Weekly";
     }
-    // A vibration record of `directionId`: its overall values, no peaks.
-    static QByteArray MeasuredRecord(qint32 directionId)
-    {
-        QByteArray record(114, '\0');
-        BufferCursor = 0;
-        PutByte(1, record);
-        PutByte(1, record);
-        PutInt16(0, record);
-        PutInt32(directionId, record);
-        for (float v : {0.3f, 2.5f, 12.0f, 0.0f, 0.0f})
-            PutSingle(v, record);
-        PutInt32(1482042615, record);
-        return record;
-    }
-
     QStringList Panel() const { return window->picJX_LCD->property("lines").toStringList(); }
 
     qint32 route = 0;
@@ -390,7 +375,7 @@ TEST_F(BriselWindow, EscapeWhileARecordFailsEndsInTheCommunicationError)
 {
     meter.SetRouteHeader(RouteHeader(2));
     window->Load();
-    const QByteArray record = MeasuredRecord(direction);
+    const QByteArray record = SimulatedBrisel::VibrationRecord(direction, 1482042615, 114);
     const struct
     {
         const char *name;
