@@ -341,10 +341,16 @@ void TotalValueReports(frmReportTotal &window, sqlite3 *plain, const QList<qint3
     const BenchTimes bareWritten = BestTimes(runs, [&] { bare(true); });
     std::printf("Total value report of %d machines (%d rows; the plain reads %d):\n", int(chosen.size()), reportRows,
                 bareRows);
-    std::printf("  built  %9.2f ms  plain reads and bare tables %9.2f ms  ratio %.2f (at most 3)\n", built.WallMs,
-                bareBuilt.WallMs, built.WallMs / bareBuilt.WallMs);
-    std::printf("  to PDF %9.2f ms  plain reads and bare tables %9.2f ms  ratio %.2f (at most 3)\n", written.WallMs,
-                bareWritten.WallMs, written.WallMs / bareWritten.WallMs);
+    // The processor time beside the wall clock: on a machine that others
+    // load, it stays near what the work costs.
+    const auto line = [](const char *what, const BenchTimes &ours, const BenchTimes &bare) {
+        std::printf("  %-6s %9.2f ms  plain reads and bare tables %9.2f ms  ratio %.2f (at most 3); processor "
+                    "%9.2f ms against %9.2f ms, ratio %.2f\n",
+                    what, ours.WallMs, bare.WallMs, ours.WallMs / bare.WallMs, ours.CpuMs, bare.CpuMs,
+                    ours.CpuMs / bare.CpuMs);
+    };
+    line("built", built, bareBuilt);
+    line("to PDF", written, bareWritten);
 }
 
 // The window's total value report of `machines`, built and written as PDF once.
