@@ -14,13 +14,18 @@
 #include "database/serverupgrade.h"
 #include "database/sqllogins.h"
 #include "database/upgradeaccess.h"
+#include "database/ui/frmCreateDatabase.h"
 #include "recordingrunner.h"
 #include "shippedmessages.h"
 #include "testfolder.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -182,7 +187,7 @@ TEST_F(OdbcTest, LocalServerKindOpensReadsAndWrites)
     EXPECT_FALSE(shown.join(QString()).contains(QLatin1String("stdlogin")));
 }
 
-// Creating a database on the local SQL Server: the program's login is made
+// Creating a database on the local SQL Server in the wizard: the program's login is made
 // (a double stands in for the server's login tables), then the driver cannot
 // open the administrator's connection to the master database (a folder lies
 // where the driver keeps that database). Whether the folder for the files
@@ -205,20 +210,26 @@ TEST_F(OdbcTest, ARefusedAdministratorConnectionToTheLocalServerIsToldInABox)
         return db;
     });
     const int registered = CurrentDatabase.SettingsDatabase->SelectValue(QStringLiteral("SELECT COUNT(*) FROM Register"))->toInt();
+    // The wizard as the user goes through it: the local server, the name and
+    // folder, the summary's Next.
+    SaveSetting(QStringLiteral("Settings"), QStringLiteral("Inreg"), QStringLiteral("2"));
     for (const bool existing : {false, true}) {
         SCOPED_TRACE(existing ? "the folder was there" : "the folder is made");
         shown.clear();
         refused.clear();
         const QString folder = scratch + (existing ? QStringLiteral("/server") : QStringLiteral("/Data"));
-        CreateDatabaseFields f;
-        f.ServerKind = ServerKind::LocalSqlServer;
-        f.txtServer = QStringLiteral("(Local)");
-        f.TextUser = QStringLiteral("SA");
-        f.txtDBName = QStringLiteral("Plant1");
-        f.txtAlias = QStringLiteral("Plant one");
-        f.txtPath = folder + QLatin1Char('\\');
-        TextCreationLog log;
-        EXPECT_EQ(CreateLocalSqlServerDatabase(f, log), 1);
+        frmCreateDatabase wizard;
+        wizard.show();
+        wizard.Combo1->setCurrentIndex(0);
+        wizard.Combo1_Click();
+        ASSERT_EQ(wizard.SelectedKind(), ServerKind::LocalSqlServer);
+        wizard.cmdNext->click();
+        ASSERT_EQ(wizard.CurrentPage, 3);
+        wizard.txtDBName->setText(QStringLiteral("Plant1"));
+        wizard.txtPath->setText(folder);
+        wizard.cmdNext->click();
+        ASSERT_EQ(wizard.CurrentPage, 4);
+        wizard.cmdNext->click();
         ASSERT_EQ(refused.size(), 1);
         const QString reason = refused[0];
         EXPECT_FALSE(reason.isEmpty());
@@ -227,9 +238,11 @@ TEST_F(OdbcTest, ARefusedAdministratorConnectionToTheLocalServerIsToldInABox)
                   QStringLiteral("The connection to the local SQL Server as administrator failed: no database was "
                                  "created.\r\n\r\n")
                       + reason);
-        EXPECT_EQ(log.Text(), QStringLiteral("Connection failed :\r\n") + reason + QStringLiteral("\r\n"));
+        EXPECT_TRUE(wizard.txtLog->toPlainText().startsWith(QStringLiteral("Connection failed :\n") + reason))
+            << wizard.txtLog->toPlainText().toStdString();
         EXPECT_FALSE(shown[0].contains(QLatin1String("s3cret")) || shown[0].contains(QLatin1String("stdlogin")));
         EXPECT_TRUE(QFileInfo(folder).isDir());
+        EXPECT_TRUE(wizard.cmdClose->isEnabled());
     }
     EXPECT_EQ(CurrentDatabase.SettingsDatabase->SelectValue(QStringLiteral("SELECT COUNT(*) FROM Register"))->toInt(),
               registered);
