@@ -353,7 +353,8 @@ void TotalValueReports(frmReportTotal &window, sqlite3 *plain, const QList<qint3
     line("to PDF", written, bareWritten);
 }
 
-// The window's total value report of `machines`, built and written as PDF once.
+// The window's total value report of `machines`, built and written as PDF
+// once into `folder` ("total.pdf").
 void ProfileTotalValueReport(frmReportTotal &window, const QList<qint32> &machines, const QString &folder)
 {
     QTextDocument header;
@@ -455,7 +456,8 @@ int main(int argc, char **argv)
     {
         frmReportTotal window;
         if (profiled > 0) {
-            ProfileTotalValueReport(window, machines.mid(0, 50 * profiled), scratch.path());
+            // The report stays in the benchmark folder to be looked at.
+            ProfileTotalValueReport(window, machines.mid(0, 50 * profiled), BenchFolder());
         } else {
             // 1x: 50 machines; 10x: 500 machines, in two rounds, the bare work too.
             TotalValueReports(window, plain, machines, 50, 5, scratch.path());
