@@ -4,12 +4,14 @@
 // - a total value report of 50 machines against the same tables built with
 //   bare QTextCursor calls;
 // - the total value report of the window (each machine's section read as
-//   its window reads it) of 50 and of 200 machines, built and written as
-//   PDF, against the plain reads of the same rows (prepared SQLite
+//   its window reads it) of 50 and of 500 machines of plants of 82
+//   demonstration machines (about 7 directions each, 12 monthly spectra of
+//   100 lines and envelope spectra a direction, the day notes), built and
+//   written as PDF, against the plain reads of the same rows (prepared SQLite
 //   statements) plus the same texts as bare QTextDocument tables, built and
 //   printed to a bare QPdfWriter;
 // - a transfer report of 500 entries against the 500 entry prints alone.
-// It prints the best of five runs (one at 200 machines) and the ratios; it
+// It prints the best of five runs (two at 500 machines) and the ratios; it
 // asserts nothing.
 
 #include "benchdatabase.h"
@@ -79,6 +81,21 @@ bool Generate(const QString &path)
         }
     }
     return db.Commit() && FinishBenchDatabase(db, path);
+}
+
+// Plants of 82 demonstration machines, monthly spectra of 100 lines with
+// their envelope spectra over a year, for the window's total value reports.
+constexpr int kTotalPlants = 7;
+constexpr int kTotalMachinesPerPlant = 82;
+
+bool GenerateTotal(const QString &path)
+{
+    DbConnection db;
+    if (!CreateBenchDatabase(BenchBuildingPath(path), db))
+        return false;
+    if (!FillBenchDatabase(db, BenchDemoOptions(kTotalPlants, kTotalMachinesPerPlant, 12, 100, true)))
+        return false;
+    return FinishBenchDatabase(db, path);
 }
 
 constexpr char kGroupedQuery[] =
@@ -324,10 +341,32 @@ void TotalValueReports(frmReportTotal &window, sqlite3 *plain, const QList<qint3
     const BenchTimes bareWritten = BestTimes(runs, [&] { bare(true); });
     std::printf("Total value report of %d machines (%d rows; the plain reads %d):\n", int(chosen.size()), reportRows,
                 bareRows);
-    std::printf("  built  %9.2f ms  plain reads and bare tables %9.2f ms  ratio %.2f (at most 3)\n", built.WallMs,
-                bareBuilt.WallMs, built.WallMs / bareBuilt.WallMs);
-    std::printf("  to PDF %9.2f ms  plain reads and bare tables %9.2f ms  ratio %.2f (at most 3)\n", written.WallMs,
-                bareWritten.WallMs, written.WallMs / bareWritten.WallMs);
+    // The processor time beside the wall clock: on a machine that others
+    // load, it stays near what the work costs.
+    const auto line = [](const char *what, const BenchTimes &ours, const BenchTimes &bare) {
+        std::printf("  %-6s %9.2f ms  plain reads and bare tables %9.2f ms  ratio %.2f (at most 3); processor "
+                    "%9.2f ms against %9.2f ms, ratio %.2f\n",
+                    what, ours.WallMs, bare.WallMs, ours.WallMs / bare.WallMs, ours.CpuMs, bare.CpuMs,
+                    ours.CpuMs / bare.CpuMs);
+    };
+    line("built", built, bareBuilt);
+    line("to PDF", written, bareWritten);
+}
+
+// The window's total value report of `machines`, built and written as PDF
+// once into `folder` ("total.pdf").
+void ProfileTotalValueReport(frmReportTotal &window, const QList<qint32> &machines, const QString &folder)
+{
+    QTextDocument header;
+    header.setPlainText(QStringLiteral("Total value report"));
+    TotalReportOptions options;
+    options.IncludeNotes = window.Check1->isChecked();
+    options.IncludePicture = window.Check2->isChecked();
+    ReportDocument control;
+    PrintSeveralTotalValues(control, header, int(machines.size()),
+                            [&](int i) { return window.SectionOf(machines[i]); }, options);
+    (void)control.PageCount();
+    control.WritePdf(folder + QStringLiteral("/total.pdf"));
 }
 
 void Ratio(const char *what, double ours, double bare, double limit)
@@ -355,40 +394,56 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    // `reports_bench profile [n]`: only the window's total value report of
+    // 50 × n machines, built and written as PDF once, for a profiler.
+    const int profiled = BenchProfiledScale(argc, argv);
+
     const double day = 45450;
-    const double search = BestOfFiveMs([&] { (void)ReadUnmeasuredMachines(db, 0, day); });
-    const double bareSearch = BestOfFiveMs([&] { BareGroupedQuery(plain, day); });
-    Ratio("Unmeasured machines of 1,000:", search, bareSearch, 1.5);
+    if (profiled == 0) {
+        const double search = BestOfFiveMs([&] { (void)ReadUnmeasuredMachines(db, 0, day); });
+        const double bareSearch = BestOfFiveMs([&] { BareGroupedQuery(plain, day); });
+        Ratio("Unmeasured machines of 1,000:", search, bareSearch, 1.5);
 
-    QTextDocument header;
-    header.setPlainText(QStringLiteral("Total value report"));
-    const double total = BestOfFiveMs([&] {
-        ReportDocument control;
-        PrintSeveralTotalValues(control, header, 50, Section, TotalReportOptions());
-    });
-    const double bareTotal = BestOfFiveMs([&] { BareTables(50); });
-    Ratio("Total value report of 50 machines:", total, bareTotal, 3.0);
+        QTextDocument header;
+        header.setPlainText(QStringLiteral("Total value report"));
+        const double total = BestOfFiveMs([&] {
+            ReportDocument control;
+            PrintSeveralTotalValues(control, header, 50, Section, TotalReportOptions());
+        });
+        const double bareTotal = BestOfFiveMs([&] { BareTables(50); });
+        Ratio("Total value report of 50 machines:", total, bareTotal, 3.0);
 
-    const double transfer = BestOfFiveMs([&] {
-        ReportDocument control;
-        BlockPrinter printer;
-        PrintTransferReport(control, db, 0, kTransDate, 5, printer, QByteArray());
-    });
-    const double blocks = BestOfFiveMs([&] {
-        ReportDocument control;
-        BlockPrinter printer;
-        control.StartDoc();
-        for (int i = 1; i <= kBatch; ++i) {
-            printer.LoadEntry(i);
-            printer.PrintEntry(0, control, 5, QString::number(i), nullptr);
-        }
-        control.EndDoc();
-    });
-    Ratio("Transfer report of 500 entries:", transfer, blocks, 1.5);
+        const double transfer = BestOfFiveMs([&] {
+            ReportDocument control;
+            BlockPrinter printer;
+            PrintTransferReport(control, db, 0, kTransDate, 5, printer, QByteArray());
+        });
+        const double blocks = BestOfFiveMs([&] {
+            ReportDocument control;
+            BlockPrinter printer;
+            control.StartDoc();
+            for (int i = 1; i <= kBatch; ++i) {
+                printer.LoadEntry(i);
+                printer.PrintEntry(0, control, 5, QString::number(i), nullptr);
+            }
+            control.EndDoc();
+        });
+        Ratio("Transfer report of 500 entries:", transfer, blocks, 1.5);
+    }
 
-    // The window's report reads the current database.
+    // The window's report reads the current database: the demonstration plants.
+    const QString totalPath =
+        BenchFolder() + QStringLiteral("/reports-total-%1x%2.ov3").arg(kTotalPlants).arg(kTotalMachinesPerPlant);
+    if (!QFile::exists(totalPath) && !GenerateTotal(totalPath)) {
+        std::fprintf(stderr, "The benchmark database could not be prepared.\n");
+        return 1;
+    }
+    db.Close();
+    sqlite3_close(plain);
+    plain = nullptr;
     QTemporaryDir scratch;
-    if (!CurrentDatabase.Connection->OpenSqlite(path) || !scratch.isValid()) {
+    if (!db.OpenSqlite(totalPath) || !CurrentDatabase.Connection->OpenSqlite(totalPath) || !scratch.isValid()
+        || sqlite3_open_v2(totalPath.toUtf8().constData(), &plain, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
         std::fprintf(stderr, "The current database could not be opened.\n");
         return 1;
     }
@@ -400,9 +455,14 @@ int main(int argc, char **argv)
         machines << row[0].toInt();
     {
         frmReportTotal window;
-        TotalValueReports(window, plain, machines, 50, 5, scratch.path());
-        // 200 machines in one round each, the bare work too.
-        TotalValueReports(window, plain, machines, 200, 1, scratch.path());
+        if (profiled > 0) {
+            // The report stays in the benchmark folder to be looked at.
+            ProfileTotalValueReport(window, machines.mid(0, 50 * profiled), BenchFolder());
+        } else {
+            // 1x: 50 machines; 10x: 500 machines, in two rounds, the bare work too.
+            TotalValueReports(window, plain, machines, 50, 5, scratch.path());
+            TotalValueReports(window, plain, machines, 500, 2, scratch.path());
+        }
     }
     CurrentDatabase.Connection->Close();
     sqlite3_close(plain);

@@ -232,8 +232,15 @@ qint16 CreateLocalSqlServerDatabase(const CreateDatabaseFields &fields, Creation
         return 1;
     }
     if (!db->IsOpen()) {
-        log.Replace(QStringLiteral("Connection failed :") + kCrLf
-                    + MaskSecrets(db->LastError().description, {login, fields.TextPass}) + kCrLf);
+        // The folder is not what failed: the box gives the server's reason.
+        const QString reason = MaskSecrets(db->LastError().description, {login, fields.TextPass});
+        log.Replace(QStringLiteral("Connection failed :") + kCrLf + reason + kCrLf);
+        ShowDbMessage(ProgramTitle(),
+                      GetMessageText(QStringLiteral("The connection to the local SQL Server as administrator failed: "
+                                                    "no database was created."),
+                                     14570)
+                          + kCrLf + kCrLf + reason,
+                      DbMessageIcon::Warning);
         return 1;
     }
     return CreateOnSqlServer(*db, fields, folder + QLatin1Char('/'), login, log);

@@ -240,6 +240,52 @@ bool IsEmptyLine(const QTextBlock &block)
     return block.text().trimmed().isEmpty() && !HoldsPicture(block);
 }
 
+// Splits each paragraph of the blocks from `from` up to `end` (the end of
+// the document when not valid) that a page end divides into two paragraphs
+// at the first line on the next page, laid out on pages of `pageHeight`
+// pixels. The layout paints a paragraph whole wherever a part of it shows:
+// its line above a page top would be printed again there, in the text of the
+// page although clipped. The second part goes on as the first would have: no
+// space or first-line indent before it, none after the first. The cuts are
+// made in one edit, which lays out again what follows the first of them.
+void SplitParagraphsAtPageEnds(QTextDocument &doc, double pageHeight, const QTextBlock &from, const QTextBlock &end)
+{
+    QAbstractTextDocumentLayout &layout = *doc.documentLayout();
+    const auto pageOf = [pageHeight](double y) { return PageIndexAt(y, pageHeight); };
+    std::vector<int> cuts; // positions of the first character on the next page
+    for (QTextBlock b = from; b.isValid() && b != end; b = b.next()) {
+        const QTextLayout *lines = b.layout();
+        if (lines == nullptr || lines->lineCount() < 2)
+            continue;
+        const double top = layout.blockBoundingRect(b).top();
+        int page = pageOf(top + lines->lineAt(0).y() + 0.5);
+        for (int i = 1; i < lines->lineCount(); ++i) {
+            const QTextLine line = lines->lineAt(i);
+            const int linePage = pageOf(top + line.y() + 0.5);
+            if (linePage != page && line.textStart() > 0)
+                cuts.push_back(b.position() + line.textStart());
+            page = linePage;
+        }
+    }
+    if (cuts.empty())
+        return;
+    QTextCursor c(&doc);
+    c.beginEditBlock();
+    for (auto it = cuts.rbegin(); it != cuts.rend(); ++it) {
+        c.setPosition(*it);
+        QTextBlockFormat rest = c.blockFormat();
+        rest.setTopMargin(0);
+        rest.setTextIndent(0);
+        rest.clearProperty(QTextFormat::PageBreakPolicy);
+        c.insertBlock(rest, c.blockCharFormat());
+        QTextCursor before(c.block().previous());
+        QTextBlockFormat kept = before.blockFormat();
+        kept.setBottomMargin(0);
+        before.setBlockFormat(kept);
+    }
+    c.endEditBlock();
+}
+
 // Keeps report content together across page ends, laid out on pages of
 // `pageHeight` pixels:
 // - a table's lead (the paragraphs between the content before it and the
@@ -361,6 +407,7 @@ public:
                 if (m_items[i].table)
                     Settle(int(i), last + 1 < tables.size());
             Learn(firstNew);
+            SplitSettled();
             if (guessed)
                 ++(m_deferred.table ? m_guessHits : m_guessMisses);
             next = last + 1;
@@ -370,9 +417,31 @@ public:
             ApplyBreak(d.lead, d.table);
             KeepRowsWhole(d.table);
         }
+        SplitParagraphsAtPageEnds(m_doc, m_page, m_unsplit.isValid() ? m_unsplit : m_doc.begin(), QTextBlock());
     }
 
 private:
+    // Splits the paragraphs that page ends divide in the content no later
+    // fix moves: up to the end of the last table but one (what follows it may
+    // still lead the last table or the tables to come). Each split lays out
+    // again only from its place to the end, a few pages, where splitting the
+    // whole document at the end would lay it all out again.
+    void SplitSettled()
+    {
+        QTextTable *settled = nullptr;
+        bool last = true;
+        for (auto it = m_items.rbegin(); it != m_items.rend() && settled == nullptr; ++it)
+            if (it->table && !std::exchange(last, false))
+                settled = it->table;
+        if (settled == nullptr)
+            return;
+        const QTextBlock end = m_doc.findBlock(settled->lastPosition() + 1);
+        if (m_unsplit.isValid() && m_unsplit.position() >= end.position())
+            return;
+        SplitParagraphsAtPageEnds(m_doc, m_page, m_unsplit.isValid() ? m_unsplit : m_doc.begin(), end);
+        m_unsplit = end;
+    }
+
     struct Item
     {
         QTextBlock block;
@@ -719,56 +788,9 @@ private:
     double m_rowSum = 0, m_lineSum = 0;
     int m_rowCount = 0, m_lineCount = 0;
     int m_guessHits = 0, m_guessMisses = 0;
+    // The first block not yet looked at for page ends that divide it.
+    QTextBlock m_unsplit;
 };
-
-// Splits each paragraph that a page end divides into two paragraphs at the
-// first line on the next page, laid out on pages of `pageHeight` pixels. The
-// layout paints a paragraph whole wherever a part of it shows: its line
-// above a page top would be printed again there, in the text of the page
-// although clipped. The second part goes on as the first would have: no
-// space or first-line indent before it, none after the first.
-// The document is left without a page size while it is cut, and laid out
-// once again when its size comes back.
-void SplitParagraphsAtPageEnds(QTextDocument &doc, double pageHeight)
-{
-    QAbstractTextDocumentLayout &layout = *doc.documentLayout();
-    const auto pageOf = [pageHeight](double y) { return PageIndexAt(y, pageHeight); };
-    std::vector<int> cuts; // positions of the first character on the next page
-    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
-        const QTextLayout *lines = b.layout();
-        if (lines == nullptr || lines->lineCount() < 2)
-            continue;
-        const double top = layout.blockBoundingRect(b).top();
-        int page = pageOf(top + lines->lineAt(0).y() + 0.5);
-        for (int i = 1; i < lines->lineCount(); ++i) {
-            const QTextLine line = lines->lineAt(i);
-            const int linePage = pageOf(top + line.y() + 0.5);
-            if (linePage != page && line.textStart() > 0)
-                cuts.push_back(b.position() + line.textStart());
-            page = linePage;
-        }
-    }
-    if (cuts.empty())
-        return;
-    const QSizeF size = doc.pageSize();
-    doc.setPageSize(QSizeF(0, 0));
-    QTextCursor c(&doc);
-    c.beginEditBlock();
-    for (auto it = cuts.rbegin(); it != cuts.rend(); ++it) {
-        c.setPosition(*it);
-        QTextBlockFormat rest = c.blockFormat();
-        rest.setTopMargin(0);
-        rest.setTextIndent(0);
-        rest.clearProperty(QTextFormat::PageBreakPolicy);
-        c.insertBlock(rest, c.blockCharFormat());
-        QTextCursor before(c.block().previous());
-        QTextBlockFormat kept = before.blockFormat();
-        kept.setBottomMargin(0);
-        before.setBlockFormat(kept);
-    }
-    c.endEditBlock();
-    doc.setPageSize(size);
-}
 
 // The bottom of `block` as laid out, pixels: its last line at the height
 // the layout gave it (a minimum line height included, which the block's
@@ -1110,7 +1132,6 @@ void ReportDocument::SettlePages()
             if (const QTextCharFormat f = it.fragment().charFormat(); f.isImageFormat())
                 CopyPictureResources(*m_doc, *settled, f.toImageFormat().name());
     PageSettler(*settled, content).Grow(*m_doc);
-    SplitParagraphsAtPageEnds(*settled, content.height());
     m_doc = std::move(settled);
     m_lengthenedFor = QSizeF();
 }

@@ -273,6 +273,7 @@ BriselUploadResult TransferJX2ROUTE(BriselDevice &device, qint32 recordCount, Br
         WaitSeconds(0.2f);
 
     bool databaseError = false;
+    bool unanswered = false; // a record or spectrum got no good reply before the user stopped
     for (qint32 i = 1; i <= n && !stop; ++i) {
         const double fraction = double(i) * 0.5 / n;
         bool done = false;
@@ -305,19 +306,30 @@ BriselUploadResult TransferJX2ROUTE(BriselDevice &device, qint32 recordCount, Br
                 databaseError = databaseError || outcome.IsFailed();
             }
         }
-        if (databaseError || aborted()) {
-            stop = true;
-        } else if (!done) {
+        if (!done) {
             ++result.UnreadRecords;
             result.Problems << QStringLiteral("Record %1: no good reply after %2 requests; it and the records after it "
                                               "were not read.")
                                    .arg(i)
                                    .arg(kAttempts);
-            result.End = BriselUploadEnd::CommunicationError;
-            return result;
+            // Stopped by the user just then, the meter still gets the end
+            // command; the upload ends in the communication error either way.
+            unanswered = true;
+            if (!aborted()) {
+                result.End = BriselUploadEnd::CommunicationError;
+                return result;
+            }
         }
+        if (databaseError || aborted())
+            stop = true;
     }
 
+    const auto unreadSpectrum = [&](qint32 i) {
+        ++result.UnreadSpectra;
+        result.Problems << QStringLiteral("Spectrum of record %1: no good reply after %2 requests.")
+                               .arg(i)
+                               .arg(kSpectrumAttempts);
+    };
     for (qint32 i = 1; i <= n && !stop; ++i) {
         const double fraction = double(i) * 0.5 / n + 0.5;
         bool done = false;
@@ -327,8 +339,13 @@ BriselUploadResult TransferJX2ROUTE(BriselDevice &device, qint32 recordCount, Br
                 return result;
             report(fraction);
             if (!exchange.Answered) {
-                if (aborted())
+                if (aborted()) {
                     stop = true;
+                    if (attempt + 1 == kSpectrumAttempts) {
+                        unreadSpectrum(i);
+                        unanswered = true;
+                    }
+                }
                 continue;
             }
             done = true;
@@ -352,10 +369,7 @@ BriselUploadResult TransferJX2ROUTE(BriselDevice &device, qint32 recordCount, Br
         if (databaseError) {
             stop = true;
         } else if (!done && !stop) {
-            ++result.UnreadSpectra;
-            result.Problems << QStringLiteral("Spectrum of record %1: no good reply after %2 requests.")
-                                   .arg(i)
-                                   .arg(kSpectrumAttempts);
+            unreadSpectrum(i);
             if (i == n) {
                 result.End = BriselUploadEnd::CommunicationError;
                 return result;
@@ -368,8 +382,12 @@ BriselUploadResult TransferJX2ROUTE(BriselDevice &device, qint32 recordCount, Br
         if (exchange.Answered || aborted())
             break;
     }
-    result.End = databaseError ? BriselUploadEnd::DatabaseError
-                               : (aborted() ? BriselUploadEnd::Aborted : BriselUploadEnd::Unloaded);
+    if (databaseError)
+        result.End = BriselUploadEnd::DatabaseError;
+    else if (unanswered)
+        result.End = BriselUploadEnd::CommunicationError;
+    else
+        result.End = aborted() ? BriselUploadEnd::Aborted : BriselUploadEnd::Unloaded;
     return result;
 }
 

@@ -131,7 +131,8 @@ enum class BriselUploadEnd
     Unloaded,           // every record asked for; the end command sent
     Aborted,            // the user stopped; the end command sent
     DatabaseError,      // a record could not be stored; the end command sent
-    CommunicationError, // the begin command or a record got no good reply
+    CommunicationError, // the begin command or a record got no good reply (the end command sent
+                        // only when the user stopped just then)
     LinkLost,           // a request could not be written
 };
 

@@ -269,9 +269,15 @@ void frmTextEditor::showEvent(QShowEvent *event)
 void frmTextEditor::closeEvent(QCloseEvent *event)
 {
     const QRect outer = OuterRect(this);
+    // A text that was not stored keeps the editor open with what was typed,
+    // however the closing was asked for; the save has said why.
+    if (m_contentsChanged && !GraphViewActive) {
+        if (!SaveEditorContents()) {
+            event->ignore();
+            return;
+        }
+    }
     hide();
-    if (m_contentsChanged && !GraphViewActive)
-        SaveEditorContents();
     DescriptionShown = false;
     m_loadedMachId = 0;
     UserSettings &settings = UserSettings::Instance();
@@ -414,59 +420,60 @@ void frmTextEditor::RefaceTemplateDescription()
 
 // ---------------------------------------------------------------- saving
 
-void frmTextEditor::SaveEditorContents()
+// False when the writer refused the text, which stays marked as edited.
+bool frmTextEditor::SaveEditorContents()
 {
     switch (m_typeContents) {
     case 2:
-        SaveContinutDescription();
-        break;
+        return SaveContinutDescription();
     case 3:
     case 7:
     case 8:
-        SaveContinutHeader();
-        break;
+        return SaveContinutHeader();
     case 4:
-        SaveContinutTemplateDescription();
-        break;
+        return SaveContinutTemplateDescription();
     default:
-        break;
+        return true;
     }
 }
 
-void frmTextEditor::SaveContinutDescription()
+bool frmTextEditor::SaveContinutDescription()
 {
     if (!m_contentsChanged || GraphViewActive || m_nrMach == 0)
-        return;
+        return true;
     const WriteOutcome saved = SaveMachineDescription(TexteditorDb(), m_nrMach, WriteRtf(*m_box->document()));
     if (!saved.IsWritten()) {
         ShowWarning(this, GetMessageText(QStringLiteral("The description of machine %1 was not stored. %2"), 14395).arg(m_nrMach).arg(saved.Reason));
-        return; // stays marked as edited
+        return false; // stays marked as edited
     }
     m_contentsChanged = false;
+    return true;
 }
 
-void frmTextEditor::SaveContinutHeader()
+bool frmTextEditor::SaveContinutHeader()
 {
     if (!m_contentsChanged || GraphViewActive)
-        return;
+        return true;
     const WriteOutcome saved = SaveReportText(m_nrHeader, WriteRtf(*m_box->document()));
     if (!saved.IsWritten()) {
         ShowWarning(this, Text("Report text %1 was not stored.", 13700).arg(m_nrHeader) + QLatin1Char(' ') + saved.Reason);
-        return;
+        return false;
     }
     m_contentsChanged = false;
+    return true;
 }
 
-void frmTextEditor::SaveContinutTemplateDescription()
+bool frmTextEditor::SaveContinutTemplateDescription()
 {
     if (!m_contentsChanged || GraphViewActive)
-        return;
+        return true;
     const WriteOutcome saved = SaveTemplateMachineDescription(m_templateDBName, m_nrMach, WriteRtf(*m_box->document()));
     if (!saved.IsWritten()) {
         ShowWarning(this, saved.Reason);
-        return;
+        return false;
     }
     m_contentsChanged = false;
+    return true;
 }
 
 // ---------------------------------------------------------------- tool states

@@ -65,9 +65,10 @@ public:
     void RefaceDescription();
     void RefaceHeader();
     void RefaceTemplateDescription();
-    void SaveEditorContents();
-    void SaveContinutDescription();
-    void SaveContinutTemplateDescription();
+    // Each save gives false when the text was not stored.
+    bool SaveEditorContents();
+    bool SaveContinutDescription();
+    bool SaveContinutTemplateDescription();
 
     // ---- tool states and texts
     void EnableButtonsActiveBar();
@@ -120,7 +121,7 @@ private:
     void BuildControls();
     void OpenWindow();
     void RefreshEditorState();
-    void SaveContinutHeader();
+    bool SaveContinutHeader();
     // Puts `rtf` into the box without counting it as an edit; a text that
     // cannot be read whole is shown as far as it can be and `what` (the
     // stored text it is) is named in a warning.

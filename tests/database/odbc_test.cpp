@@ -1,3 +1,4 @@
+#include "common/messages.h"
 #include "common/settingsstore.h"
 #include "database/createdatabase.h"
 #include "database/currentdatabase.h"
@@ -8,13 +9,23 @@
 #include "database/machinecopy.h"
 #include "database/measurementsettings.h"
 #include "database/routestore.h"
+#include "database/servercreation.h"
 #include "database/serverschema.h"
 #include "database/serverupgrade.h"
+#include "database/sqllogins.h"
 #include "database/upgradeaccess.h"
+#include "database/ui/frmCreateDatabase.h"
+#include "recordingrunner.h"
+#include "shippedmessages.h"
 #include "testfolder.h"
 
+#include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -174,6 +185,73 @@ TEST_F(OdbcTest, LocalServerKindOpensReadsAndWrites)
     EXPECT_TRUE(shown[0].startsWith(QLatin1String("OpenServer Chg. LOG options -ODBC|")));
     EXPECT_TRUE(CurrentDatabase.Connection->IsOpen());
     EXPECT_FALSE(shown.join(QString()).contains(QLatin1String("stdlogin")));
+}
+
+// Creating a database on the local SQL Server in the wizard: the program's login is made
+// (a double stands in for the server's login tables), then the driver cannot
+// open the administrator's connection to the master database (a folder lies
+// where the driver keeps that database). Whether the folder for the files
+// was made by this run or was there already, the user is told so in a box
+// with the driver's reason, and nothing is created or registered.
+TEST_F(OdbcTest, ARefusedAdministratorConnectionToTheLocalServerIsToldInABox)
+{
+    const QString scratch = TestScratchFolder(QStringLiteral("localrefused"));
+    ASSERT_TRUE(QDir(scratch).mkpath(QStringLiteral("server/master")));
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(scratch + QStringLiteral("/server")));
+    int connections = 0;
+    QStringList refused;
+    SetServerConnector([&](const QString &connection) -> std::unique_ptr<StatementRunner> {
+        if (++connections % 2 == 1)
+            return std::make_unique<RecordingRunner>();
+        auto db = std::make_unique<DbConnection>();
+        db->OpenOdbc(connection);
+        refused << db->LastError().description;
+        return db;
+    });
+    const int registered = CurrentDatabase.SettingsDatabase->SelectValue(QStringLiteral("SELECT COUNT(*) FROM Register"))->toInt();
+    // The wizard as the user goes through it: the local server, the name and
+    // folder, the summary's Next.
+    SaveSetting(QStringLiteral("Settings"), QStringLiteral("Inreg"), QStringLiteral("2"));
+    for (const bool existing : {false, true}) {
+        SCOPED_TRACE(existing ? "the folder was there" : "the folder is made");
+        shown.clear();
+        refused.clear();
+        const QString folder = scratch + (existing ? QStringLiteral("/server") : QStringLiteral("/Data"));
+        frmCreateDatabase wizard;
+        wizard.show();
+        wizard.Combo1->setCurrentIndex(0);
+        wizard.Combo1_Click();
+        ASSERT_EQ(wizard.SelectedKind(), ServerKind::LocalSqlServer);
+        wizard.cmdNext->click();
+        ASSERT_EQ(wizard.CurrentPage, 3);
+        wizard.txtDBName->setText(QStringLiteral("Plant1"));
+        wizard.txtPath->setText(folder);
+        wizard.cmdNext->click();
+        ASSERT_EQ(wizard.CurrentPage, 4);
+        wizard.cmdNext->click();
+        ASSERT_EQ(refused.size(), 1);
+        const QString reason = refused[0];
+        EXPECT_FALSE(reason.isEmpty());
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown[0].section(QLatin1Char('|'), 1),
+                  QStringLiteral("The connection to the local SQL Server as administrator failed: no database was "
+                                 "created.\r\n\r\n")
+                      + reason);
+        EXPECT_TRUE(wizard.txtLog->toPlainText().startsWith(QStringLiteral("Connection failed :\n") + reason))
+            << wizard.txtLog->toPlainText().toStdString();
+        EXPECT_FALSE(shown[0].contains(QLatin1String("s3cret")) || shown[0].contains(QLatin1String("stdlogin")));
+        EXPECT_TRUE(QFileInfo(folder).isDir());
+        EXPECT_TRUE(wizard.cmdClose->isEnabled());
+    }
+    EXPECT_EQ(CurrentDatabase.SettingsDatabase->SelectValue(QStringLiteral("SELECT COUNT(*) FROM Register"))->toInt(),
+              registered);
+    SetServerConnector({});
+    QDir::setCurrent(before);
+    const ShippedMessagesInEnglish shipped;
+    ASSERT_TRUE(shipped.Loaded());
+    EXPECT_EQ(GetMessageText(QString(), 14570),
+              QStringLiteral("The connection to the local SQL Server as administrator failed: no database was created."));
 }
 
 TEST_F(OdbcTest, DataSourceKindOpensTheDataSourceNamedInService)

@@ -4,6 +4,7 @@
 #include "instruments/brisel/briselrecords.h"
 #include "instruments/brisel/ui/frmJXFileTransfer.h"
 #include "briseltransferfile.h"
+#include "simulatedbrisel.h"
 #include "focuswalk.h"
 #include "database/currentdatabase.h"
 #include "testfolder.h"
@@ -31,16 +32,7 @@ constexpr qint32 kTime = 1482042615;
 
 QByteArray Record(qint32 direction, qint32 time)
 {
-    QByteArray bytes(4097, '\0');
-    BufferCursor = 0;
-    PutByte(1, bytes);
-    PutByte(1, bytes);
-    PutInt16(0, bytes);
-    PutInt32(direction, bytes);
-    for (float v : {0.3f, 2.5f, 12.0f, 0.0f, 0.0f})
-        PutSingle(v, bytes);
-    PutInt32(time, bytes);
-    return bytes;
+    return SimulatedBrisel::VibrationRecord(direction, time, 4097);
 }
 
 QByteArray SpectrumRecord(qint32 direction, qint32 time)

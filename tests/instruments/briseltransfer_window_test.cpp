@@ -49,21 +49,8 @@ protected:
         qint32 rfid = 0;
         ASSERT_EQ(AddMachineToRoute(db, route, machine, plant, rfid), RouteAddition::Added);
 
-        QByteArray header(8, '\0');
-        BufferCursor = 0;
-        PutInt32(7, header);
-        PutInt16(1, header);
-        PutInt16(1, header);
-        meter.SetRouteHeader(header + "Weekly");
-        QByteArray record(114, '\0');
-        BufferCursor = 0;
-        PutByte(1, record);
-        PutByte(1, record);
-        PutInt16(0, record);
-        PutInt32(direction, record);
-        for (float v : {0.3f, 2.5f, 12.0f, 0.0f, 0.0f})
-            PutSingle(v, record);
-        PutInt32(1482042615, record);
+        meter.SetRouteHeader(RouteHeader(1));
+        const QByteArray record = SimulatedBrisel::VibrationRecord(direction, 1482042615, 114);
         meter.SetResponder([record](const SimulatedBrisel::Request &r) {
             if (r.Command == 21)
                 return SimulatedBrisel::Frame(21, 0, r.Address, record);
@@ -95,6 +82,16 @@ protected:
         MeasurementDb::TearDown();
     }
 
+    // The route header of database 7 with `records` records, each measured.
+    static QByteArray RouteHeader(qint16 records)
+    {
+        QByteArray header(8, '\0');
+        BufferCursor = 0;
+        PutInt32(7, header);
+        PutInt16(records, header);
+        PutInt16(records, header);
+        return header + "Weekly";
+    }
     QStringList Panel() const { return window->picJX_LCD->property("lines").toStringList(); }
 
     qint32 route = 0;
@@ -368,6 +365,75 @@ TEST_F(BriselWindow, ALateReplyShiftsNothingAndAnUnansweredRecordIsNamed)
     EXPECT_TRUE(text.contains(QStringLiteral("Record 1: no good reply after 3 requests"))) << text.toStdString();
     EXPECT_EQ(window->StatusText(), QStringLiteral("Instrument not respond"));
     EXPECT_TRUE(window->cmbPort->isEnabled());
+}
+
+// Escape pressed while a record fails its three requests, or right after
+// the second failed request of a spectrum: the meter gets the end command and
+// the window gives the communication error and the no-meter state, not the
+// abort report. Escape after the first failed spectrum request is an abort.
+TEST_F(BriselWindow, EscapeWhileARecordFailsEndsInTheCommunicationError)
+{
+    meter.SetRouteHeader(RouteHeader(2));
+    window->Load();
+    const QByteArray record = SimulatedBrisel::VibrationRecord(direction, 1482042615, 114);
+    const struct
+    {
+        const char *name;
+        quint8 silentCommand; // the meter never answers it for record 1
+        int escapeAt;         // Escape comes with this request of it (1: the first)
+        QList<quint8> commands;
+        bool communicationError;
+    } cases[] = {
+        {"record 1 never answered", 21, 1, {24, 21, 21, 21, 25}, true},
+        {"spectrum 1, Escape at its second request", 37, 2, {24, 21, 21, 37, 37, 25}, true},
+        {"spectrum 1, Escape at its first request", 37, 1, {24, 21, 21, 37, 25}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(db.Execute(QStringLiteral("DELETE FROM Data")));
+        reports.clear();
+        int seen = 0;
+        meter.SetResponder([&, record](const SimulatedBrisel::Request &r) {
+            if (r.Command == c.silentCommand && r.Address == 1) {
+                if (++seen == c.escapeAt)
+                    QCoreApplication::postEvent(window->lvListRoute,
+                                                new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+                return QByteArray();
+            }
+            if (r.Command == 21)
+                return SimulatedBrisel::Frame(21, 0, r.Address, record);
+            if (r.Command == 37)
+                return SimulatedBrisel::Frame(37, 0, r.Address, QByteArray());
+            return SimulatedBrisel::Unhandled();
+        });
+        const qsizetype from = meter.Requests().size();
+        window->cmdUnLoad->click();
+        QList<quint8> commands;
+        for (const SimulatedBrisel::Request &r : meter.Requests().mid(from))
+            if (r.Command != 23) // the route header read first
+                commands << r.Command;
+        EXPECT_EQ(commands, c.commands);
+        ASSERT_EQ(reports.size(), 1);
+        const QString text = reports.at(0);
+        EXPECT_EQ(text.startsWith(QStringLiteral("Communication error [TIMEOUT ERROR] with Brisel!\r\n\r\n"
+                                                 "Route not transferred!\r\nTry again!")),
+                  c.communicationError)
+            << text.toStdString();
+        EXPECT_NE(text.contains(QStringLiteral("Route transferring aborted by the user!")), c.communicationError)
+            << text.toStdString();
+        EXPECT_EQ(window->StatusText() == QStringLiteral("Instrument not respond"), c.communicationError)
+            << window->StatusText().toStdString();
+        EXPECT_FALSE(window->Busy);
+        // What came before stays stored.
+        EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Data WHERE DirectionID = ?"), {direction}),
+                  c.silentCommand == 21 ? 0 : 1);
+        EXPECT_EQ(window->cmdTryAgain->isEnabled(), c.communicationError);
+        EXPECT_NE(window->cmdUnLoad->isEnabled(), c.communicationError);
+        if (c.communicationError) // the user finds the meter again
+            window->cmdTryAgain->click();
+        ASSERT_TRUE(window->cmdUnLoad->isEnabled());
+    }
+    meter.SetResponder([](const SimulatedBrisel::Request &) { return SimulatedBrisel::Unhandled(); });
 }
 
 // While a record is stored the bar names its direction; an empty slot shows a blank.

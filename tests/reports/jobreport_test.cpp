@@ -284,6 +284,75 @@ TEST_F(JobReport, ClicksSyncOnceAndPreviewClosesTheWindow)
     EXPECT_LT(text.indexOf(QStringLiteral("No notes !!!")), text.indexOf(QStringLiteral("Body of Pump A")));
 }
 
+// The history window's Header and Details buttons open the editor on a
+// report text and on the machine's description; a text its table refuses is
+// said not stored and the editor stays open with what was typed, whether it
+// was closed by "Close and save" or by its close box. Once the table takes it,
+// the same closing stores it and closes the editor.
+TEST_F(JobReport, ATextNotStoredKeepsTheEditorOpenWithItsText)
+{
+    SetTextEditorModalHook({});
+    const struct
+    {
+        bool description;
+        bool closeBox;
+    } cases[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.description ? "description" : "report text 3")
+                                        << (c.closeBox ? ", close box" : ", Close and save"));
+        frmHistoryReport window;
+        window.show();
+        QTreeWidgetItem *pump = MachineNode(window.tvTreeView, plant, a);
+        window.tvTreeView->setCurrentItem(pump);
+        window.NodeChosen(pump);
+        DbConnection &store = c.description ? db() : registry();
+        const QString table = c.description ? QStringLiteral("MachDesc") : QStringLiteral("Setting");
+        const QString typed = QStringLiteral(" typed before closing %1").arg(c.closeBox);
+        warnings.clear();
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            frmTextEditor &editor = frmTextEditor::Instance();
+            ASSERT_TRUE(editor.isVisible());
+            QTextCursor end(editor.rtfBoxNotes()->document());
+            end.movePosition(QTextCursor::End);
+            editor.rtfBoxNotes()->setTextCursor(end);
+            editor.rtfBoxNotes()->insertPlainText(typed);
+            for (const char *when : {"INSERT", "UPDATE"})
+                ASSERT_TRUE(store.Execute(QStringLiteral("CREATE TRIGGER Refuse%1 BEFORE %1 ON %2 BEGIN SELECT "
+                                                         "RAISE(ABORT, 'the file is locked'); END")
+                                              .arg(QLatin1String(when), table)));
+            const auto closeEditor = [&] {
+                if (c.closeBox)
+                    editor.close();
+                else
+                    editor.findChild<QAction *>(QStringLiteral("miFExit"))->trigger();
+                QCoreApplication::processEvents();
+            };
+            closeEditor();
+            EXPECT_TRUE(editor.isVisible());
+            ASSERT_EQ(warnings.size(), 1);
+            EXPECT_TRUE(warnings[0].contains(QStringLiteral("was not stored"))) << warnings[0].toStdString();
+            EXPECT_TRUE(editor.rtfBoxNotes()->toPlainText().endsWith(typed));
+            EXPECT_TRUE(editor.ContentsChanged());
+            for (const char *when : {"INSERT", "UPDATE"})
+                ASSERT_TRUE(store.Execute(QStringLiteral("DROP TRIGGER Refuse%1").arg(QLatin1String(when))));
+            ran = true;
+            closeEditor();
+            if (editor.isVisible()) { // never left open: the test's own way out
+                ADD_FAILURE() << "the editor stayed open once the text could be stored";
+                editor.hide();
+            }
+        });
+        (c.description ? window.Command2 : window.cmdHeader)->click();
+        EXPECT_TRUE(ran);
+        EXPECT_FALSE(frmTextEditor::Instance().isVisible());
+        EXPECT_EQ(warnings.size(), 1);
+        const QByteArray stored = c.description ? ReadMachineDescription(db(), a).Value().Description
+                                                : ReadReportText(registry(), 3).Value();
+        EXPECT_TRUE(RtfToPlainText(stored).contains(typed)) << RtfToPlainText(stored).toStdString();
+    }
+}
+
 TEST_F(JobReport, HistoryWindowChoosesAMachineAndItsNotes)
 {
     frmHistoryReport window;

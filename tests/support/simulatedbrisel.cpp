@@ -85,6 +85,20 @@ void SimulatedBriselRunBytes(QByteArray &bytes, int offset, int count, const QLi
 
 } // namespace
 
+QByteArray SimulatedBrisel::VibrationRecord(qint32 direction, qint32 seconds1980, qsizetype size)
+{
+    QByteArray record(size, '\0');
+    BufferCursor = 0;
+    PutByte(1, record);
+    PutByte(1, record);
+    PutInt16(0, record);
+    PutInt32(direction, record);
+    for (float v : {0.3f, 2.5f, 12.0f, 0.0f, 0.0f})
+        PutSingle(v, record);
+    PutInt32(seconds1980, record);
+    return record;
+}
+
 QByteArray SimulatedBrisel::SinglePlaneRecord(const BalancingRuns &runs)
 {
     QByteArray bytes(93, '\0');

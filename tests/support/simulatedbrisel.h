@@ -65,6 +65,11 @@ public:
         QList<quint8> RunDone;
         float CorrectionAngle = 0, CorrectionMass = 0; // three-point only
     };
+    // A measurement record of `size` bytes as the meter keeps it: a vibration
+    // measurement of `direction` with the overall values 0.3 (acceleration),
+    // 2.5 (velocity) and 12 (displacement), no BC or envelope value, measured
+    // at `seconds1980`; the rest 0.
+    static QByteArray VibrationRecord(qint32 direction, qint32 seconds1980, qsizetype size);
     static QByteArray SinglePlaneRecord(const BalancingRuns &runs);
     static QByteArray ThreePointRecord(const BalancingRuns &runs);
     // The balancing record of `slot` that command 34 (single-plane) or 35
