@@ -11,6 +11,7 @@
 
 #include <functional>
 
+class FolderStatusBar;
 class PictureBox;
 class QCheckBox;
 class QComboBox;
@@ -154,7 +155,8 @@ public:
     QPushButton *cmdExit = nullptr;
     QCheckBox *Check1 = nullptr;
     QCheckBox *ckAutoReport = nullptr;
-    QLabel *StatusText = nullptr;
+    FolderStatusBar *StatusBar1 = nullptr; // the folder with picture 3, or "(None)" with picture 4
+    QLabel *StatusText = nullptr;          // its text
 
 protected:
     frmVOVIZE9TransferRoute(QWidget *parent, VolumeQueries &volumes, const RouteCardWindowSetup &setup);
