@@ -1,3 +1,5 @@
+#include "common/programicons.h"
+#include "common/ui/folderstatusbar.h"
 #include "common/capabilities.h"
 #include "common/cardlocator.h"
 #include "common/usersettings.h"
@@ -160,6 +162,8 @@ TEST_F(K8Windows, TheCardIsFoundByLabelAndItsFilesListedWithTheirMarks)
     EXPECT_EQ(w->lblDRIVE_Type->text(), QStringLiteral("microSDCard"));
     EXPECT_FALSE(w->Drive1->isEnabled());
     EXPECT_TRUE(w->StatusText->text().endsWith(QStringLiteral("SPECTRA")));
+    EXPECT_EQ(w->StatusBar1->Picture(), 3); // beside an open folder, as in the route windows
+    EXPECT_EQ(w->StatusPicture->pixmap().toImage(), FolderStatusIcon(3).pixmap(16, 16).toImage());
     const QList<MeasurementFileItem> items = w->Items();
     ASSERT_EQ(items.size(), 4);
     EXPECT_EQ(items[0].KindCode, QStringLiteral("X"));
@@ -192,6 +196,8 @@ TEST_F(K8Windows, ACardFoundBySerialAndNoCardWhenOnlyAFixedDiskIsThere)
         EXPECT_FALSE(w->cmdTransfer->isEnabled());
         EXPECT_FALSE(w->cmdDelete->isEnabled());
         EXPECT_TRUE(w->StatusText->text().endsWith(QStringLiteral("(None)")));
+        EXPECT_EQ(w->StatusBar1->Picture(), 4);
+        EXPECT_EQ(w->StatusPicture->pixmap().toImage(), FolderStatusIcon(4).pixmap(16, 16).toImage());
         // Choosing the fixed disk: still no card.
         w->ChooseDrive(fixed);
         EXPECT_EQ(w->ListView1->topLevelItemCount(), 0);
