@@ -9,6 +9,7 @@
 #include "instruments/k8/route/ui/frmVADIZO8TransferFile.h"
 #include "instruments/k8/route/ui/frmVADIZO8TransferRoute.h"
 #include "instruments/k9/routeunloadstate.h"
+#include "instruments/k9/ui/frmVOVIZE9ShowMess.h"
 #include "routes/routetree.h"
 #include "routes/ui/routetreewidget.h"
 #include "common/capabilities.h"
@@ -768,87 +769,95 @@ TEST_F(K8RouteWindows, TheFileWindowKeepsItsOwnFramesPlace)
     EXPECT_EQ(stored("VOVIZE9_3", UserSettings::Edge::Top), std::optional<int>(30));
 }
 
-// The summary as the K8 unload shows it, by what it paints: the title bold,
-// centred and navy; the headings bold on light yellow; the note that
-// nothing was transferred bold.
+// The summaries as the K8 and K9 unloads show them, by what they paint: the
+// title and the headings bold; the K8's title centred and navy, its headings
+// on light yellow and its note that nothing was transferred bold.
 TEST_F(K8RouteWindows, TheUnloadSummaryPaintsItsTitleHeadingsAndNoteAsDesigned)
 {
     RouteUnloadStatistics.TotalRecords = 9;
     RouteUnloadStatistics.MeasuredRecords = 2;
     RouteUnloadStatistics.Temperature = {1, 0, 1}; // nothing transferred: the note shows
-    bool looked = false;
-    QTimer look;
-    look.setInterval(20);
-    QObject::connect(&look, &QTimer::timeout, [&] {
-        auto *summary = qobject_cast<frmVADIZO8ShowMess *>(QApplication::activeModalWidget());
-        if (looked || summary == nullptr || !QTest::qWaitForWindowExposed(summary))
-            return;
-        looked = true;
-        const QImage shown = summary->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        const qreal ratio = shown.devicePixelRatio();
-        const auto area = [&](const QLabel *label) {
-            return QRect(label->mapTo(summary, QPoint(0, 0)) * ratio, label->size() * ratio);
-        };
-        const auto distance = [](QColor a, QColor b) {
-            return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
-        };
-        // The pixels of the label's text: those far from its background.
-        const auto ink = [&](const QLabel *label) {
-            const QRect r = area(label);
-            const QColor background = shown.pixelColor(r.topLeft());
-            QRect box;
-            for (int y = r.top(); y <= r.bottom(); ++y)
-                for (int x = r.left(); x <= r.right(); ++x)
-                    if (distance(shown.pixelColor(x, y), background) > 200)
-                        box |= QRect(x, y, 1, 1);
-            return box;
-        };
-        // Painted bold: the text's ink as wide as the bold font's, not the regular one's.
-        const auto paintedBold = [&](const QLabel *label) {
-            QFont bold = label->font(), regular = label->font();
-            bold.setBold(true);
-            regular.setBold(false);
-            const int painted = ink(label).width();
-            const int boldWidth = QFontMetrics(bold).tightBoundingRect(label->text()).width() * ratio;
-            const int regularWidth = QFontMetrics(regular).tightBoundingRect(label->text()).width() * ratio;
-            return std::abs(painted - boldWidth) < std::abs(painted - regularWidth);
-        };
-        {
-            SCOPED_TRACE("title");
+    struct Case
+    {
+        const char *name;
+        void (*show)(QWidget *owner, const QStringList &problems);
+        bool k8;
+    };
+    const Case cases[] = {{"K8", &ShowVadizO8UnloadInformation, true}, {"K9", &ShowRouteUnloadInformation, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        bool looked = false;
+        QTimer look;
+        look.setInterval(20);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            auto *summary = qobject_cast<frmVOVIZE9ShowMess *>(QApplication::activeModalWidget());
+            if (looked || summary == nullptr || !QTest::qWaitForWindowExposed(summary))
+                return;
+            looked = true;
+            const QImage shown = summary->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const qreal ratio = shown.devicePixelRatio();
+            const auto area = [&](const QLabel *label) {
+                return QRect(label->mapTo(summary, QPoint(0, 0)) * ratio, label->size() * ratio);
+            };
+            const auto distance = [](QColor a, QColor b) {
+                return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+            };
+            // The pixels of the label's text: those far from its background.
+            const auto ink = [&](const QLabel *label) {
+                const QRect r = area(label);
+                const QColor background = shown.pixelColor(r.topLeft());
+                QRect box;
+                for (int y = r.top(); y <= r.bottom(); ++y)
+                    for (int x = r.left(); x <= r.right(); ++x)
+                        if (distance(shown.pixelColor(x, y), background) > 200)
+                            box |= QRect(x, y, 1, 1);
+                return box;
+            };
+            // Painted bold: the text's ink as wide as the bold font's, not the regular one's.
+            const auto paintedBold = [&](const QLabel *label) {
+                QFont bold = label->font(), regular = label->font();
+                bold.setBold(true);
+                regular.setBold(false);
+                const int painted = ink(label).width();
+                const int boldWidth = QFontMetrics(bold).tightBoundingRect(label->text()).width() * ratio;
+                const int regularWidth = QFontMetrics(regular).tightBoundingRect(label->text()).width() * ratio;
+                return std::abs(painted - boldWidth) < std::abs(painted - regularWidth);
+            };
+            EXPECT_EQ(summary->inherits("frmVADIZO8ShowMess"), c.k8);
             EXPECT_EQ(summary->Label1->text(), QStringLiteral("Route Unload Information"));
-            EXPECT_TRUE(paintedBold(summary->Label1));
-            const QRect text = ink(summary->Label1);
-            ASSERT_FALSE(text.isEmpty());
-            EXPECT_LE(std::abs(text.center().x() - area(summary->Label1).center().x()), 2 * ratio);
-            int navy = 0, black = 0;
-            for (int y = text.top(); y <= text.bottom(); ++y)
-                for (int x = text.left(); x <= text.right(); ++x) {
-                    navy += distance(shown.pixelColor(x, y), QColor(0, 0, 0x80)) < 40 ? 1 : 0;
-                    black += distance(shown.pixelColor(x, y), QColor(Qt::black)) < 40 ? 1 : 0;
-                }
-            EXPECT_GT(navy, 20);
-            EXPECT_EQ(black, 0);
-        }
-        for (QLabel *heading : {summary->txtType[0], summary->txtTotal[0], summary->txtTransferred[0],
-                                summary->txtError[0]}) {
-            SCOPED_TRACE(heading->text().toStdString());
-            EXPECT_TRUE(paintedBold(heading));
-            EXPECT_EQ(shown.pixelColor(area(heading).topLeft()), QColor(255, 255, 192));
-        }
-        {
-            SCOPED_TRACE("note");
-            ASSERT_TRUE(summary->Label4->isVisible());
-            EXPECT_EQ(summary->Label4->text(), QStringLiteral("This route don't have untransferred measurements!"));
-            EXPECT_TRUE(paintedBold(summary->Label4));
-        }
-        // A row's name is painted regular.
-        EXPECT_FALSE(paintedBold(summary->txtType[4]));
-        summary->imgClose->click();
-    });
-    look.start();
-    ShowVadizO8UnloadInformation(nullptr, {});
-    look.stop();
-    EXPECT_TRUE(looked);
+            EXPECT_TRUE(paintedBold(summary->Label1)) << "title";
+            for (QLabel *heading : {summary->txtType[0], summary->txtTotal[0], summary->txtTransferred[0],
+                                    summary->txtError[0]})
+                EXPECT_TRUE(paintedBold(heading)) << heading->text().toStdString();
+            // A row's name is painted regular.
+            EXPECT_FALSE(paintedBold(summary->txtType[4]));
+            if (c.k8) {
+                const QRect text = ink(summary->Label1);
+                ASSERT_FALSE(text.isEmpty());
+                EXPECT_LE(std::abs(text.center().x() - area(summary->Label1).center().x()), 2 * ratio) << "title";
+                int navy = 0, black = 0;
+                for (int y = text.top(); y <= text.bottom(); ++y)
+                    for (int x = text.left(); x <= text.right(); ++x) {
+                        navy += distance(shown.pixelColor(x, y), QColor(0, 0, 0x80)) < 40 ? 1 : 0;
+                        black += distance(shown.pixelColor(x, y), QColor(Qt::black)) < 40 ? 1 : 0;
+                    }
+                EXPECT_GT(navy, 20) << "title";
+                EXPECT_EQ(black, 0) << "title";
+                for (QLabel *heading : {summary->txtType[0], summary->txtTotal[0], summary->txtTransferred[0],
+                                        summary->txtError[0]})
+                    EXPECT_EQ(shown.pixelColor(area(heading).topLeft()), QColor(255, 255, 192))
+                        << heading->text().toStdString();
+                ASSERT_TRUE(summary->Label4->isVisible());
+                EXPECT_EQ(summary->Label4->text(), QStringLiteral("This route don't have untransferred measurements!"));
+                EXPECT_TRUE(paintedBold(summary->Label4)) << "note";
+            }
+            summary->imgClose->click();
+        });
+        look.start();
+        c.show(nullptr, {});
+        look.stop();
+        EXPECT_TRUE(looked);
+    }
 }
 
 TEST_F(K8RouteWindows, TheUnloadSummaryAndTheCardInformationAreTheK8s)
