@@ -147,3 +147,29 @@ QIcon TransferStatusIcon(int picture)
     default: return ProgramIcon(QStringLiteral("network-error"), ProgramIcon(QStringLiteral("dialog-error")));
     }
 }
+
+QIcon FolderStatusIcon(int picture)
+{
+    switch (picture) {
+    case 3: return ProgramIcon(QStringLiteral("folder-open"));
+    case 4: return ShippedIcon(QStringLiteral("folder-none"));
+    default: return QIcon();
+    }
+}
+
+QIcon CardRouteFileIcon(int icon)
+{
+    static const struct
+    {
+        int icon;
+        const char *name;
+    } kRouteFileIcons[] = {
+        {1, "route-file-this-database"},          {2, "route-file-damaged-header"},
+        {6, "route-file-other-database"},         {7, "route-file-this-database-damaged"},
+        {8, "route-file-other-database-damaged"},
+    };
+    for (const auto &entry : kRouteFileIcons)
+        if (entry.icon == icon)
+            return ShippedIcon(QString::fromLatin1(entry.name));
+    return QIcon();
+}

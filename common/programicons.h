@@ -25,3 +25,16 @@ QIcon ShippedIcon(const QString &name);
 // Picture `picture` of a transfer window's status pictures: 1 ready,
 // connected or busy; 2 awaiting the instrument or transferring; 3 an error.
 QIcon TransferStatusIcon(int picture);
+
+// Picture `picture` of a card or file window's status bar: 3 an open folder
+// (a folder is selected), 4 a question mark in a speech bubble (no folder);
+// null for any other number.
+QIcon FolderStatusIcon(int picture);
+
+// Picture `icon` of a card's route file list: 1 a small spectrum on a green
+// screen (a file of the open database), 2 on a red screen (its header check
+// failed), 6 on a grey screen (a file of another database), 7 the green
+// screen with a red warning triangle (this database's, damaged records), 8
+// the grey screen with the triangle (another database's, damaged records);
+// null for any other number.
+QIcon CardRouteFileIcon(int icon);

@@ -5,6 +5,7 @@
 // would: shown, exposed and framed.
 
 #include "bearingsearchwindow.h"
+#include "xinput.h"
 #include "demoprogram.h"
 #include "englishmessagetable.h"
 #include "fakeftpserver.h"
@@ -1065,6 +1066,97 @@ TEST_F(WindowFrames, TheLumexRouteTransferFileWindowIsFixedAndCentredOnTheScreen
             }));
         QApplication::processEvents();
     }
+}
+
+// The balancing report as its tool opens it: modeless and owned by the
+// maximised main window, so that the window manager keeps it in front when
+// the main window is clicked and when the options dialog closes; the tool
+// brings the open one to the front instead of opening a second. 6525 x 4665
+// twips, the Delete and Cancel frame under the date list.
+TEST_F(WindowFrames, TheBalancingReportStaysInFrontOfTheMainWindowAndOpensOnce)
+{
+    frmMain &main = Main();
+    main.showMaximized();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return MaximisedOn(main, screen); }, kFramesWait));
+    const auto reports = [] {
+        QList<frmK8BalancingReport *> shown;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *report = qobject_cast<frmK8BalancingReport *>(w); report != nullptr && report->isVisible())
+                shown << report;
+        return shown;
+    };
+    main.ABar2_ToolClick(QStringLiteral("butRBalancing"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reports().size() == 1 && FramesReady(reports().first()); }, kFramesWait));
+    QPointer<frmK8BalancingReport> report = reports().first();
+    EXPECT_EQ(report->size(), QSize(435, 311));
+    EXPECT_EQ(report->minimumSize(), report->maximumSize());
+    EXPECT_EQ(report->windowModality(), Qt::NonModal);
+    EXPECT_EQ(report->parentWidget(), &main);
+    ASSERT_NE(report->windowHandle(), nullptr);
+    EXPECT_EQ(report->windowHandle()->transientParent(), main.windowHandle());
+    const auto place = [&report](const QWidget *w) { return QRect(w->mapTo(report, QPoint()), w->size()); };
+    const QRect list = place(report->ListView1);
+    const QRect frame = place(report->cmdDelete->parentWidget());
+    EXPECT_EQ(report->cmdCancel->parentWidget(), report->cmdDelete->parentWidget());
+    EXPECT_GE(frame.top(), list.bottom());
+    EXPECT_GE(frame.left(), list.left());
+    EXPECT_LE(frame.right(), list.right());
+    EXPECT_TRUE(report->rect().contains(frame));
+    EXPECT_GE(place(report->cmdHeader->parentWidget()).top(), place(report->tvTreeView).bottom());
+
+    // What the screen shows where the report lies is the report (on the test's
+    // own X server; elsewhere nothing is stacked).
+    const auto inFront = [&report] {
+        if (!FramesUnderWindowManager())
+            return true;
+        const QRect r(report->mapToGlobal(QPoint()), report->size());
+        const QImage shown = QGuiApplication::primaryScreen()
+                                 ->grabWindow(0, r.x(), r.y(), r.width(), r.height())
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB32);
+        const QImage drawn = report->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        if (shown.size() != drawn.size())
+            return false;
+        qint64 same = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                same += shown.pixel(x, y) == drawn.pixel(x, y) ? 1 : 0;
+        return same * 100 >= qint64(shown.width()) * shown.height() * 95;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(inFront, kFramesWait));
+
+    // A click on the main window, away from the report.
+    XInput input;
+    const QPoint away = main.mapToGlobal(QPoint(40, main.height() - 40));
+    ASSERT_FALSE(QRect(report->mapToGlobal(QPoint()), report->size()).contains(away));
+    if (input.Available())
+        input.Click(away);
+    else
+        main.activateWindow(), main.raise();
+    QTest::qWait(300);
+    EXPECT_TRUE(inFront()) << "behind the main window after a click on it";
+
+    // The options dialog, opened from Body and cancelled.
+    FramesChooseFirstMachine(report->tvTreeView);
+    ASSERT_TRUE(report->cmdBody->isEnabled());
+    EXPECT_TRUE(WithWindow<VadizO8BalancingOptions>(
+        [&report] { QTest::mouseClick(report->cmdBody, Qt::LeftButton); },
+        [](VadizO8BalancingOptions *options) { QTest::mouseClick(options->cmdCancel, Qt::LeftButton); }));
+    QTest::qWait(300);
+    ASSERT_TRUE(report);
+    EXPECT_TRUE(report->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor(inFront, kFramesWait)) << "behind the main window after the options closed";
+
+    // The tool again: the same window, in front.
+    if (input.Available())
+        input.Click(away);
+    main.ABar2_ToolClick(QStringLiteral("butRBalancing"));
+    QApplication::processEvents();
+    EXPECT_EQ(reports().size(), 1);
+    EXPECT_EQ(reports().value(0), report.data());
+    EXPECT_TRUE(QTest::qWaitFor(inFront, kFramesWait));
+    report->close();
 }
 
 // The graphic overview editor opened by its tool, framed, its file dialog

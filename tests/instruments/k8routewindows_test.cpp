@@ -9,6 +9,7 @@
 #include "instruments/k8/route/ui/frmVADIZO8TransferFile.h"
 #include "instruments/k8/route/ui/frmVADIZO8TransferRoute.h"
 #include "instruments/k9/routeunloadstate.h"
+#include "instruments/k9/ui/frmVOVIZE9ShowMess.h"
 #include "routes/routetree.h"
 #include "routes/ui/routetreewidget.h"
 #include "common/capabilities.h"
@@ -23,9 +24,11 @@
 #include "routecollector.h"
 #include "windowfakes.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QMap>
@@ -285,7 +288,7 @@ TEST_F(K8RouteWindows, AFailedCardWriteSaysSoAndTheDriveListChoosesTheCard)
     w->Drive1->setCurrentIndex(0);
     EXPECT_FALSE(w->CardPresent);
     EXPECT_FALSE(w->CmdLoad->isEnabled());
-    EXPECT_TRUE(w->StatusBar1->text().endsWith(QStringLiteral("(None)")));
+    EXPECT_TRUE(w->StatusText->text().endsWith(QStringLiteral("(None)")));
     w->Drive1->setCurrentIndex(1);
     EXPECT_TRUE(w->CardPresent);
     EXPECT_EQ(w->CardDriveType, QStringLiteral("Removable"));
@@ -316,6 +319,84 @@ TEST_F(K8RouteWindows, WithoutACardNothingCanBeLoadedAndAnotherDatabasesFileAsks
     ASSERT_FALSE(questions.isEmpty());
     EXPECT_TRUE(questions[0].startsWith(QStringLiteral("This route seems not to be for this database.")));
     EXPECT_FALSE(informationShown);
+}
+
+// Each card file shows the picture of what it is: a small spectrum on a
+// green screen (this database's file), on a red one (its header check
+// failed), on a grey one (another database's), and the green or grey screen
+// with a red warning triangle once a check found damaged records.
+TEST_F(K8RouteWindows, EachCardFileShowsThePictureOfWhatItIs)
+{
+    auto w = OpenCard();
+    w->CmdLoad_Click();
+    const QString path = root + QStringLiteral("Route/MORNI~ND.K8R");
+    const QByteArray written = RouteTestReadAll(path);
+    ASSERT_FALSE(written.isEmpty());
+    // A file with a damaged header, and one whose measured record 3 is damaged.
+    ASSERT_TRUE(RouteTestWriteAll(root + QStringLiteral("Route/AAA.K8R"), written.left(300)));
+    CollectorMeasurement temp;
+    temp.Record = 6, temp.Seconds = DateToSeconds(46010.5), temp.Value = 212;
+    QByteArray measured = MeasureRouteFile(written, {temp});
+    measured[3 * 512 + 10] = char(measured[3 * 512 + 10] ^ 1);
+    ASSERT_TRUE(RouteTestWriteAll(root + QStringLiteral("Route/BBB.K8R"), measured));
+
+    QMap<int, QImage> seen; // icon number: the picture its row shows
+    const auto row = [&w](const char *name) -> QTreeWidgetItem * {
+        for (int r = 0; r < w->lvListVADIZO8->topLevelItemCount(); ++r)
+            if (w->lvListVADIZO8->topLevelItem(r)->text(0) == QLatin1String(name))
+                return w->lvListVADIZO8->topLevelItem(r);
+        return nullptr;
+    };
+    const auto look = [&](const char *name, int icon) {
+        SCOPED_TRACE(name);
+        QTreeWidgetItem *item = row(name);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(w->Files()[w->lvListVADIZO8->indexOfTopLevelItem(item)].Icon(), icon);
+        seen[icon] = item->icon(0).pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    const auto check = [&](const char *name) {
+        w->lvListVADIZO8->setCurrentItem(row(name));
+        messages.clear();
+        w->CheckRoute(false);
+    };
+    ASSERT_TRUE(w->ShowFileList(w->RouteFolder()));
+    look("MORNI~ND.K8R", 1);
+    look("AAA.K8R", 2);
+    check("BBB.K8R");
+    look("BBB.K8R", 7);
+    // The same files as another database has them.
+    CurrentDatabase.RegisterID = 78;
+    ASSERT_TRUE(w->ShowFileList(w->RouteFolder()));
+    look("MORNI~ND.K8R", 6);
+    check("BBB.K8R");
+    look("BBB.K8R", 8);
+
+    struct Picture
+    {
+        int icon;
+        QColor screen;
+        bool triangle;
+    };
+    const Picture pictures[] = {
+        {1, QColor(0x43, 0xa0, 0x47), false}, {2, QColor(0xe5, 0x39, 0x35), false},
+        {6, QColor(0x9e, 0x9e, 0x9e), false}, {7, QColor(0x43, 0xa0, 0x47), true},
+        {8, QColor(0x9e, 0x9e, 0x9e), true},
+    };
+    const auto near = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 40;
+    };
+    for (const Picture &p : pictures) {
+        SCOPED_TRACE(p.icon);
+        ASSERT_TRUE(seen.contains(p.icon));
+        const QImage &image = seen[p.icon];
+        // The screen's colour left of the spectrum's first line; the triangle's red low on the right.
+        EXPECT_TRUE(near(image.pixelColor(2, 4), p.screen)) << image.pixelColor(2, 4).name().toStdString();
+        EXPECT_EQ(near(image.pixelColor(9, 13), QColor(0xd3, 0x2f, 0x2f)), p.triangle)
+            << image.pixelColor(9, 13).name().toStdString();
+        for (const Picture &other : pictures)
+            if (other.icon != p.icon)
+                EXPECT_NE(image, seen[other.icon]) << "the same picture as " << other.icon;
+    }
 }
 
 TEST_F(K8RouteWindows, TheCardWindowsPicturesMenuAndDoubleClicks)
@@ -686,6 +767,97 @@ TEST_F(K8RouteWindows, TheFileWindowKeepsItsOwnFramesPlace)
     EXPECT_EQ(stored("VADIZO8_3", UserSettings::Edge::Top), std::optional<int>(300));
     EXPECT_EQ(stored("VOVIZE9_3", UserSettings::Edge::Left), std::optional<int>(15));
     EXPECT_EQ(stored("VOVIZE9_3", UserSettings::Edge::Top), std::optional<int>(30));
+}
+
+// The summaries as the K8 and K9 unloads show them, by what they paint: the
+// title and the headings bold; the K8's title centred and navy, its headings
+// on light yellow and its note that nothing was transferred bold.
+TEST_F(K8RouteWindows, TheUnloadSummaryPaintsItsTitleHeadingsAndNoteAsDesigned)
+{
+    RouteUnloadStatistics.TotalRecords = 9;
+    RouteUnloadStatistics.MeasuredRecords = 2;
+    RouteUnloadStatistics.Temperature = {1, 0, 1}; // nothing transferred: the note shows
+    struct Case
+    {
+        const char *name;
+        void (*show)(QWidget *owner, const QStringList &problems);
+        bool k8;
+    };
+    const Case cases[] = {{"K8", &ShowVadizO8UnloadInformation, true}, {"K9", &ShowRouteUnloadInformation, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        bool looked = false;
+        QTimer look;
+        look.setInterval(20);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            auto *summary = qobject_cast<frmVOVIZE9ShowMess *>(QApplication::activeModalWidget());
+            if (looked || summary == nullptr || !QTest::qWaitForWindowExposed(summary))
+                return;
+            looked = true;
+            const QImage shown = summary->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const qreal ratio = shown.devicePixelRatio();
+            const auto area = [&](const QLabel *label) {
+                return QRect(label->mapTo(summary, QPoint(0, 0)) * ratio, label->size() * ratio);
+            };
+            const auto distance = [](QColor a, QColor b) {
+                return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+            };
+            // The pixels of the label's text: those far from its background.
+            const auto ink = [&](const QLabel *label) {
+                const QRect r = area(label);
+                const QColor background = shown.pixelColor(r.topLeft());
+                QRect box;
+                for (int y = r.top(); y <= r.bottom(); ++y)
+                    for (int x = r.left(); x <= r.right(); ++x)
+                        if (distance(shown.pixelColor(x, y), background) > 200)
+                            box |= QRect(x, y, 1, 1);
+                return box;
+            };
+            // Painted bold: the text's ink as wide as the bold font's, not the regular one's.
+            const auto paintedBold = [&](const QLabel *label) {
+                QFont bold = label->font(), regular = label->font();
+                bold.setBold(true);
+                regular.setBold(false);
+                const int painted = ink(label).width();
+                const int boldWidth = QFontMetrics(bold).tightBoundingRect(label->text()).width() * ratio;
+                const int regularWidth = QFontMetrics(regular).tightBoundingRect(label->text()).width() * ratio;
+                return std::abs(painted - boldWidth) < std::abs(painted - regularWidth);
+            };
+            EXPECT_EQ(summary->inherits("frmVADIZO8ShowMess"), c.k8);
+            EXPECT_EQ(summary->Label1->text(), QStringLiteral("Route Unload Information"));
+            EXPECT_TRUE(paintedBold(summary->Label1)) << "title";
+            for (QLabel *heading : {summary->txtType[0], summary->txtTotal[0], summary->txtTransferred[0],
+                                    summary->txtError[0]})
+                EXPECT_TRUE(paintedBold(heading)) << heading->text().toStdString();
+            // A row's name is painted regular.
+            EXPECT_FALSE(paintedBold(summary->txtType[4]));
+            if (c.k8) {
+                const QRect text = ink(summary->Label1);
+                ASSERT_FALSE(text.isEmpty());
+                EXPECT_LE(std::abs(text.center().x() - area(summary->Label1).center().x()), 2 * ratio) << "title";
+                int navy = 0, black = 0;
+                for (int y = text.top(); y <= text.bottom(); ++y)
+                    for (int x = text.left(); x <= text.right(); ++x) {
+                        navy += distance(shown.pixelColor(x, y), QColor(0, 0, 0x80)) < 40 ? 1 : 0;
+                        black += distance(shown.pixelColor(x, y), QColor(Qt::black)) < 40 ? 1 : 0;
+                    }
+                EXPECT_GT(navy, 20) << "title";
+                EXPECT_EQ(black, 0) << "title";
+                for (QLabel *heading : {summary->txtType[0], summary->txtTotal[0], summary->txtTransferred[0],
+                                        summary->txtError[0]})
+                    EXPECT_EQ(shown.pixelColor(area(heading).topLeft()), QColor(255, 255, 192))
+                        << heading->text().toStdString();
+                ASSERT_TRUE(summary->Label4->isVisible());
+                EXPECT_EQ(summary->Label4->text(), QStringLiteral("This route don't have untransferred measurements!"));
+                EXPECT_TRUE(paintedBold(summary->Label4)) << "note";
+            }
+            summary->imgClose->click();
+        });
+        look.start();
+        c.show(nullptr, {});
+        look.stop();
+        EXPECT_TRUE(looked);
+    }
 }
 
 TEST_F(K8RouteWindows, TheUnloadSummaryAndTheCardInformationAreTheK8s)

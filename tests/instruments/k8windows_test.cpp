@@ -1,3 +1,5 @@
+#include "common/programicons.h"
+#include "common/ui/folderstatusbar.h"
 #include "common/capabilities.h"
 #include "common/cardlocator.h"
 #include "common/usersettings.h"
@@ -160,6 +162,8 @@ TEST_F(K8Windows, TheCardIsFoundByLabelAndItsFilesListedWithTheirMarks)
     EXPECT_EQ(w->lblDRIVE_Type->text(), QStringLiteral("microSDCard"));
     EXPECT_FALSE(w->Drive1->isEnabled());
     EXPECT_TRUE(w->StatusText->text().endsWith(QStringLiteral("SPECTRA")));
+    EXPECT_EQ(w->StatusBar1->Picture(), 3); // beside an open folder, as in the route windows
+    EXPECT_EQ(w->StatusPicture->pixmap().toImage(), FolderStatusIcon(3).pixmap(16, 16).toImage());
     const QList<MeasurementFileItem> items = w->Items();
     ASSERT_EQ(items.size(), 4);
     EXPECT_EQ(items[0].KindCode, QStringLiteral("X"));
@@ -192,6 +196,8 @@ TEST_F(K8Windows, ACardFoundBySerialAndNoCardWhenOnlyAFixedDiskIsThere)
         EXPECT_FALSE(w->cmdTransfer->isEnabled());
         EXPECT_FALSE(w->cmdDelete->isEnabled());
         EXPECT_TRUE(w->StatusText->text().endsWith(QStringLiteral("(None)")));
+        EXPECT_EQ(w->StatusBar1->Picture(), 4);
+        EXPECT_EQ(w->StatusPicture->pixmap().toImage(), FolderStatusIcon(4).pixmap(16, 16).toImage());
         // Choosing the fixed disk: still no card.
         w->ChooseDrive(fixed);
         EXPECT_EQ(w->ListView1->topLevelItemCount(), 0);
@@ -609,33 +615,84 @@ TEST_F(K8Windows, TheInformationWindowShowsAFileSavesItsNoteAndShowsADamagedFile
     EXPECT_FALSE(info->cmdSave->isEnabled());
 }
 
-// A note's CR LF is two characters of the note: counted, and saved as both,
-// so the database's reading of the note turns it into one blank.
-TEST_F(K8Windows, TheInformationWindowKeepsTheNotesCarriageReturnAndLineFeed)
+// A spectra file of the K8 with `note`, written into the scratch folder
+// `folder` and shown in the information window as its openers show it.
+QString K8windowsNoteFile(const QString &folder, const QString &note)
 {
-    const QString folder = TestScratchFolder(QStringLiteral("crlf"));
     GeneratedFile generated = SpectraFile(CollectorFamily::K8, 1, 64);
-    generated.Note = QStringLiteral("ab\r\nc");
-    const QString path = WriteGeneratedFile(folder, QStringLiteral("n.QM1"), BuildMeasurementFile(generated));
+    generated.Note = note;
+    const QString path =
+        WriteGeneratedFile(TestScratchFolder(folder), QStringLiteral("n.QM1"), BuildMeasurementFile(generated));
     frmK8MeasurementInfo *info = frmK8MeasurementInfo::Instance();
     CurrentFileHeader.FileMark = CheckMeasurementFile(path).Code;
     info->setFilename(path);
     info->setFileType(1);
     info->RefreshData();
-    ASSERT_TRUE(info->NoteEditable());
-    EXPECT_EQ(info->Label4->text(), QStringLiteral("Notes: 5"));
+    return path;
+}
 
+// Each line break of a note keeps its own characters: CR LF is two
+// characters of the note, a lone LF or CR one; counted, and saved as they
+// stand (bytes 16 on), so the database's reading of the note turns a CR into
+// a blank and leaves a LF out.
+TEST_F(K8Windows, TheInformationWindowKeepsEachLineBreakOfTheNoteAsItStands)
+{
+    struct Case
+    {
+        const char *name;
+        QString note;
+        const char *shownCount, *typedCount;
+        QByteArray saved; // bytes 16 on after "x" is typed at the end
+        QString stored;   // the note as the database reads it
+    };
+    const Case cases[] = {
+        {"CR LF", QStringLiteral("ab\r\nc"), "Notes: 5", "Notes: 6", QByteArray("a\0b\0\r\0\n\0c\0x\0\0\0", 14),
+         QStringLiteral("ab cx")},
+        {"LF", QStringLiteral("ab\nc"), "Notes: 4", "Notes: 5", QByteArray("a\0b\0\n\0c\0x\0\0\0", 12),
+         QStringLiteral("abcx")},
+        {"CR", QStringLiteral("ab\rc"), "Notes: 4", "Notes: 5", QByteArray("a\0b\0\r\0c\0x\0\0\0", 12),
+         QStringLiteral("ab cx")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = K8windowsNoteFile(QStringLiteral("breaks"), c.note);
+        frmK8MeasurementInfo *info = frmK8MeasurementInfo::Instance();
+        ASSERT_TRUE(info->NoteEditable());
+        // The box shows the break as one.
+        EXPECT_EQ(info->Text1->document()->blockCount(), 2);
+        EXPECT_EQ(info->Label4->text(), QLatin1String(c.shownCount));
+
+        info->Text1->setFocus();
+        info->Text1->moveCursor(QTextCursor::End);
+        QTest::keyClicks(info->Text1, QStringLiteral("x"));
+        EXPECT_EQ(info->Label4->text(), QLatin1String(c.typedCount));
+        info->cmdSave->click();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        EXPECT_EQ(bytes.mid(16, c.saved.size()), c.saved);
+        ASSERT_EQ(CheckMeasurementFile(path).Code, 0);
+        EXPECT_EQ(NoteArrayToText(CurrentFileHeader.NoteCodes), c.stored);
+    }
+}
+
+// A break typed into the note is CR LF; the breaks before and after it keep
+// their own characters.
+TEST_F(K8Windows, ABreakTypedIntoTheNoteIsCarriageReturnAndLineFeed)
+{
+    const QString path = K8windowsNoteFile(QStringLiteral("typedbreak"), QStringLiteral("a\nbc\rd"));
+    frmK8MeasurementInfo *info = frmK8MeasurementInfo::Instance();
+    ASSERT_TRUE(info->NoteEditable());
     info->Text1->setFocus();
-    info->Text1->moveCursor(QTextCursor::End);
-    QTest::keyClicks(info->Text1, QStringLiteral("x"));
-    EXPECT_EQ(info->Label4->text(), QStringLiteral("Notes: 6"));
+    QTextCursor cursor = info->Text1->textCursor();
+    cursor.setPosition(3); // between "b" and "c"
+    info->Text1->setTextCursor(cursor);
+    QTest::keyClick(info->Text1, Qt::Key_Return);
+    EXPECT_EQ(info->Label4->text(), QStringLiteral("Notes: 8"));
     info->cmdSave->click();
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
-    EXPECT_EQ(bytes.mid(16, 14), QByteArray("a\0b\0\r\0\n\0c\0x\0\0\0", 14));
-    ASSERT_EQ(CheckMeasurementFile(path).Code, 0);
-    EXPECT_EQ(NoteArrayToText(CurrentFileHeader.NoteCodes), QStringLiteral("ab cx"));
+    EXPECT_EQ(file.readAll().mid(16, 18), QByteArray("a\0\n\0b\0\r\0\n\0c\0\r\0d\0\0\0", 18));
 }
 
 } // namespace

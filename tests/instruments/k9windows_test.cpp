@@ -21,6 +21,7 @@
 #include "instruments/k8/ui/frmVADIZO8_OFF_ROUTE_FROM_QM.h"
 #include "common/atomicfile.h"
 #include "common/windowopener.h"
+#include "common/ui/folderstatusbar.h"
 #include "common/ui/frmEditItem.h"
 #include "filemode.h"
 #include "foldervolumes.h"
@@ -574,6 +575,83 @@ TEST_F(K9CardWindow, TheCardInformationNamesTheCollectorsCard)
     }
 }
 
+// Collectors' cards mounted where a desktop mounts them.
+class K9windowsMountedCards final : public VolumeQueries
+{
+public:
+    explicit K9windowsMountedCards(QStringList roots) : m_roots(std::move(roots)) {}
+    QString CurrentRoot() override { return m_roots.first(); }
+    quint32 DriveType(const QString &root) override
+    {
+        return m_roots.contains(root) ? DriveTypeCode::Removable : DriveTypeCode::NoRootDirectory;
+    }
+    std::optional<VolumeSpace> DiskSpace(const QString &root) override
+    {
+        if (!m_roots.contains(root))
+            return std::nullopt;
+        return VolumeSpace{1u << 20, 1u << 20, 1u << 30};
+    }
+    std::optional<VolumeInformation> ReadVolumeInformation(const QString &root) override
+    {
+        if (!m_roots.contains(root))
+            return std::nullopt;
+        VolumeInformation info;
+        info.Label = QStringLiteral("VOVIZE9");
+        info.SerialNumber = 0x1234abcd;
+        info.FileSystem = QStringLiteral("FAT");
+        return info;
+    }
+    QStringList MountedRoots() override { return m_roots; }
+
+private:
+    QStringList m_roots;
+};
+
+// Every line of the card information shows whole at the window's fixed
+// size, the drive's line too, whatever the length of the card's mount
+// point: beside the card's picture, none covers another.
+TEST_F(K9CardWindow, TheCardInformationShowsEveryLineWhole)
+{
+    const QStringList mounts{QStringLiteral("/media/card/"), QStringLiteral("/media/technician/VOVIZE9/"),
+                             QStringLiteral("/run/media/maintenance-technician/VOVIZE9/"), root};
+    K9windowsMountedCards desktop(mounts);
+    for (const QString &mount : mounts) {
+        SCOPED_TRACE(mount.toStdString());
+        std::unique_ptr<frmVOVIZE9SDCardInfo> info;
+        if (mount == root)
+            info = std::make_unique<frmVOVIZE9SDCardInfo>(nullptr, volumes);
+        else
+            info = std::make_unique<frmVOVIZE9SDCardInfo>(nullptr, desktop);
+        info->setoDriveLetter(mount);
+        info->Form_Load();
+        info->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(info.get()));
+        EXPECT_EQ(info->size(), QSize(312, 199));
+        EXPECT_EQ(info->Label1[1]->text(), QStringLiteral("Drive Unit: ") + mount.toUpper() + QStringLiteral(" (TREMO K9)"));
+        ASSERT_TRUE(info->Image1->isVisible());
+        const auto rect = [&info](const QWidget *w) { return QRect(w->mapTo(info.get(), QPoint()), w->size()); };
+        const QRect window = info->rect();
+        for (QLabel *line : info->Label1) {
+            SCOPED_TRACE(line->text().toStdString());
+            ASSERT_TRUE(line->isVisible());
+            const QRect at = rect(line);
+            EXPECT_TRUE(window.contains(at));
+            EXPECT_FALSE(at.intersects(rect(info->Image1)));
+            EXPECT_FALSE(at.intersects(rect(info->cmdExit)));
+            for (QLabel *other : info->Label1)
+                if (other != line)
+                    EXPECT_FALSE(at.intersects(rect(other)));
+            // The text, broken where the line breaks it, takes no more room than the line has.
+            const QRect needed = QFontMetrics(line->font()).boundingRect(
+                QRect(0, 0, line->width(), 10000), (line->wordWrap() ? Qt::TextWordWrap : 0) | Qt::AlignLeft,
+                line->text());
+            EXPECT_LE(needed.width(), line->width());
+            EXPECT_LE(needed.height(), line->height());
+        }
+        info->close();
+    }
+}
+
 TEST_F(K9CardWindow, ADriveChosenByHandIsTakenOnlyWhenRemovable)
 {
     const QString stick = volumes.Add(TestScratchFolder(QStringLiteral("stick")), DriveTypeCode::Removable,
@@ -761,6 +839,73 @@ TEST_F(K9CardWindow, DetailsAndPictureToolsAndSortedColumns)
     const QString first = w->lvListRoute->topLevelItem(0)->text(0);
     emit w->lvListRoute->header()->sectionClicked(0);
     EXPECT_NE(w->lvListRoute->topLevelItem(0)->text(0), first);
+}
+
+// Both card windows as their commands open them (shown, then loaded): the
+// status bar names the chosen folder beside an open folder (picture 3), or
+// "(None)" beside a question mark in a speech bubble (picture 4), at the
+// window's bottom; Details widens the window from 7620 to 11385 twips and
+// narrows it back to 7620.
+TEST_F(K9CardWindow, TheStatusBarShowsTheFolderBesideItsPictureAndDetailsTogglesTheWidth)
+{
+    const QString k8root = volumes.Add(TestScratchFolder(QStringLiteral("k8cardroot")) + QStringLiteral("/VADIZO8"),
+                                       DriveTypeCode::Removable, QStringLiteral("VADIZO8"));
+    ASSERT_TRUE(QDir(k8root).mkpath(QStringLiteral("Route")));
+    FolderVolumes none;
+    struct Case
+    {
+        const char *name;
+        bool k8, card;
+    };
+    const Case cases[] = {{"K9 with its card", false, true}, {"K9 without a card", false, false},
+                          {"K8 with its card", true, true}, {"K8 without a card", true, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        VolumeQueries &drives = c.card ? static_cast<VolumeQueries &>(volumes) : none;
+        std::unique_ptr<frmVOVIZE9TransferRoute> w;
+        if (c.k8)
+            w = std::make_unique<frmVADIZO8TransferRoute>(nullptr, drives);
+        else
+            w = std::make_unique<frmVOVIZE9TransferRoute>(nullptr, drives);
+        w->ShowMessage = [this](const QString &m) { messages << m; };
+        w->show();
+        w->Load();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        const QString folder = c.k8 ? k8root + QStringLiteral("Route") : root + QStringLiteral("ROUTE");
+        const QString text = c.card ? QStringLiteral("Selected Directory: ") + QDir::toNativeSeparators(folder)
+                                    : QStringLiteral("Selected Directory: (None)");
+        EXPECT_EQ(w->StatusText->text(), text);
+        const int picture = c.card ? 3 : 4;
+        EXPECT_EQ(w->StatusBar1->Picture(), picture);
+        QLabel *shownPicture = w->StatusBar1->PictureLabel;
+        ASSERT_TRUE(shownPicture->isVisible());
+        EXPECT_EQ(shownPicture->pixmap().toImage(), FolderStatusIcon(picture).pixmap(16, 16).toImage());
+        EXPECT_NE(FolderStatusIcon(3).pixmap(16, 16).toImage(), FolderStatusIcon(4).pixmap(16, 16).toImage());
+        // Painted beside the text, in the bar along the window's bottom.
+        const QRect at(shownPicture->mapTo(w.get(), QPoint()), shownPicture->size());
+        const QImage painted = w->grab(at).toImage().convertToFormat(QImage::Format_RGB32);
+        const QRgb background = w->grab(QRect(at.topRight() + QPoint(2, 0), QSize(1, 1))).toImage().pixel(0, 0);
+        int ink = 0;
+        for (int y = 0; y < painted.height(); ++y)
+            for (int x = 0; x < painted.width(); ++x)
+                ink += painted.pixel(x, y) != background ? 1 : 0;
+        EXPECT_GT(ink, 30) << "no picture painted";
+        EXPECT_LT(at.right(), w->StatusText->mapTo(w.get(), QPoint()).x());
+        EXPECT_EQ(w->StatusBar1->mapTo(w.get(), QPoint()).y() + w->StatusBar1->height(), w->height());
+
+        EXPECT_EQ(w->width(), 7620 / 15);
+        const int height = w->height();
+        QTest::mouseClick(w->cmdRouteDetails, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(w->width(), 11385 / 15);
+        EXPECT_TRUE(w->tvRoute->isVisible());
+        QTest::mouseClick(w->cmdRouteDetails, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(w->width(), 7620 / 15);
+        EXPECT_FALSE(w->tvRoute->isVisible());
+        EXPECT_EQ(w->height(), height);
+        w->close();
+    }
 }
 
 TEST_F(K9CardWindow, RenamingFollowsTheCardsNameRules)

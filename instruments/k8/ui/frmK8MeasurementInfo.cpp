@@ -268,24 +268,78 @@ void frmK8MeasurementInfo::ShowError(int layout, int result)
     lblError->setText(error);
 }
 
-// The box shows a line break where the note holds CR LF; the note it holds,
-// counted and saved, keeps both characters.
+// The box shows each line break of the note (CR LF, a lone CR, a lone LF)
+// as one break; the note it holds, counted and saved, keeps each break's own
+// characters. A break typed into the box is CR LF.
 QString frmK8MeasurementInfo::NoteText() const
 {
-    return Text1->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return m_note;
 }
+
+namespace {
+
+// The note's text as the box shows it, and for each shown character the
+// index of the note's first character it stands for (one more at the end).
+QString ShownNote(const QString &note, QList<qsizetype> *at)
+{
+    QString shown;
+    for (qsizetype i = 0; i < note.size(); ++i) {
+        if (at != nullptr)
+            at->append(i);
+        const QChar c = note[i];
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QChar::LineSeparator
+            || c == QChar::ParagraphSeparator) {
+            if (c == QLatin1Char('\r') && i + 1 < note.size() && note[i + 1] == QLatin1Char('\n'))
+                ++i;
+            shown += QLatin1Char('\n');
+        } else {
+            shown += c == QChar::Nbsp ? QChar(QLatin1Char(' ')) : c;
+        }
+    }
+    if (at != nullptr)
+        at->append(note.size());
+    return shown;
+}
+
+// `note`, shown as `shown`, after the box's text became `now` by one edit:
+// the text before and after the edited stretch keeps the note's own
+// characters, the stretch takes the box's, each break in it CR LF.
+QString NoteAfterEdit(const QString &note, const QString &shown, const QString &now)
+{
+    QList<qsizetype> at;
+    if (ShownNote(note, &at) != shown)
+        return QString(now).replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    qsizetype head = 0;
+    while (head < shown.size() && head < now.size() && shown[head] == now[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < shown.size() - head && tail < now.size() - head
+           && shown[shown.size() - 1 - tail] == now[now.size() - 1 - tail])
+        ++tail;
+    const QString typed = now.mid(head, now.size() - head - tail).replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return note.left(at[head]) + typed + note.mid(at[shown.size() - tail]);
+}
+
+} // namespace
 
 void frmK8MeasurementInfo::SetNote(const QString &text)
 {
-    if (NoteText() == text) {
+    if (m_note == text) {
         OnNoteChanged(); // a replacement by the same text still counts as a change
         return;
     }
+    m_note = text;
+    m_shownNote = ShownNote(text, nullptr);
     Text1->setPlainText(text);
 }
 
 void frmK8MeasurementInfo::OnNoteChanged()
 {
+    const QString now = Text1->toPlainText();
+    if (now != m_shownNote) {
+        m_note = NoteAfterEdit(m_note, m_shownNote, now);
+        m_shownNote = now;
+    }
     if (!m_noteEditable)
         return;
     Label4->setText(Caption("Notes", 199, QString::number(NoteText().trimmed().size())));

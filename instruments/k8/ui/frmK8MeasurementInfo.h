@@ -71,4 +71,6 @@ private:
     quint8 m_fileType = 0;
     QString m_filename;
     bool m_noteEditable = false;
+    QString m_note;      // the note as it is counted and saved
+    QString m_shownNote; // and as the box last showed it
 };

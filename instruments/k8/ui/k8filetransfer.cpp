@@ -1,6 +1,7 @@
 #include "instruments/k8/ui/k8filetransfer.h"
 
 #include "common/programicons.h"
+#include "common/ui/folderstatusbar.h"
 #include "common/ui/listcolumns.h"
 #include "common/bytecodec.h"
 #include "common/capabilities.h"
@@ -31,7 +32,6 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QStatusBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -105,12 +105,9 @@ K8FileTransferWindow::K8FileTransferWindow(bool card, QWidget *parent) : QWidget
     ckAutoReport = new QCheckBox(K8filetransferMsg("Automatic Alarm Report", 349), this);
     picProg1 = new PictureBox(this);
     picProg1->setFixedHeight(19);
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->setSizeGripEnabled(false);
-    StatusPicture = new QLabel(StatusBar1);
-    StatusText = new QLabel(StatusBar1);
-    StatusBar1->addWidget(StatusPicture);
-    StatusBar1->addWidget(StatusText, 1);
+    StatusBar1 = new FolderStatusBar(this);
+    StatusPicture = StatusBar1->PictureLabel;
+    StatusText = StatusBar1->TextLabel;
 
     TransferDate = DateTimeToSerial(QDateTime::currentDateTime());
 
@@ -602,8 +599,5 @@ void K8FileTransferWindow::DrawProgress(float fraction)
 
 void K8FileTransferWindow::SetStatus(const QString &text, int picture)
 {
-    StatusText->setText(text);
-    StatusPicture->setPixmap(
-        ProgramIcon(picture == 3 ? QStringLiteral("folder-open") : QStringLiteral("dialog-cancel")).pixmap(16, 16));
-    StatusPicture->setProperty("picture", picture);
+    StatusBar1->Show(text, picture);
 }

@@ -19,7 +19,7 @@ class QComboBox;
 class QLabel;
 class QLayout;
 class QPushButton;
-class QStatusBar;
+class FolderStatusBar;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -101,7 +101,7 @@ public:
     QCheckBox *Check1 = nullptr;
     QCheckBox *ckAutoReport = nullptr;
     PictureBox *picProg1 = nullptr;
-    QStatusBar *StatusBar1 = nullptr;
+    FolderStatusBar *StatusBar1 = nullptr;
     QLabel *StatusPicture = nullptr;
     QLabel *StatusText = nullptr;
 

@@ -80,7 +80,11 @@ void StoreBalancingSections(const BalancingReportSections &sections)
 frmK8BalancingReport::frmK8BalancingReport(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmK8BalancingReport"));
-    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // Modeless and owned by the main window (a dialog of it, kept above it
+    // by the window manager), of a fixed size, without minimise and maximise
+    // buttons.
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_DeleteOnClose);
     tvTreeView = new QTreeWidget(this);
     tvTreeView->setHeaderHidden(true);
@@ -91,24 +95,31 @@ frmK8BalancingReport::frmK8BalancingReport(QWidget *parent) : QWidget(parent)
     cmdPrint = new QPushButton(this);
     cmdDelete = new QPushButton(this);
     cmdCancel = new QPushButton(this);
-    tvTreeView->setFixedSize(int(4350 / kTwipsPerPixel), int(3465 / kTwipsPerPixel));
-    ListView1->setFixedSize(int(1980 / kTwipsPerPixel), int(3495 / kTwipsPerPixel));
-
+    const auto place = [](QWidget *w, int left, int top, int width, int height) {
+        w->setGeometry(int(left / kTwipsPerPixel), int(top / kTwipsPerPixel), int(width / kTwipsPerPixel),
+                       int(height / kTwipsPerPixel));
+    };
+    // 6525 x 4665 twips: the tree and the list, under each a frame of its buttons.
+    setFixedSize(int(6525 / kTwipsPerPixel), int(4665 / kTwipsPerPixel));
+    place(tvTreeView, 75, 75, 4350, 3465);
+    place(ListView1, 4500, 60, 1980, 3495);
     auto *left = new QGroupBox(this);
+    place(left, 75, 3600, 4350, 990);
     auto *leftButtons = new QHBoxLayout(left);
-    leftButtons->addWidget(cmdHeader);
-    leftButtons->addWidget(cmdBody);
-    leftButtons->addWidget(cmdPrint);
     auto *right = new QGroupBox(this);
+    place(right, 4500, 3600, 1980, 990);
     auto *rightButtons = new QHBoxLayout(right);
-    rightButtons->addWidget(cmdDelete);
-    rightButtons->addWidget(cmdCancel);
-    auto *grid = new QGridLayout(this);
-    grid->addWidget(tvTreeView, 0, 0);
-    grid->addWidget(ListView1, 0, 1);
-    grid->addWidget(left, 1, 0);
-    grid->addWidget(right, 1, 1);
-    grid->setSizeConstraint(QLayout::SetFixedSize);
+    for (QHBoxLayout *row : {leftButtons, rightButtons}) {
+        row->setContentsMargins(6, 6, 6, 6);
+        row->setSpacing(4);
+    }
+    for (QPushButton *b : {cmdHeader, cmdBody, cmdPrint})
+        leftButtons->addWidget(b);
+    for (QPushButton *b : {cmdDelete, cmdCancel})
+        rightButtons->addWidget(b);
+    // The frames' widths share out among their buttons, whatever the style's least button width.
+    for (QPushButton *b : {cmdHeader, cmdBody, cmdPrint, cmdDelete, cmdCancel})
+        b->setMinimumWidth(1);
 
     connect(tvTreeView, &QTreeWidget::itemClicked, this, [this] { NodeAction(); });
     connect(tvTreeView, &QTreeWidget::itemExpanded, this, [this] { NodeAction(); });

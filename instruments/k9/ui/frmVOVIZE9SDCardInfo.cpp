@@ -29,8 +29,15 @@ frmVOVIZE9SDCardInfo::frmVOVIZE9SDCardInfo(QWidget *parent, VolumeQueries &volum
         Label1[size_t(i)] = new QLabel(frame);
         grid->addWidget(Label1[size_t(i)], i, 0);
     }
+    // The drive's line beside the picture: a mount point, longer than a drive
+    // letter, goes on over as many lines as it needs.
+    Label1[1]->setWordWrap(true);
+    grid->setVerticalSpacing(2);
+    grid->setColumnStretch(0, 1);
     Image1 = new QLabel(frame);
     Image1->setFrameShape(QFrame::Box);
+    Image1->setFixedSize(50, 50);
+    Image1->setScaledContents(true);
     Image1->hide();
     Label2 = new QLabel(m_collector, frame);
     QFont bold = Label2->font();

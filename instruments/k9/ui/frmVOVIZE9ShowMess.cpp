@@ -19,11 +19,13 @@ frmVOVIZE9ShowMess::frmVOVIZE9ShowMess(QWidget *parent) : QDialog(parent)
     CentreOuter(this, parent);
     auto *layout = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
+    // Under the window's style sheet a font set on a control gives way to
+    // the window's: the fonts of the title and the headings are rules of
+    // their own style sheets.
     Label1 = new QLabel(this);
-    QFont title = Label1->font();
-    title.setBold(true);
-    title.setPointSizeF(title.pointSizeF() * 1.2);
-    Label1->setFont(title);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    const qreal points = font().pointSizeF() > 0 ? font().pointSizeF() : 9.0;
+    Label1->setStyleSheet(QStringLiteral("font-weight: bold; font-size: %1pt;").arg(points * 1.2));
     imgClose = new QToolButton(this);
     imgClose->setText(QStringLiteral("\u2715"));
     imgClose->setAutoRaise(true);
@@ -50,11 +52,8 @@ frmVOVIZE9ShowMess::frmVOVIZE9ShowMess(QWidget *parent) : QDialog(parent)
         for (auto *cells : {&txtType, &txtTotal, &txtTransferred, &txtError}) {
             auto *cell = new QLabel(this);
             cell->setAlignment(column == 0 ? Qt::AlignLeft : Qt::AlignRight);
-            if (row == 0) {
-                QFont bold = cell->font();
-                bold.setBold(true);
-                cell->setFont(bold);
-            }
+            if (row == 0)
+                cell->setStyleSheet(QStringLiteral("font-weight: bold;"));
             (*cells)[size_t(row)] = cell;
             table->addWidget(cell, row, column++);
         }

@@ -8,6 +8,7 @@
 #include "common/types.h"
 #include "common/sysinfo.h"
 #include "common/ui/frmDriveInfo.h"
+#include "common/ui/folderstatusbar.h"
 #include "common/ui/frmEditItem.h"
 #include "common/ui/listcolumns.h"
 #include "common/ui/picturebox.h"
@@ -38,6 +39,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -52,18 +54,6 @@ constexpr int kVOVIZE9TransferRouteHeightTwips = 6690;
 DbConnection &VOVIZE9TransferRouteDb()
 {
     return *CurrentDatabase.Connection;
-}
-
-QIcon FileIcon(int icon)
-{
-    switch (icon) {
-    case 1:
-        return ProgramIcon(QStringLiteral("text-x-generic"));
-    case 2:
-        return ProgramIcon(QStringLiteral("dialog-error"));
-    default:
-        return ProgramIcon(QStringLiteral("dialog-warning"));
-    }
 }
 
 } // namespace
@@ -163,7 +153,8 @@ frmVOVIZE9TransferRoute::frmVOVIZE9TransferRoute(QWidget *parent, VolumeQueries 
     cmdExit->setObjectName(QStringLiteral("cmdExit"));
     Check1 = new QCheckBox(this);
     ckAutoReport = new QCheckBox(this);
-    StatusText = new QLabel(this);
+    StatusBar1 = new FolderStatusBar(this);
+    StatusText = StatusBar1->TextLabel;
 
     // The narrow window: card box, arrows and the two lists; the wide one adds
     // the counts and the tree of the selected route on the right.
@@ -192,13 +183,21 @@ frmVOVIZE9TransferRoute::frmVOVIZE9TransferRoute(QWidget *parent, VolumeQueries 
     left->addWidget(picProg1);
     left->addLayout(buttons);
     left->addLayout(checks);
-    left->addWidget(StatusText);
     auto *right = new QVBoxLayout;
     right->addWidget(picInfo);
     right->addWidget(tvRoute, 1);
-    auto *outer = new QHBoxLayout(this);
+    auto *outer = new QHBoxLayout;
+    outer->setContentsMargins(style()->pixelMetric(QStyle::PM_LayoutLeftMargin),
+                              style()->pixelMetric(QStyle::PM_LayoutTopMargin),
+                              style()->pixelMetric(QStyle::PM_LayoutRightMargin),
+                              style()->pixelMetric(QStyle::PM_LayoutBottomMargin));
     outer->addLayout(left, 1);
     outer->addLayout(right);
+    auto *window = new QVBoxLayout(this);
+    window->setContentsMargins(0, 0, 0, 0);
+    window->setSpacing(0);
+    window->addLayout(outer, 1);
+    window->addWidget(StatusBar1);
     picInfo->setFixedWidth(240);
     tvRoute->setFixedWidth(240);
     ShowWidth(false);
@@ -395,9 +394,10 @@ void frmVOVIZE9TransferRoute::NoCard()
 void frmVOVIZE9TransferRoute::ShowStatus(const QString &folder)
 {
     const QString selected = GetMessageText(QStringLiteral("Selected Directory"), 9328) + QStringLiteral(": ");
-    StatusText->setText(folder.isEmpty() ? selected + QStringLiteral("(") + GetMessageText(QStringLiteral("None"), 69)
-                                               + QStringLiteral(")")
-                                         : selected + QDir::toNativeSeparators(folder));
+    if (folder.isEmpty())
+        StatusBar1->Show(selected + QStringLiteral("(") + GetMessageText(QStringLiteral("None"), 69) + QStringLiteral(")"), 4);
+    else
+        StatusBar1->Show(selected + QDir::toNativeSeparators(folder), 3);
 }
 
 void frmVOVIZE9TransferRoute::cmdRouteDetails_Click()
@@ -410,6 +410,11 @@ void frmVOVIZE9TransferRoute::ShowWidth(bool wide)
     m_wide = wide;
     picInfo->setVisible(wide);
     tvRoute->setVisible(wide);
+    // The least size the layout gives the window follows the controls now
+    // shown before the width is set: the wide window's would keep the
+    // narrowed one wide.
+    layout()->invalidate();
+    layout()->activate();
     const int twips = wide ? kVOVIZE9TransferRouteWideTwips : kVOVIZE9TransferRouteNarrowTwips;
     resize(std::max(twips / kVOVIZE9TransferRouteTwipsPerPixel, minimumSizeHint().width()),
            kVOVIZE9TransferRouteHeightTwips / kVOVIZE9TransferRouteTwipsPerPixel);
@@ -466,7 +471,7 @@ bool frmVOVIZE9TransferRoute::ShowFileList(const QString &folderspec)
                                 : (f.Check.Result == RouteFileCheck::Valid ? QStringLiteral("1") : QStringLiteral("0")));
         row->setText(4, f.Check.Transferred ? QStringLiteral("1") : QStringLiteral("0"));
         row->setText(5, QString::number(f.WrongRecords));
-        row->setIcon(0, FileIcon(f.Icon()));
+        row->setIcon(0, CardRouteFileIcon(f.Icon()));
         if (damaged)
             row->setToolTip(0, GetMessageText(QStringLiteral("Bad CRC reading this route file"), 9342) + QLatin1Char('!'));
         else if (f.Check.Result == RouteFileCheck::OtherDatabase)
@@ -644,7 +649,7 @@ qint32 frmVOVIZE9TransferRoute::CheckRoute(bool inFlag)
     QTreeWidgetItem *row = RowOfFile(i);
     row->setText(2, QString::number(file.Measured));
     row->setText(5, QString::number(file.WrongRecords));
-    row->setIcon(0, FileIcon(file.Icon()));
+    row->setIcon(0, CardRouteFileIcon(file.Icon()));
     const QString head = GetMessageText(QStringLiteral("Route file"), 9317) + QStringLiteral(":") + kCrLf
         + QDir::toNativeSeparators(QDir(RouteFolder()).filePath(file.Name)) + kCrLf;
     if (file.WrongRecords > 0)
@@ -686,8 +691,9 @@ void frmVOVIZE9TransferRoute::cmdDelete_Click()
                     + GetMessageText(QStringLiteral("Check connection and try again"), 9322) + QStringLiteral("!")
                     + kCrLf + outcome.Reason);
         const QString status = StatusText->text();
+        const int picture = StatusBar1->Picture();
         NoCard();
-        StatusText->setText(status);
+        StatusBar1->Show(status, picture);
         return;
     }
     // Only its row goes: the other rows keep what their checks found.

@@ -11,6 +11,7 @@
 
 #include <functional>
 
+class FolderStatusBar;
 class PictureBox;
 class QCheckBox;
 class QComboBox;
@@ -52,7 +53,10 @@ struct RouteCardWindowSetup
 // hand; Browse picks a folder holding a copy of a card (its "Route" folder
 // or the folder above it), which Drive1 then lists as written and offers
 // again at the next opening when no card is found. Details shows or hides
-// the tree and counts of the selected route.
+// the tree and counts of the selected route (11385 or 7620 twips wide). The
+// status bar names the route folder beside an open folder, or "(None)"
+// beside a question mark; each card file shows the picture of what it is
+// (CardRouteFileIcon, common/programicons.h).
 // The window opens narrow and centred over the main window, and stores its
 // place under "VOVIZE9_4" when it closes. The K8 card window is this window
 // with the K8 setup (RouteCardWindowSetup).
@@ -154,7 +158,8 @@ public:
     QPushButton *cmdExit = nullptr;
     QCheckBox *Check1 = nullptr;
     QCheckBox *ckAutoReport = nullptr;
-    QLabel *StatusText = nullptr;
+    FolderStatusBar *StatusBar1 = nullptr; // the folder with picture 3, or "(None)" with picture 4
+    QLabel *StatusText = nullptr;          // its text
 
 protected:
     frmVOVIZE9TransferRoute(QWidget *parent, VolumeQueries &volumes, const RouteCardWindowSetup &setup);

@@ -7,6 +7,7 @@
 #include "common/ui/windowregistry.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 
 namespace {
 
@@ -35,10 +36,16 @@ void RegisterK9MeasurementCommands()
                         window->show();
                     }));
     RegisterCommand(QStringLiteral("ShowBalancingReport"), std::function<void()>([] {
-                        auto *window = new frmK8BalancingReport(Owner());
-                        window->Load();
-                        window->adjustSize();
-                        CentreOuter(window, nullptr);
-                        window->show();
+                        // One window: the command brings an open one to the front.
+                        static QPointer<frmK8BalancingReport> open;
+                        if (open) {
+                            open->raise();
+                            open->activateWindow();
+                            return;
+                        }
+                        open = new frmK8BalancingReport(Owner());
+                        open->Load();
+                        CentreOuter(open.data(), nullptr);
+                        open->show();
                     }));
 }

@@ -38,7 +38,6 @@ public:
     bool DetailsShown() const { return IsWide(); }
 
     QTreeWidget *&lvListVADIZO8 = lvListVOVIZE9;
-    QLabel *&StatusBar1 = StatusText;
     QLabel *picInit = nullptr; // the wait panel of a check
     QMenu *mnuFile = nullptr;  // the card list's pop-up menu
     QAction *mnuDelete = nullptr;
