@@ -2,6 +2,7 @@
 #include "common/messages.h"
 #include "common/messagescan.h"
 #include "common/programfolder.h"
+#include "common/settingsstore.h"
 #include "testfolder.h"
 
 #include <QFile>
@@ -271,6 +272,60 @@ TEST(MessageScan, ReadsTablesOfStructsHandedToACallFieldByField)
     EXPECT_EQ(own, (std::vector<std::pair<QString, int>>{{QStringLiteral("Unit"), 40}}));
 }
 
+// Texts handed on through a helper of the code's own: a helper is known by
+// what its body does with its text (a reason set from it, a reason or box
+// given it, a result's braces, a join by a separator only), and each literal
+// in a call's text place is read, both sides of a choice and each part of a
+// join, but not the words of another call inside it (.arg(…), a message
+// asked with its number).
+TEST(MessageScan, FindsTheLiteralsHandedOnThroughHelpers)
+{
+    const QString header = QStringLiteral(R"cpp(
+        struct WriteOutcome { static WriteOutcome Refused(const QString &reason) { return {1, reason}; } };
+    )cpp");
+    const QString source = QStringLiteral(R"cpp(
+        QString Named(const QString &fileName, const QString &sentence) { return fileName + QStringLiteral(": ") + sentence; }
+        QString Path(const QString &name) { return Folder() + QLatin1Char('/') + name; }
+        QString Sql(const QString &column) { return QStringLiteral("SELECT ") + column + QStringLiteral(" FROM Data"); }
+        QString Label(const QString &english, qint32 number) { return GetMessageText(english, number); }
+        Result Outcome(Status status, const QString &reason = QString()) { return Result{status, reason}; }
+        void SetReason(QString *reason, const QString &text) { if (reason) *reason = text; }
+        WriteOutcome Store(const QString &what) { return WriteOutcome::Refused(what + QStringLiteral(" is kept.")); }
+        void f(QString *cause, const QString &name, int level) {
+            auto fail = [cause](const QString &why) { if (cause) *cause = why; return 5; };
+            fail(QStringLiteral("The route list holds no record of the route \"%1\".").arg(name));
+            Outcome(Status::Missing, Named(name, QStringLiteral("there is no such file.")));
+            Outcome(Status::Wrong,
+                    Named(name, level == 2 ? QStringLiteral("First choice.") : u"Second choice."_s));
+            SetReason(cause, QStringLiteral("Joined ") + QStringLiteral("words: %1").arg(QStringLiteral("inside arg")));
+            Named(name, GetMessageText(QStringLiteral("Asked"), 12));
+            Path(QStringLiteral("Orvanta.dat"));
+            Sql(QStringLiteral("MeasDate"));
+            Label("Plant", 138);
+            Store(QStringLiteral("The stored record"));
+            WriteOutcome::Refused(QStringLiteral("Through the header's helper"));
+        }
+        void g() { fail(QStringLiteral("Out of the lambda's block")); }
+    )cpp");
+    const std::vector<TextHelper> fromHeader = ScanTextHelpers(header);
+    ASSERT_EQ(fromHeader.size(), 1u);
+    EXPECT_EQ(fromHeader[0].Name, QStringLiteral("Refused"));
+    std::vector<std::pair<QString, int>> got;
+    for (const ScannedMessage &m : ScanHelperTexts(source, fromHeader))
+        got.emplace_back(m.text, m.line);
+    const std::vector<std::pair<QString, int>> expected{
+        {QStringLiteral(" is kept."), 8},
+        {QStringLiteral("The route list holds no record of the route \"%1\"."), 11},
+        {QStringLiteral("there is no such file."), 12},
+        {QStringLiteral("First choice."), 14},
+        {QStringLiteral("Second choice."), 14},
+        {QStringLiteral("Joined "), 15},
+        {QStringLiteral("words: %1"), 15},
+        {QStringLiteral("The stored record"), 20},
+        {QStringLiteral("Through the header's helper"), 21}};
+    EXPECT_EQ(got, expected);
+}
+
 // Every number the program asks for in its number tables and tool tips is in
 // the table collected from the program's source.
 TEST(MessageScan, TheProgramsOwnNumberTablesAreCollected)
@@ -364,6 +419,35 @@ TEST(MessageScan, WindowTextsGoThroughTheTableButForTheDesignsOwn)
     QStringList found;
     QSet<QString> met;
     int windows = 0;
+    // The helpers a header defines or declares (a function or method taking
+    // a QString), wherever their body is, are seen everywhere; a source's own
+    // functions in the source, its lambdas in their block. A helper handing
+    // its text to another's, in whatever file, is one too.
+    std::vector<std::pair<QString, QString>> sources; // relative path, text
+    for (const QString &path : MessageSourceFiles({root})) {
+        QFile file(path);
+        if (ProgramSource(path.mid(root.size() + 1)) && file.open(QIODevice::ReadOnly))
+            sources.emplace_back(path.mid(root.size() + 1), QString::fromUtf8(file.readAll()));
+    }
+    static const QRegularExpression declared(QStringLiteral("(\\w+)\\s*\\([^;{}()]*QString[^;{}()]*\\)[^;{}()]*;"));
+    QSet<QString> declaredNames;
+    for (const auto &[relative, text] : sources)
+        if (relative.endsWith(QLatin1String(".h")))
+            for (auto it = declared.globalMatch(text); it.hasNext();) {
+                const QRegularExpressionMatch m = it.next();
+                declaredNames.insert(m.captured(1) + QLatin1Char('/') + QString::number(m.captured(0).count(QLatin1Char(',')) + 1));
+            }
+    std::vector<TextHelper> headerHelpers;
+    for (size_t known = size_t(-1); known != headerHelpers.size();) {
+        known = headerHelpers.size();
+        std::vector<TextHelper> all;
+        for (const auto &[relative, text] : sources)
+            for (const TextHelper &h : ScanTextHelpers(text, headerHelpers))
+                if (h.ScopeFirstLine == 0 && (relative.endsWith(QLatin1String(".h")) || declaredNames.contains(h.Name + QLatin1Char('/') + QString::number(h.Count))))
+                    all.push_back(h);
+        if (all.size() > headerHelpers.size())
+            headerHelpers = all;
+    }
     for (const QString &path : MessageSourceFiles({root})) {
         const QString relative = path.mid(root.size() + 1);
         if (!ProgramSource(relative) || !relative.endsWith(QLatin1String(".cpp")))
@@ -371,7 +455,19 @@ TEST(MessageScan, WindowTextsGoThroughTheTableButForTheDesignsOwn)
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
         windows += relative.contains(QLatin1String("/ui/")) ? 1 : 0;
-        const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+        const QString source = QString::fromUtf8(file.readAll());
+        // The literals handed on through a helper, as the source spells them.
+        for (const ScannedMessage &m : ScanHelperTexts(source, headerHelpers)) {
+            static const QRegularExpression word(QStringLiteral("[A-Za-z]{2}"));
+            if (!word.match(m.text).hasMatch())
+                continue;
+            const QString text = BackslashEscaped(m.text); // as the source spells it
+            met.insert(relative + QLatin1Char('\t') + text);
+            const QString place = QStringLiteral("%1:%2: \"%3\"").arg(relative).arg(m.line).arg(text);
+            if (!own.contains(relative + QLatin1Char('\t') + text) && !found.contains(place))
+                found << place;
+        }
+        const QStringList lines = source.split(QLatin1Char('\n'));
         for (qsizetype n = 0; n < lines.size(); ++n) {
             for (auto it = literalText.globalMatch(lines[n]); it.hasNext();) {
                 const QString text = it.next().captured(2);
@@ -383,8 +479,9 @@ TEST(MessageScan, WindowTextsGoThroughTheTableButForTheDesignsOwn)
             for (auto it = reasons->globalMatch(lines[n]); it.hasNext();) {
                 const QString text = it.next().captured(1);
                 met.insert(relative + QLatin1Char('\t') + text);
-                if (!own.contains(relative + QLatin1Char('\t') + text))
-                    found << QStringLiteral("%1:%2: \"%3\"").arg(relative).arg(n + 1).arg(text);
+                const QString place = QStringLiteral("%1:%2: \"%3\"").arg(relative).arg(n + 1).arg(text);
+                if (!own.contains(relative + QLatin1Char('\t') + text) && !found.contains(place))
+                    found << place;
             }
         }
     }
