@@ -868,7 +868,8 @@ bool CopyMachineToDatabase(DbConnection &source, qint32 machineKey, DbConnection
     };
     PointWriteRules rules;
     if (!WritePoints(destination, *tree, newMachine, rules, hooks, nullptr))
-        return failed(cancelled ? GetMessageText(QStringLiteral("Copy cancelled:"), 14649) : GetMessageText(QStringLiteral("The machine could not be copied"), 14655));
+        return failed(cancelled ? GetMessageText(QStringLiteral("Copy cancelled:"), 14649)
+                                : GetMessageText(QStringLiteral("The machine could not be copied"), 14655));
     if (!report(1.0))
         return failed(GetMessageText(QStringLiteral("Copy cancelled:"), 14649));
     if (!transaction.Commit())

@@ -443,7 +443,9 @@ TEST(MessageScan, WindowTextsGoThroughTheTableButForTheDesignsOwn)
         std::vector<TextHelper> all;
         for (const auto &[relative, text] : sources)
             for (const TextHelper &h : ScanTextHelpers(text, headerHelpers))
-                if (h.ScopeFirstLine == 0 && (relative.endsWith(QLatin1String(".h")) || declaredNames.contains(h.Name + QLatin1Char('/') + QString::number(h.Count))))
+                if (h.ScopeFirstLine == 0
+                    && (relative.endsWith(QLatin1String(".h"))
+                        || declaredNames.contains(h.Name + QLatin1Char('/') + QString::number(h.Count))))
                     all.push_back(h);
         if (all.size() > headerHelpers.size())
             headerHelpers = all;
