@@ -1295,6 +1295,36 @@ bool handsOn(const std::vector<Token> &t, const HelperDefinition &d, const QStri
     return false;
 }
 
+// The literals of one argument that are its words: its own, those inside a
+// string wrapper or a brace list, both sides of a choice, each part of a join;
+// not those inside another call.
+void argumentLiterals(const std::vector<Token> &t, std::pair<size_t, size_t> argument, std::vector<ScannedMessage> &out)
+{
+    static const QSet<QString> wrappers{QStringLiteral("QStringLiteral"), QStringLiteral("QLatin1String"),
+                                        QStringLiteral("QLatin1StringView"), QStringLiteral("fromLatin1"),
+                                        QStringLiteral("fromUtf8"), QStringLiteral("QString"), QStringLiteral("tr"),
+                                        QStringLiteral("QStringView")};
+    const auto [first, last] = argument;
+    std::vector<bool> open; // a bracket each: true where its literals count
+    for (size_t k = first; k < last; ++k) {
+        if (isPunct(t, k, '(')) {
+            open.push_back(k > first && t[k - 1].kind == TokenKind::Identifier && wrappers.contains(t[k - 1].text));
+        } else if (isPunct(t, k, '{') || isPunct(t, k, '[')) {
+            open.push_back(true);
+        } else if ((isPunct(t, k, ')') || isPunct(t, k, '}') || isPunct(t, k, ']')) && !open.empty()) {
+            open.pop_back();
+        } else if (t[k].kind == TokenKind::String
+                   && std::all_of(open.begin(), open.end(), [](bool counts) { return counts; })) {
+            QByteArray text;
+            const int line = t[k].line;
+            while (k < last && t[k].kind == TokenKind::String)
+                text += t[k++].value;
+            --k;
+            out.push_back(ScannedMessage{0, QString::fromUtf8(text), line});
+        }
+    }
+}
+
 } // namespace
 
 std::vector<TextHelper> ScanTextHelpers(const QString &source, const std::vector<TextHelper> &known)
@@ -1333,10 +1363,6 @@ std::vector<ScannedMessage> ScanHelperTexts(const QString &source, const std::ve
     for (TextHelper &h : own)
         h.Member = false; // its own file calls it by its name alone
     helpers.insert(helpers.end(), own.begin(), own.end());
-    static const QSet<QString> wrappers{QStringLiteral("QStringLiteral"), QStringLiteral("QLatin1String"),
-                                        QStringLiteral("QLatin1StringView"), QStringLiteral("fromLatin1"),
-                                        QStringLiteral("fromUtf8"), QStringLiteral("QString"), QStringLiteral("tr"),
-                                        QStringLiteral("QStringView")};
     std::vector<ScannedMessage> out;
     for (size_t i = 0; i + 1 < t.size(); ++i) {
         if (t[i].kind != TokenKind::Identifier || !isPunct(t, i + 1, '('))
@@ -1356,27 +1382,43 @@ std::vector<ScannedMessage> ScanHelperTexts(const QString &source, const std::ve
                 places.push_back(h.TextIndex);
         }
         std::sort(places.begin(), places.end());
-        for (const int place : places) {
-            const auto [first, last] = args[size_t(place)];
-            std::vector<bool> open; // a bracket each: true where its literals count
-            for (size_t k = first; k < last; ++k) {
-                if (isPunct(t, k, '(')) {
-                    open.push_back(k > first && t[k - 1].kind == TokenKind::Identifier && wrappers.contains(t[k - 1].text));
-                } else if (isPunct(t, k, '{') || isPunct(t, k, '[')) {
-                    open.push_back(true);
-                } else if ((isPunct(t, k, ')') || isPunct(t, k, '}') || isPunct(t, k, ']')) && !open.empty()) {
-                    open.pop_back();
-                } else if (t[k].kind == TokenKind::String
-                           && std::all_of(open.begin(), open.end(), [](bool counts) { return counts; })) {
-                    QByteArray text;
-                    const int line = t[k].line;
-                    while (k < last && t[k].kind == TokenKind::String)
-                        text += t[k++].value;
-                    --k;
-                    out.push_back(ScannedMessage{0, QString::fromUtf8(text), line});
-                }
-            }
-        }
+        for (const int place : places)
+            argumentLiterals(t, args[size_t(place)], out);
+    }
+    return out;
+}
+
+std::vector<ScannedMessage> ScanShownTexts(const QString &source)
+{
+    static const QSet<QString> setters{
+        QStringLiteral("setText"),         QStringLiteral("setToolTip"),     QStringLiteral("setWindowTitle"),
+        QStringLiteral("setPlaceholderText"), QStringLiteral("setStatusTip"), QStringLiteral("setWhatsThis"),
+        QStringLiteral("setTitle"),        QStringLiteral("addAction"),      QStringLiteral("addItem"),
+        QStringLiteral("setHeaderLabel"),  QStringLiteral("setHeaderLabels"), QStringLiteral("showMessage"),
+        QStringLiteral("ShowInformation"), QStringLiteral("Refused"),        QStringLiteral("Refuse"),
+        QStringLiteral("SetError")};
+    static const QSet<QString> widgets{QStringLiteral("QLabel"),      QStringLiteral("QPushButton"),
+                                       QStringLiteral("QCheckBox"),   QStringLiteral("QRadioButton"),
+                                       QStringLiteral("QGroupBox"),   QStringLiteral("QToolButton"),
+                                       QStringLiteral("QAction")};
+    const std::vector<Token> t = Lexer(source).run();
+    std::vector<ScannedMessage> out;
+    for (size_t i = 0; i + 1 < t.size(); ++i) {
+        if (t[i].kind != TokenKind::Identifier || !isPunct(t, i + 1, '('))
+            continue;
+        const bool shows = setters.contains(t[i].text) || (isReasonSink(t, i) && t[i].text != QLatin1String("Failed")
+                                                            && t[i].text != QLatin1String("MissingRow")
+                                                            && t[i].text != QLatin1String("Skip")
+                                                            && t[i].text != QLatin1String("Warn"))
+                        || (widgets.contains(t[i].text) && isIdentifier(t, i - 1, "new"));
+        if (!shows)
+            continue;
+        size_t close = 0;
+        const auto args = splitGroup(t, i + 1, ',', close);
+        if (close >= t.size() || bodyAfter(t, close).second != 0) // a definition
+            continue;
+        for (const auto &arg : args)
+            argumentLiterals(t, arg, out);
     }
     return out;
 }

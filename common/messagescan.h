@@ -123,3 +123,15 @@ std::vector<TextHelper> ScanTextHelpers(const QString &source, const std::vector
 // text, but not those inside another call (.arg(…), a nested helper, which
 // is read on its own). Number 0; in source order.
 std::vector<ScannedMessage> ScanHelperTexts(const QString &source, const std::vector<TextHelper> &visible = {});
+
+// The string literals of the calls that show a text or hand on a failure's
+// words, read whole: a window's text setters (setText, setToolTip,
+// setWindowTitle, setPlaceholderText, setStatusTip, setWhatsThis, setTitle,
+// addAction, addItem, setHeaderLabel(s), showMessage), new QLabel,
+// QPushButton, QCheckBox, QRadioButton, QGroupBox, QToolButton or QAction,
+// the message boxes (ShowError, ShowWarning, ShowPlainMessage, ShowInfo,
+// ShowInformation, ShowMessage, AskYesNo, QMessageBox::…) and the reasons
+// (Refused, Refuse, SetError): every argument, over lines, both sides of a
+// choice, each part of a join and each element of a brace list, read as
+// ScanHelperTexts reads a helper's text. Number 0; in source order.
+std::vector<ScannedMessage> ScanShownTexts(const QString &source);

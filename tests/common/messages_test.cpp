@@ -6,6 +6,7 @@
 #include "testfolder.h"
 
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <gtest/gtest.h>
@@ -326,6 +327,37 @@ TEST(MessageScan, FindsTheLiteralsHandedOnThroughHelpers)
     EXPECT_EQ(got, expected);
 }
 
+// The calls that show a text are read whole: every argument, over lines,
+// past a join or a choice and in a brace list, but not the words of the
+// calls inside them.
+TEST(MessageScan, ReadsTheCallsThatShowATextWhole)
+{
+    const QString source = QStringLiteral(R"cpp(
+        void f() {
+            ShowWarning(w, GetMessageText(QStringLiteral("Error saving shaft speed"), 9199) +
+                           QStringLiteral(".\r\nThe shaft speed of this point is 0: set it "
+                                          "first."));
+            tree->setHeaderLabels({Text("Name", 124), QStringLiteral("Newest value")});
+            bar->showMessage(QStringLiteral("Stored %1 at %2").arg(value, QStringLiteral("inside arg")));
+            label->setText(empty ? QString() : QStringLiteral("First") + u"Second"_s);
+            auto *box = new QGroupBox(QStringLiteral("Group"), this);
+            other(QStringLiteral("Not shown"));
+        }
+        void setText(const QString &text) { m_text = QStringLiteral("Definition"); }
+    )cpp");
+    std::vector<std::pair<QString, int>> got;
+    for (const ScannedMessage &m : ScanShownTexts(source))
+        got.emplace_back(m.text, m.line);
+    const std::vector<std::pair<QString, int>> expected{
+        {QStringLiteral(".\r\nThe shaft speed of this point is 0: set it first."), 4},
+        {QStringLiteral("Newest value"), 6},
+        {QStringLiteral("Stored %1 at %2"), 7},
+        {QStringLiteral("First"), 8},
+        {QStringLiteral("Second"), 8},
+        {QStringLiteral("Group"), 9}};
+    EXPECT_EQ(got, expected);
+}
+
 // Every number the program asks for in its number tables and tool tips is in
 // the table collected from the program's source.
 TEST(MessageScan, TheProgramsOwnNumberTablesAreCollected)
@@ -371,6 +403,32 @@ bool ProgramSource(const QString &relative)
 {
     return !relative.startsWith(QLatin1String("tests/")) && !relative.startsWith(QLatin1String("tools/"))
         && !relative.startsWith(QLatin1String("bench/"));
+}
+
+// A literal's text from its spelling (\\, \", \n, \r, \t, \uXXXX).
+QString Unescaped(const QString &spelled)
+{
+    QString out;
+    for (qsizetype i = 0; i < spelled.size(); ++i) {
+        const QChar c = spelled.at(i);
+        if (c != QLatin1Char('\\') || i + 1 == spelled.size()) {
+            out += c;
+            continue;
+        }
+        const QChar e = spelled.at(++i);
+        if (e == QLatin1Char('n'))
+            out += QLatin1Char('\n');
+        else if (e == QLatin1Char('r'))
+            out += QLatin1Char('\r');
+        else if (e == QLatin1Char('t'))
+            out += QLatin1Char('\t');
+        else if (e == QLatin1Char('u') && i + 4 < spelled.size()) {
+            out += QChar(char16_t(spelled.mid(i + 1, 4).toUShort(nullptr, 16)));
+            i += 4;
+        } else
+            out += e;
+    }
+    return out;
 }
 
 // The rows no text met any more, one a line, sorted.
@@ -419,6 +477,12 @@ TEST(MessageScan, WindowTextsGoThroughTheTableButForTheDesignsOwn)
     QStringList found;
     QSet<QString> met;
     int windows = 0;
+    // Each row's text as the program shows it, by file.
+    QHash<QString, QList<std::pair<QString, QString>>> ownTexts;
+    for (const QString &row : own) {
+        const QString spelled = row.section(QLatin1Char('\t'), 1);
+        ownTexts[row.section(QLatin1Char('\t'), 0, 0)].append({spelled, Unescaped(spelled)});
+    }
     // The helpers a header defines or declares (a function or method taking
     // a QString), wherever their body is, are seen everywhere; a source's own
     // functions in the source, its lambdas in their block. A helper handing
@@ -458,15 +522,24 @@ TEST(MessageScan, WindowTextsGoThroughTheTableButForTheDesignsOwn)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
         windows += relative.contains(QLatin1String("/ui/")) ? 1 : 0;
         const QString source = QString::fromUtf8(file.readAll());
-        // The literals handed on through a helper, as the source spells them.
-        for (const ScannedMessage &m : ScanHelperTexts(source, headerHelpers)) {
+        // The literals handed on through a helper, and those of the calls
+        // that show a text read whole (over lines, past a join or a choice).
+        std::vector<ScannedMessage> shown = ScanHelperTexts(source, headerHelpers);
+        for (const ScannedMessage &m : ScanShownTexts(source))
+            shown.push_back(m);
+        for (const ScannedMessage &m : shown) {
             static const QRegularExpression word(QStringLiteral("[A-Za-z]{2}"));
             if (!word.match(m.text).hasMatch())
                 continue;
-            const QString text = BackslashEscaped(m.text); // as the source spells it
-            met.insert(relative + QLatin1Char('\t') + text);
-            const QString place = QStringLiteral("%1:%2: \"%3\"").arg(relative).arg(m.line).arg(text);
-            if (!own.contains(relative + QLatin1Char('\t') + text) && !found.contains(place))
+            // A row gives a literal as the source spells it, adjacent literals
+            // by their first.
+            QString row;
+            for (const auto &[spelled, text] : ownTexts.value(relative))
+                if (m.text == text || (!text.isEmpty() && m.text.startsWith(text)))
+                    row = relative + QLatin1Char('\t') + spelled;
+            met.insert(row);
+            const QString place = QStringLiteral("%1:%2: \"%3\"").arg(relative).arg(m.line).arg(BackslashEscaped(m.text));
+            if (row.isEmpty() && !found.contains(place))
                 found << place;
         }
         const QStringList lines = source.split(QLatin1Char('\n'));
