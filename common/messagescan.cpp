@@ -1101,3 +1101,324 @@ QStringList MessageTextClashes(const std::vector<MessageUse> &uses)
     }
     return clashes;
 }
+
+namespace {
+
+bool isIdentifier(const std::vector<Token> &t, size_t i, const char *word)
+{
+    return i < t.size() && t[i].kind == TokenKind::Identifier && t[i].text == QLatin1String(word);
+}
+
+// The call shapes that show or hand on a failure's words whatever they are.
+bool isReasonSink(const std::vector<Token> &t, size_t i)
+{
+    static const QSet<QString> sinks{
+        QStringLiteral("Refused"),     QStringLiteral("Failed"),      QStringLiteral("Refuse"),
+        QStringLiteral("MissingRow"),  QStringLiteral("SetError"),    QStringLiteral("Skip"),
+        QStringLiteral("Warn"),        QStringLiteral("ShowWarning"), QStringLiteral("ShowError"),
+        QStringLiteral("ShowMessage"), QStringLiteral("ShowPlainMessage"), QStringLiteral("ShowInfo"),
+        QStringLiteral("AskYesNo")};
+    if (i >= t.size() || t[i].kind != TokenKind::Identifier)
+        return false;
+    if (sinks.contains(t[i].text))
+        return true;
+    return i >= 3 && isPunct(t, i - 1, ':') && isPunct(t, i - 2, ':') && isIdentifier(t, i - 3, "QMessageBox");
+}
+
+// A name that holds a failure's words: reason, m_error, errorText, *cause…
+bool isReasonName(const QString &name)
+{
+    static const QRegularExpression reason(
+        QStringLiteral("(?:[Rr]eason|[Ee]rror|[Cc]ause|[Ww]hy|Message|^description$)"));
+    return reason.match(name).hasMatch();
+}
+
+bool mentions(const std::vector<Token> &t, size_t first, size_t last, const QString &name)
+{
+    for (size_t i = first; i < last && i < t.size(); ++i)
+        if (t[i].kind == TokenKind::Identifier && t[i].text == name
+            && !(i > 0 && (isPunct(t, i - 1, '.') || (isPunct(t, i - 1, '>') && isPunct(t, i - 2, '-')))))
+            return true;
+    return false;
+}
+
+size_t statementEnd(const std::vector<Token> &t, size_t from, size_t last)
+{
+    int depth = 0;
+    for (size_t i = from; i < last; ++i) {
+        if (t[i].kind != TokenKind::Punct)
+            continue;
+        const QChar c = t[i].text.at(0);
+        if (c == QLatin1Char('(') || c == QLatin1Char('[') || c == QLatin1Char('{'))
+            ++depth;
+        else if (c == QLatin1Char(')') || c == QLatin1Char(']') || c == QLatin1Char('}'))
+            --depth;
+        else if (depth <= 0 && c == QLatin1Char(';'))
+            return i;
+        if (depth < 0)
+            return i;
+    }
+    return last;
+}
+
+bool isSeparatorLiteral(const QByteArray &value)
+{
+    static const QRegularExpression separator(QStringLiteral("^[:;,.!?-]?\\s+$"));
+    return separator.match(QString::fromUtf8(value)).hasMatch();
+}
+
+bool hasWordLiteral(const std::vector<Token> &t, size_t first, size_t last)
+{
+    static const QRegularExpression letter(QStringLiteral("[A-Za-z]"));
+    for (size_t i = first; i < last; ++i)
+        if (t[i].kind == TokenKind::String && letter.match(QString::fromUtf8(t[i].value)).hasMatch())
+            return true;
+    return false;
+}
+
+struct HelperDefinition
+{
+    QString name;
+    int count = 0;
+    int required = 0;
+    std::vector<std::pair<int, QString>> texts; // position and name of each QString parameter
+    std::pair<size_t, size_t> body;
+    int scopeFirstLine = 0, scopeLastLine = 0;
+    bool member = false;
+};
+
+std::vector<HelperDefinition> helperDefinitions(const std::vector<Token> &t)
+{
+    static const QSet<QString> keywords{QStringLiteral("if"),     QStringLiteral("for"),    QStringLiteral("while"),
+                                        QStringLiteral("switch"), QStringLiteral("catch"),  QStringLiteral("return"),
+                                        QStringLiteral("sizeof"), QStringLiteral("decltype")};
+    std::vector<HelperDefinition> out;
+    for (size_t i = 0; i + 1 < t.size(); ++i) {
+        if (t[i].kind != TokenKind::Identifier || keywords.contains(t[i].text))
+            continue;
+        size_t open = 0;
+        bool lambda = false;
+        if (isPunct(t, i + 1, '(')) {
+            open = i + 1;
+        } else if (isPunct(t, i + 1, '=') && isPunct(t, i + 2, '[') && i > 0 && isIdentifier(t, i - 1, "auto")) {
+            size_t captureEnd = 0;
+            splitGroup(t, i + 2, ',', captureEnd);
+            if (!isPunct(t, captureEnd + 1, '('))
+                continue;
+            open = captureEnd + 1;
+            lambda = true;
+        } else {
+            continue;
+        }
+        size_t close = 0;
+        const auto params = splitGroup(t, open, ',', close, true);
+        if (close >= t.size())
+            continue;
+        const auto body = bodyAfter(t, close);
+        if (body.second == 0)
+            continue;
+        HelperDefinition d{t[i].text, int(params.size()), 0, {}, body};
+        d.member = !lambda && i >= 3 && isPunct(t, i - 1, ':') && isPunct(t, i - 2, ':') && t[i - 3].kind == TokenKind::Identifier;
+        for (size_t p = 0; p < params.size(); ++p) {
+            if (!hasTopLevel(t, params[p], '='))
+                d.required = int(p) + 1;
+            QString name;
+            QStringList words;
+            if (declaration(t, params[p], name, words) && words.contains(QLatin1String("QString")))
+                d.texts.emplace_back(int(p), name);
+        }
+        if (d.texts.empty())
+            continue;
+        if (lambda) {
+            int depth = 0;
+            size_t end = body.second + 1;
+            for (; end < t.size(); ++end) {
+                if (isPunct(t, end, '{'))
+                    ++depth;
+                else if (isPunct(t, end, '}') && --depth < 0)
+                    break;
+            }
+            d.scopeFirstLine = t[body.second].line;
+            d.scopeLastLine = end < t.size() ? t[end].line : t.back().line;
+        }
+        out.push_back(d);
+    }
+    return out;
+}
+
+bool handsOn(const std::vector<Token> &t, const HelperDefinition &d, const QString &p,
+             const std::vector<TextHelper> &helpers)
+{
+    const size_t first = d.body.first + 1, last = d.body.second;
+    for (size_t i = first; i < last; ++i) {
+        // A reason or error set from it: reason = …p…; *cause = p; errors << p.
+        const bool assigns = isPunct(t, i + 1, '=') && !isPunct(t, i + 2, '=');
+        const bool appends = (isPunct(t, i + 1, '+') && isPunct(t, i + 2, '='))
+                          || (isPunct(t, i + 1, '<') && isPunct(t, i + 2, '<'));
+        if (t[i].kind == TokenKind::Identifier && (assigns || appends)) {
+            const bool dereferenced = isPunct(t, i - 1, '*')
+                                   && (isPunct(t, i - 2, ';') || isPunct(t, i - 2, '{') || isPunct(t, i - 2, '}')
+                                       || isPunct(t, i - 2, ')'));
+            if ((dereferenced || isReasonName(t[i].text)) && mentions(t, i + 2, statementEnd(t, i + 2, last), p))
+                return true;
+        }
+        if (t[i].kind == TokenKind::Identifier && isPunct(t, i + 1, '(')) {
+            size_t close = 0;
+            const auto args = splitGroup(t, i + 1, ',', close);
+            if (isReasonSink(t, i) && mentions(t, i + 2, close, p))
+                return true;
+            for (const TextHelper &h : helpers)
+                if (h.Name == t[i].text && size_t(h.TextIndex) < args.size() && int(args.size()) <= h.Count
+                    && int(args.size()) >= h.Required
+                    && mentions(t, args[size_t(h.TextIndex)].first, args[size_t(h.TextIndex)].second, p))
+                    return true;
+        }
+        if (isIdentifier(t, i, "return")) {
+            const size_t end = statementEnd(t, i + 1, last);
+            if (!mentions(t, i + 1, end, p))
+                continue;
+            size_t j = i + 1;
+            while (j < end && (t[j].kind == TokenKind::Identifier || isPunct(t, j, ':')))
+                ++j;
+            if (isPunct(t, j, '{') && isReasonName(p) && !hasWordLiteral(t, i + 1, end))
+                return true;
+            bool joined = false, separators = false, words = false;
+            for (size_t k = i + 1; k < end; ++k) {
+                joined = joined || isPunct(t, k, '+');
+                if (t[k].kind == TokenKind::String)
+                    (isSeparatorLiteral(t[k].value) ? separators : words) = true;
+            }
+            if (joined && separators && !words)
+                return true;
+        }
+    }
+    return false;
+}
+
+// The literals of one argument that are its words: its own, those inside a
+// string wrapper or a brace list, both sides of a choice, each part of a join;
+// not those inside another call.
+void argumentLiterals(const std::vector<Token> &t, std::pair<size_t, size_t> argument, std::vector<ScannedMessage> &out)
+{
+    static const QSet<QString> wrappers{QStringLiteral("QStringLiteral"), QStringLiteral("QLatin1String"),
+                                        QStringLiteral("QLatin1StringView"), QStringLiteral("fromLatin1"),
+                                        QStringLiteral("fromUtf8"), QStringLiteral("QString"), QStringLiteral("tr"),
+                                        QStringLiteral("QStringView")};
+    const auto [first, last] = argument;
+    std::vector<bool> open; // a bracket each: true where its literals count
+    for (size_t k = first; k < last; ++k) {
+        if (isPunct(t, k, '(')) {
+            open.push_back(k > first && t[k - 1].kind == TokenKind::Identifier && wrappers.contains(t[k - 1].text));
+        } else if (isPunct(t, k, '{') || isPunct(t, k, '[')) {
+            open.push_back(true);
+        } else if ((isPunct(t, k, ')') || isPunct(t, k, '}') || isPunct(t, k, ']')) && !open.empty()) {
+            open.pop_back();
+        } else if (t[k].kind == TokenKind::String
+                   && std::all_of(open.begin(), open.end(), [](bool counts) { return counts; })) {
+            QByteArray text;
+            const int line = t[k].line;
+            while (k < last && t[k].kind == TokenKind::String)
+                text += t[k++].value;
+            --k;
+            out.push_back(ScannedMessage{0, QString::fromUtf8(text), line});
+        }
+    }
+}
+
+} // namespace
+
+std::vector<TextHelper> ScanTextHelpers(const QString &source, const std::vector<TextHelper> &known)
+{
+    const std::vector<Token> t = Lexer(source).run();
+    const std::vector<HelperDefinition> defs = helperDefinitions(t);
+    std::vector<TextHelper> found;
+    std::vector<TextHelper> seen = known;
+    for (bool more = true; more;) {
+        more = false;
+        for (const HelperDefinition &d : defs) {
+            bool asksTable = false;
+            for (size_t i = d.body.first; i < d.body.second; ++i)
+                asksTable = asksTable || isIdentifier(t, i, "GetMessageText");
+            if (asksTable)
+                continue;
+            for (const auto &[index, name] : d.texts) {
+                const auto same = [&](const TextHelper &h) { return h.Name == d.name && h.TextIndex == index && h.Count == d.count; };
+                if (std::any_of(found.begin(), found.end(), same) || !handsOn(t, d, name, seen))
+                    continue;
+                const TextHelper h{d.name, index, d.count, d.required, d.scopeFirstLine, d.scopeLastLine, d.member};
+                found.push_back(h);
+                seen.push_back(h);
+                more = true;
+            }
+        }
+    }
+    return found;
+}
+
+std::vector<ScannedMessage> ScanHelperTexts(const QString &source, const std::vector<TextHelper> &visible)
+{
+    const std::vector<Token> t = Lexer(source).run();
+    std::vector<TextHelper> helpers = visible;
+    std::vector<TextHelper> own = ScanTextHelpers(source, visible);
+    for (TextHelper &h : own)
+        h.Member = false; // its own file calls it by its name alone
+    helpers.insert(helpers.end(), own.begin(), own.end());
+    std::vector<ScannedMessage> out;
+    for (size_t i = 0; i + 1 < t.size(); ++i) {
+        if (t[i].kind != TokenKind::Identifier || !isPunct(t, i + 1, '('))
+            continue;
+        size_t close = 0;
+        const auto args = splitGroup(t, i + 1, ',', close);
+        if (close >= t.size() || bodyAfter(t, close).second != 0) // a definition
+            continue;
+        std::vector<int> places;
+        for (const TextHelper &h : helpers) {
+            const bool inScope = h.ScopeFirstLine == 0 || (t[i].line >= h.ScopeFirstLine && t[i].line <= h.ScopeLastLine);
+            const bool onObject = i > 0 && (isPunct(t, i - 1, '.') || isPunct(t, i - 1, ':')
+                                             || (isPunct(t, i - 1, '>') && isPunct(t, i - 2, '-')));
+            if (h.Name == t[i].text && inScope && size_t(h.TextIndex) < args.size() && int(args.size()) <= h.Count
+                && int(args.size()) >= h.Required && (!h.Member || onObject)
+                && std::find(places.begin(), places.end(), h.TextIndex) == places.end())
+                places.push_back(h.TextIndex);
+        }
+        std::sort(places.begin(), places.end());
+        for (const int place : places)
+            argumentLiterals(t, args[size_t(place)], out);
+    }
+    return out;
+}
+
+std::vector<ScannedMessage> ScanShownTexts(const QString &source)
+{
+    static const QSet<QString> setters{
+        QStringLiteral("setText"),         QStringLiteral("setToolTip"),     QStringLiteral("setWindowTitle"),
+        QStringLiteral("setPlaceholderText"), QStringLiteral("setStatusTip"), QStringLiteral("setWhatsThis"),
+        QStringLiteral("setTitle"),        QStringLiteral("addAction"),      QStringLiteral("addItem"),
+        QStringLiteral("setHeaderLabel"),  QStringLiteral("setHeaderLabels"), QStringLiteral("showMessage"),
+        QStringLiteral("ShowInformation"), QStringLiteral("Refused"),        QStringLiteral("Refuse"),
+        QStringLiteral("SetError")};
+    static const QSet<QString> widgets{QStringLiteral("QLabel"),      QStringLiteral("QPushButton"),
+                                       QStringLiteral("QCheckBox"),   QStringLiteral("QRadioButton"),
+                                       QStringLiteral("QGroupBox"),   QStringLiteral("QToolButton"),
+                                       QStringLiteral("QAction")};
+    const std::vector<Token> t = Lexer(source).run();
+    std::vector<ScannedMessage> out;
+    for (size_t i = 0; i + 1 < t.size(); ++i) {
+        if (t[i].kind != TokenKind::Identifier || !isPunct(t, i + 1, '('))
+            continue;
+        const bool shows = setters.contains(t[i].text) || (isReasonSink(t, i) && t[i].text != QLatin1String("Failed")
+                                                            && t[i].text != QLatin1String("MissingRow")
+                                                            && t[i].text != QLatin1String("Skip")
+                                                            && t[i].text != QLatin1String("Warn"))
+                        || (widgets.contains(t[i].text) && isIdentifier(t, i - 1, "new"));
+        if (!shows)
+            continue;
+        size_t close = 0;
+        const auto args = splitGroup(t, i + 1, ',', close);
+        if (close >= t.size() || bodyAfter(t, close).second != 0) // a definition
+            continue;
+        for (const auto &arg : args)
+            argumentLiterals(t, arg, out);
+    }
+    return out;
+}

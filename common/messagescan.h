@@ -88,3 +88,50 @@ std::map<qint32, QString> CollectMessages(const QStringList &files, QStringList 
 // text most of the number's uses ask (on a tie, the text met first), naming
 // where that text is asked first; empty when every number has one text.
 QStringList MessageTextClashes(const std::vector<MessageUse> &uses);
+
+// Helpers that hand a text on to the user: a function, method or lambda with
+// a QString parameter that its body puts into a failure reason (assigns it
+// to a reason or error, "*cause = why"), hands to a reason or a message box
+// (Refused, Failed, Refuse, MissingRow, SetError, Skip, Warn, ShowWarning,
+// ShowError, ShowMessage, ShowPlainMessage, ShowInfo, AskYesNo,
+// QMessageBox::…) or to another such helper, returns in a result's braces
+// when it is named as a reason ("return {status, reason};"), or returns joined to other words by a
+// separator only ("return fileName + QStringLiteral(": ") + sentence;").
+// A helper whose body asks GetMessageText is a message helper (above), not one
+// of these. A lambda is seen from its definition to the end of its block; a
+// function in its whole file, and in every file when it is defined in a header.
+struct TextHelper
+{
+    QString Name;
+    int TextIndex = 0; // argument position of the text
+    int Count = 0;     // parameters
+    int Required = 0;  // parameters without a default
+    int ScopeFirstLine = 0; // lambdas: the lines that see it; 0: the whole file
+    int ScopeLastLine = 0;
+    bool Member = false; // defined as Class::Name: elsewhere only its calls on an
+                         // object or class (x.Name(…), x->Name(…), C::Name(…)) are its
+};
+
+// The helpers defined in one source text; `known` are those it sees from
+// elsewhere (a helper handing its text to one of them is one too).
+std::vector<TextHelper> ScanTextHelpers(const QString &source, const std::vector<TextHelper> &known = {});
+
+// The string literals handed to a helper (of `visible` or of the source
+// itself) in its text's place: the literals of that argument itself or
+// inside a string wrapper (QStringLiteral, QLatin1String, QString::fromUtf8,
+// tr…), both sides of a choice (a ? "x" : "y") and each part of a joined
+// text, but not those inside another call (.arg(…), a nested helper, which
+// is read on its own). Number 0; in source order.
+std::vector<ScannedMessage> ScanHelperTexts(const QString &source, const std::vector<TextHelper> &visible = {});
+
+// The string literals of the calls that show a text or hand on a failure's
+// words, read whole: a window's text setters (setText, setToolTip,
+// setWindowTitle, setPlaceholderText, setStatusTip, setWhatsThis, setTitle,
+// addAction, addItem, setHeaderLabel(s), showMessage), new QLabel,
+// QPushButton, QCheckBox, QRadioButton, QGroupBox, QToolButton or QAction,
+// the message boxes (ShowError, ShowWarning, ShowPlainMessage, ShowInfo,
+// ShowInformation, ShowMessage, AskYesNo, QMessageBox::…) and the reasons
+// (Refused, Refuse, SetError): every argument, over lines, both sides of a
+// choice, each part of a join and each element of a brace list, read as
+// ScanHelperTexts reads a helper's text. Number 0; in source order.
+std::vector<ScannedMessage> ScanShownTexts(const QString &source);

@@ -22,13 +22,10 @@ bool needsQuotes(const QString &value)
 
 } // namespace
 
-QString EncodeSettingValue(const QString &value)
+QString BackslashEscaped(const QString &value)
 {
-    if (!needsQuotes(value))
-        return value;
     QString out;
-    out.reserve(value.size() + 2);
-    out += QLatin1Char('"');
+    out.reserve(value.size());
     for (const QChar c : value) {
         switch (c.unicode()) {
         case '\\': out += QLatin1String("\\\\"); break;
@@ -39,8 +36,14 @@ QString EncodeSettingValue(const QString &value)
         default: out += c; break;
         }
     }
-    out += QLatin1Char('"');
     return out;
+}
+
+QString EncodeSettingValue(const QString &value)
+{
+    if (!needsQuotes(value))
+        return value;
+    return QLatin1Char('"') + BackslashEscaped(value) + QLatin1Char('"');
 }
 
 QString DecodeSettingValue(const QString &stored)

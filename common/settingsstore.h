@@ -27,6 +27,10 @@ std::optional<QString> FindSetting(const QString &section, const QString &key);
 // or written). The store is left as it was then.
 bool TrySaveSetting(const QString &section, const QString &key, const QString &value);
 
+// The text with \\, \", newline, carriage return and tab written as their
+// backslash escapes, as a C++ or store literal spells them.
+QString BackslashEscaped(const QString &value);
+
 // How a value stands in the store file: unchanged when it reads back alike,
 // otherwise in double quotes with \\, \", \n, \r and \t escapes.
 QString EncodeSettingValue(const QString &value);

@@ -577,22 +577,22 @@ bool Workbook::Close(QString *reason)
         return false;
     };
     if (d->book == nullptr)
-        return fail(m_error.isEmpty() ? QStringLiteral("The spreadsheet was not started.") : m_error);
+        return fail(m_error.isEmpty() ? GetMessageText(QStringLiteral("The spreadsheet was not started."), 14600) : m_error);
     if (d->sheets.empty())
         AddSheet(QStringLiteral("Sheet1"));
     const lxw_error error = workbook_close(d->book);
     d->book = nullptr;
     if (error != LXW_NO_ERROR)
-        return fail(QStringLiteral("The spreadsheet %1 could not be written: %2")
+        return fail(GetMessageText(QStringLiteral("The spreadsheet %1 could not be written: %2"), 14601)
                         .arg(m_path, QString::fromUtf8(lxw_strerror(error))));
     QString why;
     if (!CopyWithPicturesAnchoredBySize(d->written, d->file->TemporaryPath(), why))
-        return fail(QStringLiteral("The spreadsheet %1 could not be written: %2").arg(m_path, why));
+        return fail(GetMessageText(QStringLiteral("The spreadsheet %1 could not be written: %2"), 14601).arg(m_path, why));
     QFile::remove(d->written);
     // A new file of the user's, as every export file of the program is.
     if (!QFile::setPermissions(d->file->TemporaryPath(), NewFilePermissions()))
-        return fail(QStringLiteral("The spreadsheet %1 could not be written: its permissions could not be set.").arg(m_path));
+        return fail(GetMessageText(QStringLiteral("The spreadsheet %1 could not be written: its permissions could not be set."), 14602).arg(m_path));
     if (!d->file->Commit(FileUnderConstruction::Existing::Keep, &why))
-        return fail(QStringLiteral("The spreadsheet %1 could not be written: %2").arg(m_path, why));
+        return fail(GetMessageText(QStringLiteral("The spreadsheet %1 could not be written: %2"), 14601).arg(m_path, why));
     return true;
 }

@@ -278,7 +278,7 @@ struct Generator
         r.TotalPeakD = overall.TotalPeakD;
         r.TotalPeakV = overall.TotalPeakV;
         r.TotalPeakA = overall.TotalPeakA;
-        if (!Stored(SaveSpectrumData(db, directionId, r), QStringLiteral("A demonstration spectrum could not be stored")))
+        if (!Stored(SaveSpectrumData(db, directionId, r), GetMessageText(QStringLiteral("A demonstration spectrum could not be stored"), 14603)))
             return false;
         ++summary.Spectra;
         return true;
@@ -313,7 +313,7 @@ struct Generator
             if (!db.Insert(QStringLiteral("Plant"), {{QStringLiteral("Name"), plantName},
                                                      {QStringLiteral("TreeOrder"), pl + 1}},
                            &plantKey))
-                return Fail(QStringLiteral("The demonstration plant could not be added"));
+                return Fail(GetMessageText(QStringLiteral("The demonstration plant could not be added"), 14604));
             ++summary.Plants;
             for (int mi = 0; mi < options.MachinesPerPlant; ++mi) {
                 const MachineTemplate &m = Machines()[static_cast<size_t>(mi % 3)];
@@ -322,7 +322,7 @@ struct Generator
                     : QStringLiteral("%1 #%2").arg(QLatin1String(m.name)).arg(mi / 3 + 1);
                 QVariant machineKey;
                 if (!db.Insert(QStringLiteral("Machine"), MachineValues(m, plantKey, machineName, mi + 1), &machineKey))
-                    return Fail(QStringLiteral("A demonstration machine could not be added"));
+                    return Fail(GetMessageText(QStringLiteral("A demonstration machine could not be added"), 14605));
                 ++summary.Machines;
                 if (!AddPoints(m, machineKey.toInt(), lastDay, triaxialColumns, doneDirections))
                     return false;
@@ -393,7 +393,7 @@ struct Generator
                             {QStringLiteral("CoefBPFI1"), double(p.bearing.bpfi)},
                             {QStringLiteral("TreeOrder"), ++order}, {QStringLiteral("FlagKey"), QStringLiteral("0")}},
                            &pointKey))
-                return Fail(QStringLiteral("A demonstration point could not be added"));
+                return Fail(GetMessageText(QStringLiteral("A demonstration point could not be added"), 14606));
             ++summary.Points;
             for (int dir = 0; dir < 3 && p.directions[dir]; ++dir) {
                 DbValues values{{QStringLiteral("PointID"), pointKey},
@@ -414,7 +414,7 @@ struct Generator
                            << qMakePair(QStringLiteral("TriaxialNo"), QVariant(dir));
                 QVariant directionKey;
                 if (!db.Insert(QStringLiteral("Direction"), values, &directionKey))
-                    return Fail(QStringLiteral("A demonstration direction could not be added"));
+                    return Fail(GetMessageText(QStringLiteral("A demonstration direction could not be added"), 14607));
                 ++summary.Directions;
                 ++doneDirections;
                 if (!AddMeasurements(m, p, dir, directionKey.toInt(), lastDay))
@@ -428,7 +428,7 @@ struct Generator
                     r.NoLines = 60;
                     r.SpecData = CoastDownPoints(m);
                     if (!Stored(SaveSpectrumData(db, directionKey.toInt(), r),
-                                QStringLiteral("A demonstration coast-down record could not be stored")))
+                                GetMessageText(QStringLiteral("A demonstration coast-down record could not be stored"), 14608)))
                         return false;
                     ++summary.CoastDowns;
                     coastDownStored = true;
@@ -489,7 +489,7 @@ struct Generator
     {
         double date = static_cast<double>(QDate(1899, 12, 30).daysTo(day));
         return Stored(SaveDayNote(db, machineId, date, PlainTextToRtf(text)),
-                      QStringLiteral("A demonstration note could not be stored"));
+                      GetMessageText(QStringLiteral("A demonstration note could not be stored"), 14609));
     }
 
     bool AddDayNotes(const MachineTemplate &m, qint32 machineId, const QDate &lastDay, bool processReadings)
@@ -548,7 +548,7 @@ struct Generator
                                                      {QStringLiteral("TreeOrder"), ++order},
                                                      {QStringLiteral("FlagKey"), QStringLiteral("1")}},
                            &pointKey))
-                return Fail(QStringLiteral("A demonstration process point could not be added"));
+                return Fail(GetMessageText(QStringLiteral("A demonstration process point could not be added"), 14610));
             ManualPointSettingsWrite settings;
             settings.UnitStr = QString::fromUtf8(p.unit);
             settings.RangeLO = p.rangeLo;
@@ -558,7 +558,7 @@ struct Generator
             settings.AHiW = p.warningHi;
             settings.AHiD = p.dangerHi;
             if (!Stored(SaveManualPointSettings(db, pointKey.toInt(), settings),
-                        QStringLiteral("A demonstration process point could not be set up")))
+                        GetMessageText(QStringLiteral("A demonstration process point could not be set up"), 14611)))
                 return false;
             ++summary.ProcessPoints;
             for (int k = 0; k < 24; ++k) {
@@ -567,7 +567,7 @@ struct Generator
                 const double u = double(k) / 23.0;
                 const float value = static_cast<float>(std::round(p.value(u, noise(readings)) * 10.0) / 10.0);
                 if (!Stored(SaveManualValue(db, pointKey.toInt(), value, date, std::floor(date) + 0.6875),
-                            QStringLiteral("A demonstration process value could not be stored")))
+                            GetMessageText(QStringLiteral("A demonstration process value could not be stored"), 14612)))
                     return false;
                 ++summary.ManualValues;
                 if (&p == &points[0])
@@ -621,7 +621,7 @@ struct Generator
                 r.FreqPeakMaxV = (peakLine + 1) * 1.25f;
                 r.SpecData = EncodeStoredValues(env.data(), static_cast<qsizetype>(env.size()));
                 if (!Stored(SaveEnvelopeData(db, directionId, r),
-                            QStringLiteral("A demonstration envelope could not be stored")))
+                            GetMessageText(QStringLiteral("A demonstration envelope could not be stored"), 14613)))
                     return false;
                 ++summary.Envelopes;
             }
@@ -636,7 +636,7 @@ struct Generator
                 r.MeasSpeed = static_cast<float>(c.speed);
                 r.SpecData = EncodeStoredValues(x.data(), static_cast<qsizetype>(x.size()));
                 if (!Stored(SaveTimeSignalData(db, directionId, r),
-                            QStringLiteral("A demonstration time signal could not be stored")))
+                            GetMessageText(QStringLiteral("A demonstration time signal could not be stored"), 14614)))
                     return false;
                 ++summary.TimeSignals;
             }
@@ -668,27 +668,27 @@ bool FillDemonstrationDatabase(DbConnection &db, const DemoDataOptions &options,
         return false;
     };
     if (!db.IsOpen())
-        return refuse(QStringLiteral("The database is not open."));
+        return refuse(GetMessageText(QStringLiteral("The database is not open."), 14615));
     const auto plants = db.SelectValue(QStringLiteral("SELECT count(*) FROM Plant"));
     if (!plants)
-        return refuse(QStringLiteral("The database has no measurement tables."));
+        return refuse(GetMessageText(QStringLiteral("The database has no measurement tables."), 14616));
     if (plants->toInt() != 0)
-        return refuse(QStringLiteral("The database already holds plants."));
+        return refuse(GetMessageText(QStringLiteral("The database already holds plants."), 14617));
     if (!db.TableExists(QStringLiteral("EnvelopeData")) || !db.TableExists(QStringLiteral("TimeSignalData")))
-        return refuse(QStringLiteral("The database lacks the current schema."));
+        return refuse(GetMessageText(QStringLiteral("The database lacks the current schema."), 14618));
     if (options.SpectrumLines < 1 || options.SpectrumLines > 12800 || options.Plants < 0 || options.MachinesPerPlant < 0)
-        return refuse(QStringLiteral("The demonstration options are out of range."));
+        return refuse(GetMessageText(QStringLiteral("The demonstration options are out of range."), 14619));
 
     Generator g(db, options);
     if (!db.BeginTransaction())
-        return refuse(QStringLiteral("No transaction: ") + db.LastError().description);
+        return refuse(GetMessageText(QStringLiteral("No transaction: "), 14620) + db.LastError().description);
     if (!g.Run()) {
         db.Rollback();
         return refuse(g.error);
     }
     if (!db.Commit()) {
         db.Rollback();
-        return refuse(QStringLiteral("The demonstration data could not be saved: ") + db.LastError().description);
+        return refuse(GetMessageText(QStringLiteral("The demonstration data could not be saved: "), 14621) + db.LastError().description);
     }
     if (summary)
         *summary = g.summary;

@@ -1,4 +1,5 @@
 #include "database/exportdatabase.h"
+#include "common/messages.h"
 
 #include "common/atomicfile.h"
 
@@ -108,15 +109,15 @@ bool CreateExportDatabase(const QString &fileName, QString *errorText)
 {
     const QFileInfo target(fileName);
     if (fileName.isEmpty()) {
-        setError(errorText, QStringLiteral("No file name given."));
+        setError(errorText, GetMessageText(QStringLiteral("No file name given."), 14622));
         return false;
     }
     if (target.exists() || target.isSymLink()) {
-        setError(errorText, QStringLiteral("The file \"%1\" exists already.").arg(fileName));
+        setError(errorText, GetMessageText(QStringLiteral("The file \"%1\" exists already."), 14623).arg(fileName));
         return false;
     }
     if (!target.absoluteDir().exists()) {
-        setError(errorText, QStringLiteral("The folder \"%1\" does not exist.").arg(target.absolutePath()));
+        setError(errorText, GetMessageText(QStringLiteral("The folder \"%1\" does not exist."), 14624).arg(target.absolutePath()));
         return false;
     }
 
@@ -124,14 +125,14 @@ bool CreateExportDatabase(const QString &fileName, QString *errorText)
     // failure leaves no half-made file under the chosen name.
     QTemporaryFile scratch(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
     if (!scratch.open()) {
-        setError(errorText, QStringLiteral("The file \"%1\" cannot be written: %2").arg(fileName, scratch.errorString()));
+        setError(errorText, GetMessageText(QStringLiteral("The file \"%1\" cannot be written: %2"), 14625).arg(fileName, scratch.errorString()));
         return false;
     }
     const QString scratchPath = scratch.fileName();
     scratch.close();
     // A file of the user's: the permissions of a new file, not the scratch file's own.
     if (!QFile::setPermissions(scratchPath, NewFilePermissions())) {
-        setError(errorText, QStringLiteral("The file \"%1\" cannot be written: its permissions cannot be set.").arg(fileName));
+        setError(errorText, GetMessageText(QStringLiteral("The file \"%1\" cannot be written: its permissions cannot be set."), 14626).arg(fileName));
         return false;
     }
 
@@ -139,7 +140,7 @@ bool CreateExportDatabase(const QString &fileName, QString *errorText)
         return false;
     // rename() never replaces an existing file: a file made meanwhile stays.
     if (!QFile::rename(scratchPath, fileName)) {
-        setError(errorText, QStringLiteral("The file \"%1\" cannot be created.").arg(fileName));
+        setError(errorText, GetMessageText(QStringLiteral("The file \"%1\" cannot be created."), 14627).arg(fileName));
         return false;
     }
     scratch.setAutoRemove(false);

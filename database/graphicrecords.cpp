@@ -556,8 +556,8 @@ WriteOutcome SavePicture(DbConnection &connection, int level, const QByteArray &
             return Failure(connection);
         key = Int(newKey);
     } else {
-        return WriteOutcome::Refused(level == 2 ? QStringLiteral("The plant is not placed on the database picture.")
-                                                : QStringLiteral("The machine is not placed on its plant's picture."));
+        return WriteOutcome::Refused(level == 2 ? GetMessageText(QStringLiteral("The plant is not placed on the database picture."), 14628)
+                                                : GetMessageText(QStringLiteral("The machine is not placed on its plant's picture."), 14629));
     }
     qint64 affected = 0;
     if (!connection.Update(L1(p.table), {{L1(p.picture), bytes}}, L1(p.key) + QStringLiteral(" = ?"), {key},

@@ -21,7 +21,7 @@ bool NameAccepted(DbConnection &connection, const QString &name)
     }
     if (name.size() > kHierarchyNameLength) {
         connection.SetError(DbErrorNumber::FieldTooSmall,
-                            QStringLiteral("The name is longer than %1 characters.").arg(kHierarchyNameLength));
+                            GetMessageText(QStringLiteral("The name is longer than %1 characters."), 14775).arg(kHierarchyNameLength));
         return false;
     }
     return true;

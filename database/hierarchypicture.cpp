@@ -1,4 +1,5 @@
 #include "database/hierarchypicture.h"
+#include "common/messages.h"
 
 #include "database/connection.h"
 #include "database/wmfpicture.h"
@@ -61,20 +62,20 @@ QImage LoadPictureScaled(const QString &path, QString *reason, PictureSize size)
     };
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists())
-        return fail(QStringLiteral("The picture file %1 does not exist."));
+        return fail(GetMessageText(QStringLiteral("The picture file %1 does not exist."), 14630));
     if (!info.isFile())
-        return fail(QStringLiteral("%1 is not a picture file."));
+        return fail(GetMessageText(QStringLiteral("%1 is not a picture file."), 14631));
     if (info.size() > kLargestPictureFileBytes)
-        return fail(QStringLiteral("The picture file %1 is too large (more than 64 MB)."));
+        return fail(GetMessageText(QStringLiteral("The picture file %1 is too large (more than 64 MB)."), 14632));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("The picture file %1 cannot be read."));
+        return fail(GetMessageText(QStringLiteral("The picture file %1 cannot be read."), 14633));
     const QByteArray bytes = file.read(kLargestPictureFileBytes + 1);
     if (file.error() != QFileDevice::NoError || bytes.size() > kLargestPictureFileBytes)
-        return fail(QStringLiteral("The picture file %1 cannot be read."));
+        return fail(GetMessageText(QStringLiteral("The picture file %1 cannot be read."), 14633));
     const QImage image = LoadPictureFromField(bytes, size);
     if (image.isNull())
-        return fail(QStringLiteral("%1 holds no picture that can be shown, or one too large to load."));
+        return fail(GetMessageText(QStringLiteral("%1 holds no picture that can be shown, or one too large to load."), 14634));
     return image;
 }
 
@@ -102,13 +103,13 @@ qint32 SaveMachinePicture(DbConnection &connection, qint32 machineKey, const QSt
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
             connection.SetError(DbErrorNumber::FileNotFound,
-                                QStringLiteral("The picture file %1 cannot be read.").arg(path));
+                                GetMessageText(QStringLiteral("The picture file %1 cannot be read."), 14633).arg(path));
             return -1;
         }
         bytes = file.readAll();
         if (file.error() != QFileDevice::NoError) {
             connection.SetError(DbErrorNumber::FileNotFound,
-                                QStringLiteral("The picture file %1 cannot be read.").arg(path));
+                                GetMessageText(QStringLiteral("The picture file %1 cannot be read."), 14633).arg(path));
             return -1;
         }
     }

@@ -256,7 +256,7 @@ DbResult<bool> ReadMachineSpeedFlag(DbConnection &connection, qint32 machineKey)
     if (!rows)
         return FailureOf(connection);
     if (rows->IsEmpty())
-        return MissingRow(QStringLiteral("The machine is no longer in the database."));
+        return MissingRow(GetMessageText(QStringLiteral("The machine is no longer in the database."), 14776));
     const QVariant v = rows->rows.at(0).at(0);
     return !v.isNull() && v.toDouble() != 0.0;
 }
@@ -362,7 +362,7 @@ bool SavePointGear(DbConnection &connection, qint32 pointKey, float z1, qint32 z
         stored = defaultLabel;
     if (stored.size() > GearLabelLength) {
         connection.SetError(DbErrorNumber::FieldTooSmall,
-                            QStringLiteral("The gear label is longer than %1 characters.").arg(GearLabelLength));
+                            GetMessageText(QStringLiteral("The gear label is longer than %1 characters."), 14777).arg(GearLabelLength));
         return false;
     }
     qint64 changed = 0;
@@ -558,7 +558,7 @@ bool ReadDirectionSettings(DbConnection &connection, qint32 directionKey, Direct
         const double rounded = std::nearbyint(*v);
         if (rounded < 0 || rounded > 255) {
             connection.SetError(DbErrorNumber::ValidationRule,
-                                QStringLiteral("The column %1 holds a value outside 0 to 255.").arg(QLatin1String(column)));
+                                GetMessageText(QStringLiteral("The column %1 holds a value outside 0 to 255."), 14778).arg(QLatin1String(column)));
             ok = false;
             return;
         }
@@ -575,7 +575,7 @@ bool ReadDirectionSettings(DbConnection &connection, qint32 directionKey, Direct
         const double rounded = std::nearbyint(viaFloat ? static_cast<double>(static_cast<float>(*v)) : *v);
         if (rounded < -32768 || rounded > 32767) {
             connection.SetError(DbErrorNumber::ValidationRule,
-                                QStringLiteral("The column %1 holds a value outside the 16-bit range.")
+                                GetMessageText(QStringLiteral("The column %1 holds a value outside the 16-bit range."), 14779)
                                     .arg(QLatin1String(column)));
             ok = false;
             return;

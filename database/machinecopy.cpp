@@ -330,7 +330,7 @@ std::optional<MachineTree> ReadMachineTree(DbConnection &db, qint32 key, PointOr
     MachineTree tree;
     auto machine = db.Select(QStringLiteral("SELECT * FROM Machine WHERE MachineID = ?"), {key});
     if (!machine)
-        return fail(QStringLiteral("The machine could not be read"));
+        return fail(GetMessageText(QStringLiteral("The machine could not be read"), 14635));
     if (machine->IsEmpty()) {
         if (missing)
             *missing = true;
@@ -342,7 +342,7 @@ std::optional<MachineTree> ReadMachineTree(DbConnection &db, qint32 key, PointOr
     if (db.TableExists(QStringLiteral("MachDesc"))) {
         auto description = db.Select(QStringLiteral("SELECT * FROM MachDesc WHERE MachineID = ? LIMIT 1"), {key});
         if (!description)
-            return fail(QStringLiteral("The machine's description could not be read"));
+            return fail(GetMessageText(QStringLiteral("The machine's description could not be read"), 14636));
         tree.description = *description;
     }
     const QString pointSql = order == PointOrder::TreeOrder
@@ -350,7 +350,7 @@ std::optional<MachineTree> ReadMachineTree(DbConnection &db, qint32 key, PointOr
         : QStringLiteral("SELECT * FROM Point WHERE MachineID = ? ORDER BY PointID");
     auto points = db.Select(pointSql, {key});
     if (!points)
-        return fail(QStringLiteral("The machine's points could not be read"));
+        return fail(GetMessageText(QStringLiteral("The machine's points could not be read"), 14637));
     tree.pointColumns = points->columns;
     const bool bands = withBands && db.TableExists(QStringLiteral("NarrowBand"));
     const int pointKey = points->ColumnIndex(QStringLiteral("PointID"));
@@ -360,7 +360,7 @@ std::optional<MachineTree> ReadMachineTree(DbConnection &db, qint32 key, PointOr
         auto directions =
             db.Select(QStringLiteral("SELECT * FROM Direction WHERE PointID = ? ORDER BY DirectionID"), {p.value(pointKey)});
         if (!directions)
-            return fail(QStringLiteral("The directions could not be read"));
+            return fail(GetMessageText(QStringLiteral("The directions could not be read"), 14638));
         tree.directionColumns = directions->columns;
         point.directions = directions->rows;
         const int directionKey = directions->ColumnIndex(QStringLiteral("DirectionID"));
@@ -370,7 +370,7 @@ std::optional<MachineTree> ReadMachineTree(DbConnection &db, qint32 key, PointOr
                 auto read = db.Select(QStringLiteral("SELECT * FROM NarrowBand WHERE DirectionID = ? ORDER BY ID"),
                                       {d.value(directionKey)});
                 if (!read)
-                    return fail(QStringLiteral("The narrow bands could not be read"));
+                    return fail(GetMessageText(QStringLiteral("The narrow bands could not be read"), 14639));
                 b = *read;
                 if (!b.columns.isEmpty())
                     tree.bandColumns = b.columns;
@@ -559,22 +559,22 @@ bool IsTemplateFile(const QString &path, QString *reason)
 {
     const QFileInfo info(path);
     if (!info.exists() || !info.isFile()) {
-        SetReason(reason, QStringLiteral("The template file %1 does not exist.").arg(FileName(path)));
+        SetReason(reason, GetMessageText(QStringLiteral("The template file %1 does not exist."), 14640).arg(FileName(path)));
         return false;
     }
     DbConnection db;
     if (!db.OpenSqlite(path, DbOpenMode::ReadOnly)) {
-        SetReason(reason, QStringLiteral("%1 is not a machine template file: %2").arg(FileName(path), EngineText(db)));
+        SetReason(reason, GetMessageText(QStringLiteral("%1 is not a machine template file: %2"), 14641).arg(FileName(path), EngineText(db)));
         return false;
     }
     for (const char *table : {"Machine", "Point", "Direction", "MachDesc"}) {
         if (!db.TableExists(QLatin1String(table))) {
-            SetReason(reason, QStringLiteral("%1 is not a machine template file.").arg(FileName(path)));
+            SetReason(reason, GetMessageText(QStringLiteral("%1 is not a machine template file."), 14340).arg(FileName(path)));
             return false;
         }
     }
     if (db.TableExists(QStringLiteral("Plant"))) {
-        SetReason(reason, QStringLiteral("%1 is a measurement database, not a machine template file.").arg(FileName(path)));
+        SetReason(reason, GetMessageText(QStringLiteral("%1 is a measurement database, not a machine template file."), 14642).arg(FileName(path)));
         return false;
     }
     return true;
@@ -598,7 +598,7 @@ qint32 CopyMachineToTemplate(DbConnection &db, qint32 machineKey, const QString 
     rules.repointGears = false; // the template keeps the source keys; the paste points them
     if (!InsertMachine(tpl, *tree, QVariant(), templateKey) || !WriteDescription(tpl, templateKey, tree->description)
         || !WritePoints(tpl, *tree, templateKey, rules, {}, nullptr) || !transaction.Commit()) {
-        SetReason(reason, QStringLiteral("The machine could not be copied into the template file %1: %2")
+        SetReason(reason, GetMessageText(QStringLiteral("The machine could not be copied into the template file %1: %2"), 14643)
                               .arg(FileName(templatePath), EngineText(tpl)));
         transaction.Rollback();
         return 0;
@@ -651,10 +651,10 @@ bool PasteMachineFromTemplate(DbConnection &db, qint32 templateKey, qint32 targe
     const std::optional<MachineTree> tree =
         ReadMachineTree(tpl, templateKey, PointOrder::Key, true, &missing, &readReason);
     if (!tree) {
-        SetReason(reason, missing ? QStringLiteral("The template file %1 holds no template %2.")
+        SetReason(reason, missing ? GetMessageText(QStringLiteral("The template file %1 holds no template %2."), 14644)
                                         .arg(FileName(templatePath))
                                         .arg(templateKey)
-                                  : QStringLiteral("The template file %1: %2").arg(FileName(templatePath), readReason));
+                                  : GetMessageText(QStringLiteral("The template file %1: %2"), 14645).arg(FileName(templatePath), readReason));
         return false;
     }
     if (view)
@@ -666,7 +666,7 @@ bool PasteMachineFromTemplate(DbConnection &db, qint32 templateKey, qint32 targe
         bool ok = true;
         auto target = db.SelectValue(QStringLiteral("SELECT COUNT(*) FROM Machine WHERE MachineID = ?"), {targetKey});
         if (!target || target->toLongLong() == 0) {
-            SetReason(reason, QStringLiteral("Machine %1 is no longer in the database.").arg(targetKey));
+            SetReason(reason, GetMessageText(QStringLiteral("Machine %1 is no longer in the database."), 14646).arg(targetKey));
             return false;
         }
         auto points = db.Select(QStringLiteral("SELECT PointID FROM Point WHERE MachineID = ?"), {targetKey});
@@ -690,7 +690,7 @@ bool PasteMachineFromTemplate(DbConnection &db, qint32 templateKey, qint32 targe
         rules.blankFlagKeyIsVibration = true;
         ok = ok && WritePoints(db, *tree, targetKey, rules, {}, &nodes);
         if (!ok || !transaction.Commit()) {
-            SetReason(reason, QStringLiteral("The template could not be pasted onto the machine: %1").arg(EngineText(db)));
+            SetReason(reason, GetMessageText(QStringLiteral("The template could not be pasted onto the machine: %1"), 14647).arg(EngineText(db)));
             transaction.Rollback();
             return false;
         }
@@ -702,7 +702,7 @@ bool PasteMachineFromTemplate(DbConnection &db, qint32 templateKey, qint32 targe
             view->AddCopiedNode(n.parentKey, n.key, n.text, n.picture);
     }
     if (removeTemplate && !DeleteTemplateMachine(tpl, templateKey))
-        SetReason(reason, QStringLiteral("The copied machine could not be removed from the template file %1: %2")
+        SetReason(reason, GetMessageText(QStringLiteral("The copied machine could not be removed from the template file %1: %2"), 14648)
                               .arg(FileName(templatePath), EngineText(tpl)));
     if (view)
         view->SetCopyProgress(60);
@@ -733,7 +733,7 @@ bool CopyMachineToDatabase(DbConnection &source, qint32 machineKey, DbConnection
         return !cancelled;
     };
     if (!report(0.0))
-        return failed(QStringLiteral("Copy cancelled:"));
+        return failed(GetMessageText(QStringLiteral("Copy cancelled:"), 14649));
 
     const bool withMeasurements = options.WithMeasurements;
     const bool baselines = !withMeasurements && options.BaselinesOnly;
@@ -750,20 +750,20 @@ bool CopyMachineToDatabase(DbConnection &source, qint32 machineKey, DbConnection
     HierarchyTransaction transaction(destination);
     qint32 newMachine = 0;
     if (!AddMachine(destination, plantKey, name, newMachine))
-        return failed(QStringLiteral("The plant refused the machine"));
+        return failed(GetMessageText(QStringLiteral("The plant refused the machine"), 14650));
     const DbValues settings = UpdateValues(destination, QStringLiteral("Machine"), tree->machine, 0,
                                            {QStringLiteral("MachineID"), QStringLiteral("PlantID"),
                                             QStringLiteral("Name")});
     if (!settings.isEmpty()
         && !destination.Update(QStringLiteral("Machine"), settings, QStringLiteral("MachineID = ?"), {newMachine}))
-        return failed(QStringLiteral("The machine's settings could not be stored"));
+        return failed(GetMessageText(QStringLiteral("The machine's settings could not be stored"), 14651));
     if (!WriteDescription(destination, newMachine, tree->description))
-        return failed(QStringLiteral("The description could not be stored"));
+        return failed(GetMessageText(QStringLiteral("The description could not be stored"), 14652));
 
     if ((options.WithNotes || withMeasurements) && source.TableExists(QStringLiteral("NotePad"))) {
         auto notes = source.Select(QStringLiteral("SELECT * FROM NotePad WHERE MachineID = ?"), {machineKey});
         if (!notes)
-            return failed(QStringLiteral("The notes could not be read"));
+            return failed(GetMessageText(QStringLiteral("The notes could not be read"), 14653));
         for (qsizetype i = 0; i < notes->Count(); ++i) {
             DbValues values{{QStringLiteral("MachineID"), newMachine}};
             const QVariant date = notes->Value(i, QStringLiteral("NoteDate"));
@@ -777,7 +777,7 @@ bool CopyMachineToDatabase(DbConnection &source, qint32 machineKey, DbConnection
             if (options.WithNotes && !text.isNull())
                 values << qMakePair(QStringLiteral("Notes"), text);
             if (!destination.Insert(QStringLiteral("NotePad"), values))
-                return failed(QStringLiteral("A note could not be stored"));
+                return failed(GetMessageText(QStringLiteral("A note could not be stored"), 14654));
         }
     }
 
@@ -868,11 +868,12 @@ bool CopyMachineToDatabase(DbConnection &source, qint32 machineKey, DbConnection
     };
     PointWriteRules rules;
     if (!WritePoints(destination, *tree, newMachine, rules, hooks, nullptr))
-        return failed(cancelled ? QStringLiteral("Copy cancelled:") : QStringLiteral("The machine could not be copied"));
+        return failed(cancelled ? GetMessageText(QStringLiteral("Copy cancelled:"), 14649)
+                                : GetMessageText(QStringLiteral("The machine could not be copied"), 14655));
     if (!report(1.0))
-        return failed(QStringLiteral("Copy cancelled:"));
+        return failed(GetMessageText(QStringLiteral("Copy cancelled:"), 14649));
     if (!transaction.Commit())
-        return failed(QStringLiteral("The machine could not be copied"));
+        return failed(GetMessageText(QStringLiteral("The machine could not be copied"), 14655));
     return true;
 }
 
@@ -900,7 +901,7 @@ int CopyTemplates(const QString &sourcePath, const QList<qint32> &templateKeys, 
         if (!InsertMachine(destination, *tree, QVariant(0), newKey)
             || !WriteDescription(destination, newKey, tree->description)
             || !WritePoints(destination, *tree, newKey, rules, {}, nullptr) || !transaction.Commit()) {
-            SetReason(reason, QStringLiteral("The template could not be copied into %1: %2")
+            SetReason(reason, GetMessageText(QStringLiteral("The template could not be copied into %1: %2"), 14656)
                                   .arg(FileName(destinationPath), EngineText(destination)));
             transaction.Rollback();
             continue;

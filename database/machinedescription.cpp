@@ -63,15 +63,15 @@ WriteOutcome StoreDescription(DbConnection &db, qint32 machineId, const QByteArr
     HierarchyTransaction transaction(db);
     const auto name = MachineName(db, machineId);
     if (!name)
-        return WriteOutcome::Failed(QStringLiteral("The description of machine %1 in %2 could not be read: %3")
+        return WriteOutcome::Failed(GetMessageText(QStringLiteral("The description of machine %1 in %2 could not be read: %3"), 14657)
                                         .arg(machineId)
                                         .arg(where, MachinedescriptionEngineText(db)));
     if (!name->has_value())
         return WriteOutcome::Refused(
-            QStringLiteral("%1 holds no machine %2: its description was not stored.").arg(where).arg(machineId));
+            GetMessageText(QStringLiteral("%1 holds no machine %2: its description was not stored."), 14658).arg(where).arg(machineId));
     const auto row = FindDescriptionRow(db, machineId);
     if (!row || !WriteDescription(db, *row, machineId, description) || !transaction.Commit())
-        return WriteOutcome::Failed(QStringLiteral("The description of machine %1 was not stored in %2: %3")
+        return WriteOutcome::Failed(GetMessageText(QStringLiteral("The description of machine %1 was not stored in %2: %3"), 14659)
                                         .arg(machineId)
                                         .arg(where, MachinedescriptionEngineText(db)));
     return WriteOutcome::Written();
@@ -109,7 +109,7 @@ DbResult<MachineDescription> ReadMachineDescription(DbConnection &db, qint32 mac
     if (!name)
         return FailureOf(db);
     if (!name->has_value())
-        return MissingRow(QStringLiteral("Machine %1 does not exist.").arg(machineId));
+        return MissingRow(GetMessageText(QStringLiteral("Machine %1 does not exist."), 14338).arg(machineId));
     const auto row = FindDescriptionRow(db, machineId);
     if (!row)
         return FailureOf(db);
@@ -140,7 +140,7 @@ WriteOutcome SaveMachineDescription(DbConnection &db, qint32 machineId, const QB
 {
     if (machineId == 0)
         return WriteOutcome::Refused(GetMessageText(QStringLiteral("The description belongs to no machine."), 14342));
-    return StoreDescription(db, machineId, description, QStringLiteral("The database"));
+    return StoreDescription(db, machineId, description, GetMessageText(QStringLiteral("The database"), 14660));
 }
 
 TemplateMachineDescription ReadTemplateMachineDescription(const QString &templatePath, qint32 machineId)
@@ -177,7 +177,7 @@ WriteOutcome SaveTemplateMachineDescription(const QString &templatePath, qint32 
     if (!OpenTemplate(db, templatePath, DbOpenMode::ReadWrite, reason))
         return WriteOutcome::Failed(reason);
     const WriteOutcome stored =
-        StoreDescription(db, machineId, description, QStringLiteral("The template file %1").arg(TemplateName(templatePath)));
+        StoreDescription(db, machineId, description, GetMessageText(QStringLiteral("The template file %1"), 14661).arg(TemplateName(templatePath)));
     db.Close();
     return stored;
 }

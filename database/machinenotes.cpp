@@ -94,7 +94,7 @@ template <typename Insert, typename InPlace>
 WriteOutcome AppendToDayNote(DbConnection &db, qint32 machineId, double date, bool blank, Insert insert,
                              InPlace inPlace,
                              const WriteOutcome &existing = WriteOutcome::Refused(
-                                 QStringLiteral("The note line is blank: nothing to add.")))
+                                 GetMessageText(QStringLiteral("The note line is blank: nothing to add."), 14355)))
 {
     if (machineId == 0)
         return WriteOutcome::Refused(GetMessageText(QStringLiteral("The note belongs to no machine."), 14345));
@@ -104,13 +104,13 @@ WriteOutcome AppendToDayNote(DbConnection &db, qint32 machineId, double date, bo
     HierarchyTransaction transaction(db);
     const auto found = FindDayRow(db, machineId, day, !blank);
     if (!found)
-        return Failed(db, QStringLiteral("The note of %1 could not be read").arg(MachineDay(machineId, day)));
+        return Failed(db, GetMessageText(QStringLiteral("The note of %1 could not be read"), 14662).arg(MachineDay(machineId, day)));
     if (blank) {
         // Every stored measurement gives its machine a note for the day.
         if (found->has_value())
             return existing;
         if (!InsertNote(db, machineId, day, EmptyNoteRtf()) || !transaction.Commit())
-            return Failed(db, QStringLiteral("The note of %1 was not stored").arg(MachineDay(machineId, day)));
+            return Failed(db, GetMessageText(QStringLiteral("The note of %1 was not stored"), 14663).arg(MachineDay(machineId, day)));
         return WriteOutcome::Written();
     }
     QTextDocument buffer;
@@ -120,7 +120,7 @@ WriteOutcome AppendToDayNote(DbConnection &db, qint32 machineId, double date, bo
         if (stored.size() >= kInPlaceNoteSize) {
             if (const std::optional<QByteArray> notes = inPlace(stored)) {
                 if (!UpdateNote(db, (*found)->RowId, day, *notes) || !transaction.Commit())
-                    return Failed(db, QStringLiteral("The note of %1 was not stored").arg(MachineDay(machineId, day)));
+                    return Failed(db, GetMessageText(QStringLiteral("The note of %1 was not stored"), 14663).arg(MachineDay(machineId, day)));
                 return WriteOutcome::Written();
             }
         }
@@ -128,8 +128,8 @@ WriteOutcome AppendToDayNote(DbConnection &db, qint32 machineId, double date, bo
             const RtfReadResult read = IsRtf(stored) ? InsertRtf(cursor, stored) : RtfReadResult{};
             if (!read.IsRtf || !read.Warnings.isEmpty())
                 return WriteOutcome::Refused(
-                    QStringLiteral("The stored note of %1 cannot be read as rich text; it was left as it was and "
-                                   "nothing was added.")
+                    GetMessageText(QStringLiteral("The stored note of %1 cannot be read as rich text; it was left as it was and "
+                                                  "nothing was added."), 14771)
                         .arg(MachineDay(machineId, day)));
             cursor.movePosition(QTextCursor::End);
         }
@@ -141,9 +141,9 @@ WriteOutcome AppendToDayNote(DbConnection &db, qint32 machineId, double date, bo
     const bool ok = found->has_value() ? UpdateNote(db, (*found)->RowId, day, notes)
                                        : InsertNote(db, machineId, day, notes);
     if (!ok)
-        return Failed(db, QStringLiteral("The note of %1 was not stored").arg(MachineDay(machineId, day)));
+        return Failed(db, GetMessageText(QStringLiteral("The note of %1 was not stored"), 14663).arg(MachineDay(machineId, day)));
     if (!transaction.Commit())
-        return Failed(db, QStringLiteral("The note of %1 was not stored").arg(MachineDay(machineId, day)));
+        return Failed(db, GetMessageText(QStringLiteral("The note of %1 was not stored"), 14663).arg(MachineDay(machineId, day)));
     return WriteOutcome::Written();
 }
 
@@ -199,7 +199,7 @@ DbResult<QByteArray> ReadMachineNotes(DbConnection &db, qint32 machineId, double
     if (noteDate != 0) {
         const double day = NoteDay(noteDate);
         if (!std::isfinite(day))
-            return MissingRow(QStringLiteral("A note without a date cannot be read."));
+            return MissingRow(GetMessageText(QStringLiteral("A note without a date cannot be read."), 14780));
         rows = MeasurementSelect(
             db, QStringLiteral("SELECT Notes, NoteDate FROM NotePad WHERE MachineID = ? AND NoteDate = ?"),
             {machineId, day});
@@ -259,7 +259,7 @@ DbResult<ShownDayNote> ReadShownDayNote(DbConnection &db, qint32 machineId, doub
     if (noteDate != 0) {
         const double day = NoteDay(noteDate);
         if (!std::isfinite(day))
-            return MissingRow(QStringLiteral("A note without a date cannot be read."));
+            return MissingRow(GetMessageText(QStringLiteral("A note without a date cannot be read."), 14780));
         ran = select(ofDay, {machineId, day});
         if (ran && !found) {
             now = NowSerial();
@@ -288,7 +288,7 @@ WriteOutcome SaveDayNote(DbConnection &db, qint32 machineId, double &noteDate, c
     HierarchyTransaction transaction(db);
     const auto found = FindDayRow(db, machineId, NoteDay(noteDate));
     if (!found)
-        return Failed(db, QStringLiteral("The note of %1 could not be read").arg(MachineDay(machineId, noteDate)));
+        return Failed(db, GetMessageText(QStringLiteral("The note of %1 could not be read"), 14662).arg(MachineDay(machineId, noteDate)));
     bool ok;
     if (found->has_value()) {
         ok = UpdateNote(db, (*found)->RowId, NoteDay(noteDate), notes);
@@ -301,7 +301,7 @@ WriteOutcome SaveDayNote(DbConnection &db, qint32 machineId, double &noteDate, c
         }
     }
     if (!ok || !transaction.Commit())
-        return Failed(db, QStringLiteral("The note of %1 was not stored").arg(MachineDay(machineId, noteDate)));
+        return Failed(db, GetMessageText(QStringLiteral("The note of %1 was not stored"), 14663).arg(MachineDay(machineId, noteDate)));
     return WriteOutcome::Written();
 }
 
@@ -388,7 +388,7 @@ WriteOutcome StoreBalancingFile(DbConnection &db, const QString &path, qint32 ma
     if (path.isEmpty() || !file.exists())
         return WriteOutcome::Refused(GetMessageText(QStringLiteral("There is no balancing file %1."), 14349).arg(path));
     if (!file.open(QIODevice::ReadOnly))
-        return WriteOutcome::Failed(QStringLiteral("The balancing file %1 cannot be read: %2").arg(path, file.errorString()));
+        return WriteOutcome::Failed(GetMessageText(QStringLiteral("The balancing file %1 cannot be read: %2"), 14665).arg(path, file.errorString()));
     QByteArray bytes = file.readAll();
     if (bytes.isEmpty())
         return WriteOutcome::Refused(GetMessageText(QStringLiteral("The balancing file %1 is empty."), 14350).arg(path));
@@ -396,11 +396,11 @@ WriteOutcome StoreBalancingFile(DbConnection &db, const QString &path, qint32 ma
     // A database upgraded without the column has no place for the record.
     if (!db.TableColumns(QStringLiteral("NotePad")).contains(QStringLiteral("BalancingData"), Qt::CaseInsensitive))
         return WriteOutcome::Refused(
-            QStringLiteral("This database keeps no balancing records (its NotePad table has no BalancingData column)."));
+            GetMessageText(QStringLiteral("This database keeps no balancing records (its NotePad table has no BalancingData column)."), 14666));
     HierarchyTransaction transaction(db);
     const auto found = FindDayRow(db, machineId, day);
     if (!found)
-        return Failed(db, QStringLiteral("The note of %1 could not be read").arg(MachineDay(machineId, day)));
+        return Failed(db, GetMessageText(QStringLiteral("The note of %1 could not be read"), 14662).arg(MachineDay(machineId, day)));
     bool ok;
     if (found->has_value())
         ok = db.Update(QStringLiteral("NotePad"),
@@ -412,7 +412,7 @@ WriteOutcome StoreBalancingFile(DbConnection &db, const QString &path, qint32 ma
                                                    {QStringLiteral("BalancingData"), bytes},
                                                    {QStringLiteral("IsBalancing"), 1}});
     if (!ok || !transaction.Commit())
-        return Failed(db, QStringLiteral("The balancing record of %1 was not stored").arg(MachineDay(machineId, day)));
+        return Failed(db, GetMessageText(QStringLiteral("The balancing record of %1 was not stored"), 14667).arg(MachineDay(machineId, day)));
     return WriteOutcome::Written();
 }
 
@@ -523,14 +523,14 @@ WriteOutcome SaveReportText(DbConnection &registry, int number, const QByteArray
     AddMissingReportColumns(registry);
     const auto rows = registry.Select(QStringLiteral("SELECT rowid FROM Setting LIMIT 1"));
     if (!rows)
-        return Failed(registry, QStringLiteral("The report texts could not be read"));
+        return Failed(registry, GetMessageText(QStringLiteral("The report texts could not be read"), 14668));
     if (rows->IsEmpty())
         return WriteOutcome::Refused(
             GetMessageText(QStringLiteral("The report texts have no row to store report text %1 in."), 13701).arg(number));
     // Report texts are memo (text) columns: the RTF is 7-bit text.
     if (!registry.Update(QStringLiteral("Setting"), {{column, rtf.isEmpty() ? QVariant() : QVariant(QString::fromLatin1(rtf))}}, QStringLiteral("rowid = ?"),
                          {rows->rows[0].value(0)}))
-        return Failed(registry, QStringLiteral("Report text %1 was not stored").arg(number));
+        return Failed(registry, GetMessageText(QStringLiteral("Report text %1 was not stored"), 14669).arg(number));
     return WriteOutcome::Written();
 }
 

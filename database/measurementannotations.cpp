@@ -26,7 +26,7 @@ WriteOutcome SaveLabels(DbConnection &db, const QString &table, qint32 dataId, c
 {
     if (db.ServerKindOf() == ServerKind::Oracle && text.size() > kOracleLabelDetailsLength)
         return WriteOutcome::Refused(
-            QStringLiteral("The marks of measurement %1 take more than the %2 characters their column holds.")
+            GetMessageText(QStringLiteral("The marks of measurement %1 take more than the %2 characters their column holds."), 14670)
                 .arg(dataId)
                 .arg(kOracleLabelDetailsLength));
     return UpdateRow(db, table, dataId, QStringLiteral("LabelDetails"), text.toUtf8());

@@ -293,7 +293,7 @@ WriteOutcome AppendNoteOfRecord(DbConnection &db, qint32 directionId, Measuremen
             record.Destination.clear();
         if (!machine)
             return WriteOutcome::Failed(db.LastError().description);
-        return WriteOutcome::Failed(QStringLiteral("Direction %1 belongs to no machine.").arg(directionId));
+        return WriteOutcome::Failed(GetMessageText(QStringLiteral("Direction %1 belongs to no machine."), 14671).arg(directionId));
     }
     if (NoteAppender())
         return NoteAppender()(db, *machine, record.MeasDate, record.Destination);
@@ -322,7 +322,7 @@ WriteOutcome WithNoteStep(DbConnection &db, qint32 directionId, MeasurementRecor
         // back too: the message may not say it was stored. A transaction the
         // failure has spoilt (a full disk) is rolled back already.
         if (db.InTransaction() || TransactionLost(db))
-            return WriteOutcome::Failed(QStringLiteral("Its note could not be stored: %1").arg(note.Reason));
+            return WriteOutcome::Failed(GetMessageText(QStringLiteral("Its note could not be stored: %1"), 14672).arg(note.Reason));
         return WriteOutcome::Failed(StoredWithoutNoteText() + note.Reason);
     }
     return stored;
@@ -358,7 +358,7 @@ WriteOutcome SaveSpectrumData(DbConnection &db, qint32 directionId, MeasurementR
         return NoDate();
     if (record.FlagByte != MeasurementKind::Ordinary && record.FlagByte != MeasurementKind::CoastDown)
         return WriteOutcome::Refused(
-            QStringLiteral("Records of kind %1 are not stored with the spectra.").arg(record.FlagByte));
+            GetMessageText(QStringLiteral("Records of kind %1 are not stored with the spectra."), 14673).arg(record.FlagByte));
     const MeasurementTableStatements &statements = StatementsOf(MeasurementTable::Spectra, record);
     const qint64 existing =
         FindRowToReplace(db, statements.FindRow, directionId, record.MeasDate, record.FlagByte, known);

@@ -1,4 +1,5 @@
 #include "database/messagetablefile.h"
+#include "common/messages.h"
 
 #include "common/atomicfile.h"
 
@@ -234,27 +235,27 @@ MessageMergeOutcome MergeMessageTables(const QString &sourcePath, const QString 
     const QString dest = QDir::toNativeSeparators(destPath);
     // ATTACH would create a missing file.
     if (!QFileInfo(sourcePath).isFile())
-        return fail(QStringLiteral("The message table %1 is missing.").arg(source));
+        return fail(GetMessageText(QStringLiteral("The message table %1 is missing."), 14674).arg(source));
     if (!QFileInfo(destPath).isFile())
-        return fail(QStringLiteral("The message table %1 is missing.").arg(dest));
+        return fail(GetMessageText(QStringLiteral("The message table %1 is missing."), 14674).arg(dest));
     if (QFileInfo(sourcePath).canonicalFilePath() == QFileInfo(destPath).canonicalFilePath())
-        return fail(QStringLiteral("The message table %1 cannot be merged into itself.").arg(dest));
+        return fail(GetMessageText(QStringLiteral("The message table %1 cannot be merged into itself."), 14675).arg(dest));
 
     DbConnection db;
     if (!openTable(db, destPath, DbOpenMode::ReadWrite))
-        return fail(QStringLiteral("The message table %1 cannot be opened: %2").arg(dest, db.LastError().description));
+        return fail(GetMessageText(QStringLiteral("The message table %1 cannot be opened: %2"), 14676).arg(dest, db.LastError().description));
     if (!db.Execute(QStringLiteral("ATTACH DATABASE ? AS merged"), {sourcePath}))
-        return fail(QStringLiteral("The message table %1 cannot be opened: %2").arg(source, db.LastError().description));
+        return fail(GetMessageText(QStringLiteral("The message table %1 cannot be opened: %2"), 14676).arg(source, db.LastError().description));
 
     const auto translate = sharedColumns(db, QStringLiteral("Translate"), QStringLiteral("Nrcrt"));
     const auto forms = sharedColumns(db, QStringLiteral("FormTable"), QStringLiteral("FormID"));
     const auto newRows = db.SelectValue(QStringLiteral("SELECT COUNT(*) FROM merged.Translate"));
     if (!translate || !forms) {
-        fail(QStringLiteral("%1 or %2 is not a message table (tables Translate and FormTable).").arg(source, dest));
+        fail(GetMessageText(QStringLiteral("%1 or %2 is not a message table (tables Translate and FormTable)."), 14677).arg(source, dest));
     } else if (!newRows || newRows->toLongLong() == 0) {
-        fail(QStringLiteral("The message table %1 holds no messages.").arg(source));
+        fail(GetMessageText(QStringLiteral("The message table %1 holds no messages."), 14678).arg(source));
     } else if (!db.BeginTransaction()) {
-        fail(QStringLiteral("The message table %1 cannot be changed: %2").arg(dest, db.LastError().description));
+        fail(GetMessageText(QStringLiteral("The message table %1 cannot be changed: %2"), 14679).arg(dest, db.LastError().description));
     } else {
         const qint64 added = addMissingRows(db, QStringLiteral("Translate"), QStringLiteral("Nrcrt"), *translate);
         const qint64 formsAdded = added < 0 ? -1 : addMissingRows(db, QStringLiteral("FormTable"), QStringLiteral("FormID"), *forms);
@@ -273,7 +274,7 @@ MessageMergeOutcome MergeMessageTables(const QString &sourcePath, const QString 
         } else {
             const QString why = db.LastError().description;
             db.Rollback();
-            fail(QStringLiteral("The messages of %1 cannot be merged into %2: %3").arg(source, dest, why));
+            fail(GetMessageText(QStringLiteral("The messages of %1 cannot be merged into %2: %3"), 14680).arg(source, dest, why));
         }
     }
     db.Execute(QStringLiteral("DETACH DATABASE merged"));

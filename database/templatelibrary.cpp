@@ -1,4 +1,5 @@
 #include "database/templatelibrary.h"
+#include "common/messages.h"
 
 #include "common/programfolder.h"
 #include "database/connection.h"
@@ -28,7 +29,7 @@ bool Open(DbConnection &db, const QString &path, DbOpenMode mode, QString *reaso
     if (!IsTemplateFile(path, reason))
         return false;
     if (!db.OpenSqlite(path, mode)) {
-        TemplatelibrarySetReason(reason, QStringLiteral("The template file %1 cannot be opened: %2")
+        TemplatelibrarySetReason(reason, GetMessageText(QStringLiteral("The template file %1 cannot be opened: %2"), 14339)
                               .arg(TemplatelibraryFileName(path), db.LastError().description));
         return false;
     }
@@ -37,13 +38,13 @@ bool Open(DbConnection &db, const QString &path, DbOpenMode mode, QString *reaso
 
 bool Failed(const DbConnection &db, const QString &path, QString *reason)
 {
-    TemplatelibrarySetReason(reason, QStringLiteral("The template file %1: %2").arg(TemplatelibraryFileName(path), db.LastError().description));
+    TemplatelibrarySetReason(reason, GetMessageText(QStringLiteral("The template file %1: %2"), 14645).arg(TemplatelibraryFileName(path), db.LastError().description));
     return false;
 }
 
 bool Gone(const QString &path, qint32 machineId, QString *reason)
 {
-    TemplatelibrarySetReason(reason, QStringLiteral("The template file %1 holds no template %2.").arg(TemplatelibraryFileName(path)).arg(machineId));
+    TemplatelibrarySetReason(reason, GetMessageText(QStringLiteral("The template file %1 holds no template %2."), 14644).arg(TemplatelibraryFileName(path)).arg(machineId));
     return false;
 }
 
@@ -133,7 +134,7 @@ bool SaveTemplatePicture(const QString &path, qint32 machineId, const QString &p
         return true;
     if (db.LastError().IsSet())
         return Failed(db, path, reason);
-    TemplatelibrarySetReason(reason, QStringLiteral("The picture file %1 could not be read.").arg(TemplatelibraryFileName(pictureFile)));
+    TemplatelibrarySetReason(reason, GetMessageText(QStringLiteral("The picture file %1 could not be read."), 14681).arg(TemplatelibraryFileName(pictureFile)));
     return false;
 }
 
@@ -156,12 +157,12 @@ bool CheckTemplateExportTarget(const QString &path, const QString &libraryPath, 
     if (isLibrary)
         *isLibrary = SameFile(path, libraryPath);
     if (SameFile(path, libraryPath)) {
-        TemplatelibrarySetReason(reason, QStringLiteral("Can not be copied on itself"));
+        TemplatelibrarySetReason(reason, GetMessageText(QStringLiteral("Can not be copied on itself"), 339));
         return false;
     }
     if ((!openDatabasePath.isEmpty() && SameFile(path, openDatabasePath))
         || SameFile(path, ProgramFile(QStringLiteral("Orvanta.dat")))) {
-        TemplatelibrarySetReason(reason, QStringLiteral("%1 is a database of the program, not a template file.").arg(TemplatelibraryFileName(path)));
+        TemplatelibrarySetReason(reason, GetMessageText(QStringLiteral("%1 is a database of the program, not a template file."), 14682).arg(TemplatelibraryFileName(path)));
         return false;
     }
     if (QFileInfo::exists(path) && !IsTemplateFile(path, reason))
@@ -174,14 +175,14 @@ bool PrepareTemplateFile(const QString &path, QString *reason)
     if (!QFileInfo::exists(path)) {
         DbError error;
         if (!CreateTemplateDatabase(path, &error)) {
-            TemplatelibrarySetReason(reason, QStringLiteral("The template file %1 could not be created: %2")
+            TemplatelibrarySetReason(reason, GetMessageText(QStringLiteral("The template file %1 could not be created: %2"), 14683)
                                   .arg(TemplatelibraryFileName(path), error.description));
             return false;
         }
     }
     DbError error;
     if (!UpgradeAccessSchema(path, &error)) {
-        TemplatelibrarySetReason(reason, QStringLiteral("The template file %1: %2").arg(TemplatelibraryFileName(path), error.description));
+        TemplatelibrarySetReason(reason, GetMessageText(QStringLiteral("The template file %1: %2"), 14645).arg(TemplatelibraryFileName(path), error.description));
         return false;
     }
     return true;

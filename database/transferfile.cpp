@@ -256,7 +256,7 @@ DecodeResult<TransferFileRecord> DecodeRows(const std::optional<DbRows> &rows, c
 {
     DecodeResult<TransferFileRecord> result;
     if (!rows) {
-        result.Refuse(why.isEmpty() ? QStringLiteral("The file cannot be read.") : why);
+        result.Refuse(why.isEmpty() ? GetMessageText(QStringLiteral("The file cannot be read."), 14781) : why);
         return result;
     }
     if (!HasTransferLayout(rows->columns)) {
@@ -673,7 +673,7 @@ bool TransferFileHandle::Delete(qint32 recordId, QString *reason)
         if (db == nullptr)
             return refuse(why);
         if (!d->writable)
-            return refuse(QStringLiteral("The file cannot be written."));
+            return refuse(GetMessageText(QStringLiteral("The file cannot be written."), 14684));
         if (const QString notRemovable = d->WhyNotRemovableNow(); !notRemovable.isEmpty())
             return refuse(notRemovable);
         d->HoldInLog();
@@ -685,16 +685,16 @@ bool TransferFileHandle::Delete(qint32 recordId, QString *reason)
         if (!removed)
             return refuse(db->LastError().description);
         if (changed != 1)
-            return refuse(QStringLiteral("Record %1 is not in the file.").arg(recordId));
+            return refuse(GetMessageText(QStringLiteral("Record %1 is not in the file."), 14685).arg(recordId));
         d->Forget(recordId);
         return true;
     }
     if (d->format == TransferFileFormat::Access) {
         MeasurementRecord probe;
         if (!Read(recordId, probe))
-            return refuse(QStringLiteral("Record %1 is not in the file.").arg(recordId));
+            return refuse(GetMessageText(QStringLiteral("Record %1 is not in the file."), 14685).arg(recordId));
         if (!RememberDeleted(d->path, recordId))
-            return refuse(QStringLiteral("The list of removed records beside the file cannot be written."));
+            return refuse(GetMessageText(QStringLiteral("The list of removed records beside the file cannot be written."), 14686));
         d->deleted.insert(recordId);
         return true;
     }
@@ -713,7 +713,7 @@ DecodeResult<TransferFileRecord> DecodeTransferFile(const QByteArray &bytes, con
     QTemporaryFile copy;
     if (!copy.open() || copy.write(bytes) != bytes.size() || !copy.flush()) {
         DecodeResult<TransferFileRecord> result;
-        result.Refuse(QStringLiteral("A temporary copy of the file cannot be written."));
+        result.Refuse(GetMessageText(QStringLiteral("A temporary copy of the file cannot be written."), 14782));
         return result;
     }
     return DecodeTransferFile(copy.fileName(), options);
@@ -728,7 +728,7 @@ DecodeResult<TransferFileRecord> DecodeTransferFile(QIODevice &device, const Tra
     }
     if (!device.isReadable()) {
         DecodeResult<TransferFileRecord> result;
-        result.Refuse(QStringLiteral("The file cannot be read."));
+        result.Refuse(GetMessageText(QStringLiteral("The file cannot be read."), 14781));
         return result;
     }
     return DecodeTransferFile(device.readAll(), options);

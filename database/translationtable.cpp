@@ -1,4 +1,5 @@
 #include "database/translationtable.h"
+#include "common/messages.h"
 
 #include "database/connection.h"
 
@@ -117,14 +118,14 @@ public:
             return nullptr;
         };
         if (path.isEmpty() || !QFileInfo(path).isFile())
-            return fail(QStringLiteral("The file does not exist."));
+            return fail(GetMessageText(QStringLiteral("The file does not exist."), 14359));
         auto db = std::make_unique<DbConnection>();
         db->SetBusyTimeout(2000);
         if (!db->OpenSqlite(path, DbOpenMode::ReadWrite))
             return fail(Reason(*db));
         for (const char *table : {"Translate", "FormTable"})
             if (!db->TableExists(QString::fromLatin1(table)))
-                return fail(QStringLiteral("The file has no table %1.").arg(QString::fromLatin1(table)));
+                return fail(GetMessageText(QStringLiteral("The file has no table %1."), 14687).arg(QString::fromLatin1(table)));
         // The columns the editor reads, before anything is written.
         if (!db->Select(QStringLiteral("SELECT rowid, Nrcrt, Lang1, Lang2, Lang3, Lang4, Lang5, Lang6, FormNameID "
                                        "FROM Translate LIMIT 1"))

@@ -1,4 +1,5 @@
 #include "reports/reportdocument.h"
+#include "common/messages.h"
 
 #include "common/rtf.h"
 
@@ -961,7 +962,7 @@ WriteOutcome ReportDocument::EndDoc()
     QSaveFile file(m_exportFile);
     if (!file.open(QIODevice::WriteOnly) || file.write(m_exportRtf) < 0 || !file.commit())
         return WriteOutcome::Failed(
-            QStringLiteral("The report could not be saved as %1: %2").arg(m_exportFile, file.errorString()));
+            GetMessageText(QStringLiteral("The report could not be saved as %1: %2"), 14387).arg(m_exportFile, file.errorString()));
     m_writtenFile = m_exportFile;
     return WriteOutcome::Written();
 }
@@ -1496,16 +1497,16 @@ WriteOutcome ReportDocument::WritePdf(const QString &path) const
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return WriteOutcome::Failed(QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString()));
+        return WriteOutcome::Failed(GetMessageText(QStringLiteral("%1 cannot be written: %2"), 14742).arg(path, file.errorString()));
     {
         QPdfWriter writer(&file);
         writer.setResolution(600);
         writer.setCreator(QStringLiteral("Orvanta"));
         if (!Paint(writer))
-            return WriteOutcome::Failed(QStringLiteral("The report could not be drawn into %1.").arg(path));
+            return WriteOutcome::Failed(GetMessageText(QStringLiteral("The report could not be drawn into %1."), 14743).arg(path));
     }
     if (!file.commit())
-        return WriteOutcome::Failed(QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString()));
+        return WriteOutcome::Failed(GetMessageText(QStringLiteral("%1 cannot be written: %2"), 14742).arg(path, file.errorString()));
     return WriteOutcome::Written();
 }
 

@@ -1,4 +1,5 @@
 #include "spectrum/modsound.h"
+#include "common/messages.h"
 
 #include "common/atomicfile.h"
 
@@ -246,7 +247,7 @@ qint32 WriteBytesToFile(const QString &path, const QByteArray &bytes, QString *r
     QString why;
     if (WriteFileWhole(path, bytes, FileUnderConstruction::Existing::Replace, &why, FileUnderConstruction::Access::User))
         return 0;
-    Fail(reason, why.isEmpty() ? QStringLiteral("The file %1 could not be written.").arg(path) : why);
+    Fail(reason, why.isEmpty() ? GetMessageText(QStringLiteral("The file %1 could not be written."), 14071).arg(path) : why);
     return 75; // path or file access error
 }
 
@@ -260,7 +261,7 @@ bool ParseWaveImage(const QByteArray &bytes, WaveImage &image, QString *reason)
     while (at + 8 <= bytes.size()) {
         const qint64 size = size32(at + 4);
         if (at + 8 + size > bytes.size())
-            return Fail(reason, QStringLiteral("A chunk of the sound file reaches past its end."));
+            return Fail(reason, GetMessageText(QStringLiteral("A chunk of the sound file reaches past its end."), 14744));
         if (id(at) == "RIFF" && size >= 4 && id(at + 8) == "WAVE") {
             riffStart = at + 12;
             riffEnd = at + 8 + size;
@@ -269,7 +270,7 @@ bool ParseWaveImage(const QByteArray &bytes, WaveImage &image, QString *reason)
         at += 8 + size + (size & 1);
     }
     if (riffStart < 0)
-        return Fail(reason, QStringLiteral("The file is no WAVE sound file."));
+        return Fail(reason, GetMessageText(QStringLiteral("The file is no WAVE sound file."), 14745));
     // Inside it the format chunk, then the data chunk after it.
     WaveImage parsed;
     bool haveFormat = false;
@@ -278,11 +279,11 @@ bool ParseWaveImage(const QByteArray &bytes, WaveImage &image, QString *reason)
         const qint64 size = size32(at + 4);
         const qint64 body = at + 8;
         if (body + size > riffEnd)
-            return Fail(reason, QStringLiteral("A chunk of the sound file reaches past its end."));
+            return Fail(reason, GetMessageText(QStringLiteral("A chunk of the sound file reaches past its end."), 14744));
         const QByteArray chunk = id(at);
         if (!haveFormat && chunk == "fmt ") {
             if (size < 16)
-                return Fail(reason, QStringLiteral("The format of the sound file is incomplete."));
+                return Fail(reason, GetMessageText(QStringLiteral("The format of the sound file is incomplete."), 14746));
             const char *f = bytes.constData() + body;
             WaveFormat &w = parsed.Format;
             w.FormatTag = qFromLittleEndian<quint16>(f);
@@ -293,7 +294,7 @@ bool ParseWaveImage(const QByteArray &bytes, WaveImage &image, QString *reason)
             w.BitsPerSample = qFromLittleEndian<quint16>(f + 14);
             w.ExtraSize = size >= 18 ? qFromLittleEndian<quint16>(f + 16) : 0;
             if (w.BlockAlign == 0)
-                return Fail(reason, QStringLiteral("The sound file gives no block size."));
+                return Fail(reason, GetMessageText(QStringLiteral("The sound file gives no block size."), 14747));
             haveFormat = true;
         } else if (haveFormat && chunk == "data") {
             parsed.Data = bytes.mid(body, size);
@@ -302,8 +303,8 @@ bool ParseWaveImage(const QByteArray &bytes, WaveImage &image, QString *reason)
         }
         at = body + size + (size & 1);
     }
-    return Fail(reason, haveFormat ? QStringLiteral("The sound file holds no sound after its format.")
-                                   : QStringLiteral("The sound file has no format."));
+    return Fail(reason, haveFormat ? GetMessageText(QStringLiteral("The sound file holds no sound after its format."), 14748)
+                                   : GetMessageText(QStringLiteral("The sound file has no format."), 14749));
 }
 
 bool LoadWaveFile(const QString &path, QString *reason)
@@ -316,9 +317,9 @@ bool LoadWaveFile(const QString &path, QString *reason)
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return Fail(reason, QStringLiteral("The sound file %1 cannot be opened: %2").arg(path, file.errorString()));
+        return Fail(reason, GetMessageText(QStringLiteral("The sound file %1 cannot be opened: %2"), 14750).arg(path, file.errorString()));
     if (file.size() > kLargestWaveFile)
-        return Fail(reason, QStringLiteral("The file %1 is too large for a sound file.").arg(path));
+        return Fail(reason, GetMessageText(QStringLiteral("The file %1 is too large for a sound file."), 14751).arg(path));
     const QByteArray bytes = file.readAll();
     file.close();
     WaveImage image;

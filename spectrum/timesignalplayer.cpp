@@ -1,4 +1,5 @@
 #include "spectrum/timesignalplayer.h"
+#include "common/messages.h"
 
 #include "common/formats.h"
 #include "common/plotcanvas.h"
@@ -52,18 +53,18 @@ bool LoadPlayerSignal(DbConnection &db, qint32 directionId, double measDate, Pla
     }
     const auto span = ReadSpectrumSpanByDate(db, directionId, measDate);
     if (!span)
-        return fail(QStringLiteral("The spectrum of the time signal could not be read: %1")
+        return fail(GetMessageText(QStringLiteral("The spectrum of the time signal could not be read: %1"), 14752)
                         .arg(DbErrorText(span.Error())));
     if (!*span)
-        return fail(QStringLiteral("There is no spectrum of this direction at this date."));
+        return fail(GetMessageText(QStringLiteral("There is no spectrum of this direction at this date."), 14753));
     StoredTimeSignal stored;
     if (!ReadTimeSignalByDate(db, directionId, measDate, 0.0f, stored))
-        return fail(QStringLiteral("The time signal of this measurement is missing or cannot be read whole."));
+        return fail(GetMessageText(QStringLiteral("The time signal of this measurement is missing or cannot be read whole."), 14754));
     if (stored.NoLines < 1)
-        return fail(QStringLiteral("The time signal holds no samples."));
+        return fail(GetMessageText(QStringLiteral("The time signal holds no samples."), 14755));
     const float seconds = TimeSignalDurationSeconds(stored.BandWidth, **span);
     if (!(seconds > 0) || !std::isfinite(seconds))
-        return fail(QStringLiteral("The time signal has no length to play it at."));
+        return fail(GetMessageText(QStringLiteral("The time signal has no length to play it at."), 14756));
     s.MeasDate = measDate;
     s.UnitCode = stored.UnitCode;
     s.N = stored.NoLines;
@@ -73,10 +74,10 @@ bool LoadPlayerSignal(DbConnection &db, qint32 directionId, double measDate, Pla
     for (qint32 i = 0; i < s.N; ++i)
         s.Peak = std::max(s.Peak, std::fabs(s.Samples[size_t(i)]));
     if (!(s.Peak > 0))
-        return fail(QStringLiteral("The time signal holds only zero samples."));
+        return fail(GetMessageText(QStringLiteral("The time signal holds only zero samples."), 14757));
     s.DurationMs = seconds * 1000.0f;
     if (PlaybackRate(s.N, s.DurationMs) < 1)
-        return fail(QStringLiteral("The time signal is too long for its samples to be played."));
+        return fail(GetMessageText(QStringLiteral("The time signal is too long for its samples to be played."), 14758));
     out = std::move(s);
     return true;
 }

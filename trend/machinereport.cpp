@@ -153,7 +153,7 @@ MachineReportResult WriteMachineReport(DbConnection &db, const QString &path, Ma
         const int sheet = book.AddSheet(machine.MachineName);
         if (sheet < 0) {
             result.Outcome = WriteOutcome::Failed(
-                QStringLiteral("No sheet could be added for %1 to the spreadsheet %2.")
+                GetMessageText(QStringLiteral("No sheet could be added for %1 to the spreadsheet %2."), 14759)
                     .arg(machine.MachineName, QDir::toNativeSeparators(path)));
             return end();
         }

@@ -180,7 +180,7 @@ WriteOutcome WriteTrendWorkbook(const QString &path, TrendReportSource &source, 
                                    : source.PlotPicture(int(place.Kind), size);
         if (!book.InsertPicture(sheet, place.Cell, picture, size))
             return WriteOutcome::Failed(
-                QStringLiteral("The picture at %1 could not be written into the spreadsheet %2.").arg(place.Cell, shown));
+                GetMessageText(QStringLiteral("The picture at %1 could not be written into the spreadsheet %2."), 14760).arg(place.Cell, shown));
     }
     QString why;
     if (!book.Close(&why))

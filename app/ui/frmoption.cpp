@@ -567,7 +567,7 @@ void frmOption::LoadUpdateServer()
     txtUpdatePassword->clear();
     txtUpdatePassword->setPlaceholderText(user.Get(UserKey::UpdatePassword).isEmpty()
                                               ? QString()
-                                              : QStringLiteral("kept (type to replace)"));
+                                              : GetMessageText(QStringLiteral("kept (type to replace)"), 14795));
     chkUpdateTls->setChecked(user.Get(UserKey::UpdateRequireTls));
 }
 

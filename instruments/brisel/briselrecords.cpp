@@ -58,7 +58,7 @@ DecodeResult<BriselMeasurement> Proceed_GR(qint32 length, const QByteArray &payl
     DecodeResult<BriselMeasurement> result;
     const qint32 n = std::min<qint32>(length, qint32(payload.size()));
     if (n < 1) {
-        result.Refuse(QStringLiteral("The measurement record is empty."));
+        result.Refuse(GetMessageText(QStringLiteral("The measurement record is empty."), 14783));
         return result;
     }
     result.RecordsRead = 1;
@@ -67,7 +67,7 @@ DecodeResult<BriselMeasurement> Proceed_GR(qint32 length, const QByteArray &payl
         return result;
     }
     if (n < kFixedMeasurement || (n > 100 && n < kWithPeaks)) {
-        result.Refuse(QStringLiteral("The measurement record of %1 bytes is too short for its fields.").arg(n));
+        result.Refuse(GetMessageText(QStringLiteral("The measurement record of %1 bytes is too short for its fields."), 14784).arg(n));
         return result;
     }
     BriselMeasurement m;
@@ -112,7 +112,7 @@ DecodeResult<BriselSpectrum> Proceed_GetSpectrum(qint32 length, const QByteArray
     DecodeResult<BriselSpectrum> result;
     const qint32 size = std::min<qint32>(length, qint32(payload.size()));
     if (size < kSpectrumHeader) {
-        result.Refuse(QStringLiteral("The spectrum record of %1 bytes is too short for its header.").arg(size));
+        result.Refuse(GetMessageText(QStringLiteral("The spectrum record of %1 bytes is too short for its header."), 14785).arg(size));
         return result;
     }
     result.RecordsRead = 1;
@@ -129,7 +129,7 @@ DecodeResult<BriselSpectrum> Proceed_GetSpectrum(qint32 length, const QByteArray
         return result;
     }
     if (size < kSpectrumHeader + 2 * s.LineCount) {
-        result.Refuse(QStringLiteral("The spectrum record of %1 bytes cannot hold its %2 lines.")
+        result.Refuse(GetMessageText(QStringLiteral("The spectrum record of %1 bytes cannot hold its %2 lines."), 14786)
                           .arg(size)
                           .arg(s.LineCount));
         return result;
@@ -194,7 +194,7 @@ BriselStoreOutcome BriselRecordStore::StoreMeasurement(const BriselMeasurement &
                 true};
     }
     if (outcome.IsWritten() && !transaction.Commit())
-        return {WriteOutcome::Failed(QStringLiteral("The measurement could not be committed.")), false};
+        return {WriteOutcome::Failed(GetMessageText(QStringLiteral("The measurement could not be committed."), 14688)), false};
     return OutcomeOf(outcome, vibration);
 }
 
@@ -203,7 +203,7 @@ BriselStoreOutcome BriselRecordStore::StoreSpectrum(const BriselSpectrum &s)
     HierarchyTransaction transaction(m_db);
     const WriteOutcome outcome = WriteBriselSpectrum(m_db, s.DirectionID, s.MeasDate, s.LineSpacing, s.LineCount, s.Blob);
     if (outcome.IsWritten() && !transaction.Commit())
-        return {WriteOutcome::Failed(QStringLiteral("The spectrum could not be committed.")), false};
+        return {WriteOutcome::Failed(GetMessageText(QStringLiteral("The spectrum could not be committed."), 14689)), false};
     return OutcomeOf(outcome, true);
 }
 

@@ -118,22 +118,22 @@ MeasurementFileRead Result(quint8 code, const QString &reason, const Measurement
 
 QString WrongMarkReason(const QString &fileName)
 {
-    return Named(fileName, QStringLiteral("this is not a measurement file (its mark is not \"QM01\")."));
+    return Named(fileName, GetMessageText(QStringLiteral("this is not a measurement file (its mark is not \"QM01\")."), 14690));
 }
 
 QString EndsEarlyReason(const QString &fileName)
 {
-    return Named(fileName, QStringLiteral("the file ends inside its header."));
+    return Named(fileName, GetMessageText(QStringLiteral("the file ends inside its header."), 14691));
 }
 
 QString BadCheckValueReason(const QString &fileName)
 {
-    return Named(fileName, QStringLiteral("the check value is wrong: the file is damaged."));
+    return Named(fileName, GetMessageText(QStringLiteral("the check value is wrong: the file is damaged."), 14692));
 }
 
 QString MissingReason(const QString &fileName)
 {
-    return Named(fileName, QStringLiteral("there is no such file."));
+    return Named(fileName, GetMessageText(QStringLiteral("there is no such file."), 14693));
 }
 
 // What both whole-file checks begin with: the check value (nothing written
@@ -163,17 +163,17 @@ LoadStatus LoadWhole(const QString &path, QByteArray &bytes, QString &reason)
     if (!info.exists() || !info.isFile())
         return LoadStatus::Missing;
     if (info.size() > MaximumMeasurementFileSize) {
-        reason = Named(info.fileName(), QStringLiteral("the file is too large to be a measurement file."));
+        reason = Named(info.fileName(), GetMessageText(QStringLiteral("the file is too large to be a measurement file."), 14694));
         return LoadStatus::Unreadable;
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        reason = Named(info.fileName(), QStringLiteral("the file cannot be read: %1.").arg(file.errorString()));
+        reason = Named(info.fileName(), GetMessageText(QStringLiteral("the file cannot be read: %1."), 14695).arg(file.errorString()));
         return LoadStatus::Unreadable;
     }
     bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        reason = Named(info.fileName(), QStringLiteral("the file cannot be read: %1.").arg(file.errorString()));
+        reason = Named(info.fileName(), GetMessageText(QStringLiteral("the file cannot be read: %1."), 14695).arg(file.errorString()));
         return LoadStatus::Unreadable;
     }
     return LoadStatus::Loaded;
@@ -217,7 +217,7 @@ MeasurementFileRead ReadListHeader(const QString &path, bool dayOnly)
     if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
         MeasurementFileRead result;
         result.Code = FileCheckCode::WrongMark;
-        result.Refuse(info.isFile() ? Named(info.fileName(), QStringLiteral("the file cannot be read: %1.")
+        result.Refuse(info.isFile() ? Named(info.fileName(), GetMessageText(QStringLiteral("the file cannot be read: %1."), 14695)
                                                                 .arg(file.errorString()))
                                     : MissingReason(info.fileName()));
         return result;
@@ -276,8 +276,8 @@ MeasurementFileRead DecodeMeasurementFileHeader(QByteArrayView head, qint64 size
         CurrentFileHeader = h;
         return Result(FileCheckCode::WrongMark,
                       r.Failed() ? EndsEarlyReason(fileName)
-                                 : Named(fileName, QStringLiteral("its stored length (%1 bytes) is not its size (%2 "
-                                                                  "bytes).")
+                                 : Named(fileName, GetMessageText(QStringLiteral("its stored length (%1 bytes) is not its size (%2 "
+                                                                                 "bytes)."), 14770)
                                                        .arg(h.FileLength)
                                                        .arg(size)),
                       h);
@@ -344,7 +344,7 @@ MeasurementFileRead DecodeBalancingFile(QByteArrayView file, const QString &file
     }
     if (h.MeasType != 5) {
         CurrentFileHeader = h;
-        return Result(FileCheckCode::WrongMark, Named(fileName, QStringLiteral("this is not a balancing file.")), h);
+        return Result(FileCheckCode::WrongMark, Named(fileName, GetMessageText(QStringLiteral("this is not a balancing file."), 14697)), h);
     }
     r.Byte(274, h.DetectorCode);
     r.Byte(275, h.FilterCode);
@@ -363,7 +363,7 @@ MeasurementFileRead DecodeBalancingFile(QByteArrayView file, const QString &file
     if (!std::isfinite(rpm) || rpm < -32768.0 || rpm > 32767.0) {
         CurrentFileHeader = h;
         return Result(FileCheckCode::ReadFailure,
-                      Named(fileName, QStringLiteral("its balancing speed is out of range.")), h);
+                      Named(fileName, GetMessageText(QStringLiteral("its balancing speed is out of range."), 14698)), h);
     }
     h.MeasSpeed = static_cast<float>(rpm);
     CurrentFileHeader = h;
@@ -503,7 +503,7 @@ WriteOutcome ChangeUserNoteinFile(const QString &path, const QString &note)
         bytes[last + i] = static_cast<char>((quint32(crc) >> (8 * i)) & 0xFF);
     if (!WriteFileWhole(path, bytes, FileUnderConstruction::Existing::Replace, &reason,
                         FileUnderConstruction::Access::User))
-        return WriteOutcome::Failed(Named(fileName, QStringLiteral("the note could not be written: %1.").arg(reason)));
+        return WriteOutcome::Failed(Named(fileName, GetMessageText(QStringLiteral("the note could not be written: %1."), 14699).arg(reason)));
     return WriteOutcome::Written();
 }
 

@@ -73,7 +73,7 @@ bool ReadBlock(QByteArrayView file, const Block &block, std::vector<float> &valu
 {
     const qint64 count = block.Size < 0 ? -1 : qint64(std::nearbyint(double(block.Size) / 4.0));
     if (count < 0 || !FieldsInside(file.size() - 4, block.Offset, count, 4)) {
-        why = QStringLiteral("%1 lies outside the file.").arg(what);
+        why = GetMessageText(QStringLiteral("%1 lies outside the file."), 14762).arg(what);
         return false;
     }
     values.resize(static_cast<size_t>(count));
@@ -89,24 +89,24 @@ K8ImportResult LoadFile(const QString &path, QByteArray &bytes)
     const QFileInfo info(path);
     const QString name = info.fileName();
     if (!info.isFile())
-        return Outcome(ImportStatus::Missing, K8measurementimportNamed(name, QStringLiteral("there is no such file.")));
+        return Outcome(ImportStatus::Missing, K8measurementimportNamed(name, GetMessageText(QStringLiteral("there is no such file."), 14693)));
     if (info.size() > MaximumMeasurementFileSize)
-        return Outcome(ImportStatus::WrongFile, K8measurementimportNamed(name, QStringLiteral("the file is too large to be a measurement file.")));
+        return Outcome(ImportStatus::WrongFile, K8measurementimportNamed(name, GetMessageText(QStringLiteral("the file is too large to be a measurement file."), 14694)));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return Outcome(ImportStatus::WrongFile,
-                       K8measurementimportNamed(name, QStringLiteral("the file cannot be read: %1.").arg(file.errorString())));
+                       K8measurementimportNamed(name, GetMessageText(QStringLiteral("the file cannot be read: %1."), 14695).arg(file.errorString())));
     bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return Outcome(ImportStatus::WrongFile,
-                       K8measurementimportNamed(name, QStringLiteral("the file cannot be read: %1.").arg(file.errorString())));
+                       K8measurementimportNamed(name, GetMessageText(QStringLiteral("the file cannot be read: %1."), 14695).arg(file.errorString())));
     const auto mark = ReadLongAt(bytes, 0);
     if (!mark || *mark != MeasurementFileMark)
         return Outcome(ImportStatus::WrongFile,
-                       K8measurementimportNamed(name, QStringLiteral("this is not a measurement file (its mark is not \"QM01\").")));
+                       K8measurementimportNamed(name, GetMessageText(QStringLiteral("this is not a measurement file (its mark is not \"QM01\")."), 14690)));
     if (!MeasurementFileCheckValueSound(bytes))
         return Outcome(ImportStatus::BadCheckValue,
-                       K8measurementimportNamed(name, QStringLiteral("the check value is wrong: the file is damaged.")));
+                       K8measurementimportNamed(name, GetMessageText(QStringLiteral("the check value is wrong: the file is damaged."), 14692)));
     const MeasurementFileRead read = DecodeMeasurementFile(bytes, name);
     if (read.Code != FileCheckCode::Sound)
         return Outcome(ImportStatus::WrongFile, read.RefusedReason);
@@ -153,11 +153,11 @@ QString NotOneTriaxialGroup(DbConnection &db, qint32 directionId, bool &failed)
             return point.Error().description;
         }
         if (*point == 0)
-            return QStringLiteral("direction %1 does not exist.").arg(directionId + i);
+            return GetMessageText(QStringLiteral("direction %1 does not exist."), 14763).arg(directionId + i);
         if (i == 0)
             firstPoint = *point;
         else if (*point != firstPoint)
-            return QStringLiteral("directions %1 to %2 are not the three directions of one point.")
+            return GetMessageText(QStringLiteral("directions %1 to %2 are not the three directions of one point."), 14764)
                 .arg(directionId)
                 .arg(directionId + 2);
     }
@@ -632,7 +632,7 @@ WriteOutcome StoreFileCoastDown(DbConnection &db, const std::vector<float> &ampl
 {
     if (CurrentFileHeader.NoLines > kMostCoastDownPoints)
         return WriteOutcome::Refused(
-            QStringLiteral("A record of more than %1 points cannot be stored.").arg(kMostCoastDownPoints));
+            GetMessageText(QStringLiteral("A record of more than %1 points cannot be stored."), 14700).arg(kMostCoastDownPoints));
     MeasurementRecord record;
     if (!CoastDownRecordOfFile(amplitudes, phases, speeds, CurrentFileHeader, record))
         return CountRefused();
@@ -674,10 +674,10 @@ public:
     {
         QString why = outcome.Reason;
         if (outcome.IsFailed())
-            why = QStringLiteral("the database failed: ") + why;
+            why = GetMessageText(QStringLiteral("the database failed: %1"), 14706).arg(why);
         QString reason = GetMessageText(QStringLiteral("%1 was not stored (%2)."), 14365).arg(what, why);
-        reason += m_stored.isEmpty() ? QStringLiteral(" Nothing of the file is stored.")
-                                     : QStringLiteral(" Stored before it: %1.").arg(m_stored.join(QStringLiteral(", ")));
+        reason += m_stored.isEmpty() ? GetMessageText(QStringLiteral(" Nothing of the file is stored."), 14707)
+                                     : GetMessageText(QStringLiteral(" Stored before it: %1."), 14765).arg(m_stored.join(QStringLiteral(", ")));
         return Outcome(ImportStatus::StoreFailed, K8measurementimportNamed(m_name, reason));
     }
 
@@ -689,14 +689,14 @@ private:
 QString SeriesName(FileKind kind, int channel, bool timeSignal = false)
 {
     if (timeSignal)
-        return QStringLiteral("the time signal of channel %1").arg(channel);
+        return GetMessageText(QStringLiteral("the time signal of channel %1"), 14766).arg(channel);
     switch (kind) {
     case FileKind::Spectra:
-        return QStringLiteral("the spectrum of channel %1").arg(channel);
+        return GetMessageText(QStringLiteral("the spectrum of channel %1"), 14767).arg(channel);
     case FileKind::Envelope:
-        return QStringLiteral("the envelope spectrum of channel %1").arg(channel);
+        return GetMessageText(QStringLiteral("the envelope spectrum of channel %1"), 14768).arg(channel);
     default:
-        return QStringLiteral("the record of channel %1").arg(channel);
+        return GetMessageText(QStringLiteral("the record of channel %1"), 14769).arg(channel);
     }
 }
 
@@ -713,7 +713,7 @@ K8ImportResult Import(DbConnection &db, const QString &path, quint8 choice, qint
         && (h.SampleCount != h.NoLines || h.SignalSize1 != h.DataSize1 || h.SignalSize2 != h.DataSize2
             || h.SignalSize3 != h.DataSize3))
         return Outcome(ImportStatus::SizesDisagree,
-                       K8measurementimportNamed(name, QStringLiteral("the sizes of its speed, amplitude and phase series disagree.")));
+                       K8measurementimportNamed(name, GetMessageText(QStringLiteral("the sizes of its speed, amplitude and phase series disagree."), 14701)));
 
     // The blocks of every channel the file holds are read, whichever are
     // stored: a file with a block outside it is refused before anything is
@@ -724,18 +724,18 @@ K8ImportResult Import(DbConnection &db, const QString &path, quint8 choice, qint
     QString why;
     for (int channel = 1; channel <= held; ++channel) {
         ChannelSeries &s = series[static_cast<size_t>(channel - 1)];
-        if (!ReadBlock(bytes, DataBlock(h, channel), s.Data, why, QStringLiteral("the data of channel %1").arg(channel)))
+        if (!ReadBlock(bytes, DataBlock(h, channel), s.Data, why, GetMessageText(QStringLiteral("the data of channel %1"), 14702).arg(channel)))
             return Outcome(ImportStatus::WrongFile, K8measurementimportNamed(name, why));
         if (kind == FileKind::Spectra && h.SampleCount != 0
             && !ReadBlock(bytes, SignalBlock(h, channel), s.Signal, why,
-                          QStringLiteral("the time signal of channel %1").arg(channel)))
+                          GetMessageText(QStringLiteral("the time signal of channel %1"), 14703).arg(channel)))
             return Outcome(ImportStatus::WrongFile, K8measurementimportNamed(name, why));
         if (kind == FileKind::CoastDown
             && !ReadBlock(bytes, SignalBlock(h, channel), s.Signal, why,
-                          QStringLiteral("the phases of channel %1").arg(channel)))
+                          GetMessageText(QStringLiteral("the phases of channel %1"), 14704).arg(channel)))
             return Outcome(ImportStatus::WrongFile, K8measurementimportNamed(name, why));
         if (kind == FileKind::CoastDown && channel == 1
-            && !ReadBlock(bytes, Block{h.SpeedOffset, h.DataSize1}, speeds, why, QStringLiteral("the speeds")))
+            && !ReadBlock(bytes, Block{h.SpeedOffset, h.DataSize1}, speeds, why, GetMessageText(QStringLiteral("the speeds"), 14705)))
             return Outcome(ImportStatus::WrongFile, K8measurementimportNamed(name, why));
         s.Read = true;
     }
@@ -745,10 +745,10 @@ K8ImportResult Import(DbConnection &db, const QString &path, quint8 choice, qint
         const QString wrong = NotOneTriaxialGroup(db, directionId, failed);
         if (failed)
             return Outcome(ImportStatus::StoreFailed,
-                           K8measurementimportNamed(name, QStringLiteral("the database failed: %1").arg(wrong)));
+                           K8measurementimportNamed(name, GetMessageText(QStringLiteral("the database failed: %1"), 14706).arg(wrong)));
         if (!wrong.isEmpty())
             return Outcome(ImportStatus::StoreFailed,
-                           K8measurementimportNamed(name, wrong + QStringLiteral(" Nothing of the file is stored.")));
+                           K8measurementimportNamed(name, wrong + GetMessageText(QStringLiteral(" Nothing of the file is stored."), 14707)));
     }
 
     // Stored channel by channel; the first failure ends the import and
@@ -760,7 +760,7 @@ K8ImportResult Import(DbConnection &db, const QString &path, quint8 choice, qint
         const ChannelSeries *s = channel <= held ? &series[static_cast<size_t>(channel - 1)] : nullptr;
         if (s == nullptr || !s->Read)
             return stored.Failed(what, WriteOutcome::Refused(
-                                           QStringLiteral("the file holds %1 channel(s)").arg(h.ChannelCount)));
+                                           GetMessageText(QStringLiteral("the file holds %1 channel(s)"), 14708).arg(h.ChannelCount)));
         const qint32 direction = DirectionOf(choice, channel, directionId);
         const double date = DateOf(choice, h.MeasDate);
         WriteOutcome outcome;
@@ -845,9 +845,9 @@ WriteOutcome ImportBalancingFile(DbConnection &db, const QString &path, qint32 m
     {
         QFile file(path);
         if (!QFileInfo(path).isFile())
-            return WriteOutcome::Refused(K8measurementimportNamed(name, QStringLiteral("there is no such file.")));
+            return WriteOutcome::Refused(K8measurementimportNamed(name, GetMessageText(QStringLiteral("there is no such file."), 14693)));
         if (QFileInfo(path).size() > MaximumMeasurementFileSize || !file.open(QIODevice::ReadOnly))
-            return WriteOutcome::Refused(K8measurementimportNamed(name, QStringLiteral("the file cannot be read.")));
+            return WriteOutcome::Refused(K8measurementimportNamed(name, GetMessageText(QStringLiteral("the file cannot be read."), 14709)));
         bytes = file.readAll();
     }
     // The file goes in as it is; only a record of that day that the report
@@ -859,7 +859,7 @@ WriteOutcome ImportBalancingFile(DbConnection &db, const QString &path, qint32 m
         if (!stored)
             return WriteOutcomeOfDbError(stored.Error());
         if (found && CheckBalancingRecord(*stored, true).isEmpty())
-            return WriteOutcome::Refused(refusal + QStringLiteral(" The balancing record stored for that day is kept."));
+            return WriteOutcome::Refused(refusal + GetMessageText(QStringLiteral(" The balancing record stored for that day is kept."), 14710));
     }
     return StoreBalancingFile(db, path, machineId, day);
 }

@@ -85,7 +85,7 @@ bool ParseBalancingFile(QByteArrayView record, QString *reason)
         return false;
     };
     if (record.size() < MinimumBalancingRecordSize)
-        return refuse(QStringLiteral("The balancing record holds %1 bytes, fewer than the %2 of a balancing run.")
+        return refuse(GetMessageText(QStringLiteral("The balancing record holds %1 bytes, fewer than the %2 of a balancing run."), 14711)
                           .arg(record.size())
                           .arg(MinimumBalancingRecordSize));
     const auto byteAt = [&](qint64 offset) { return static_cast<quint8>(record[offset]); };
@@ -94,7 +94,7 @@ bool ParseBalancingFile(QByteArrayView record, QString *reason)
     if (version == 100 && byteAt(307) > runs)
         runs = byteAt(307);
     if (runs > MaximumBalancingRuns)
-        return refuse(QStringLiteral("The balancing record has %1 runs; at most %2 can be reported.")
+        return refuse(GetMessageText(QStringLiteral("The balancing record has %1 runs; at most %2 can be reported."), 14712)
                           .arg(runs)
                           .arg(MaximumBalancingRuns));
 

@@ -116,8 +116,8 @@ RouteExportResult WriteRouteToCard(DbConnection &db, DbConnection &registry, con
     const QString path = CardRouteFilePath(folder, fileName, family);
     if (path.isEmpty() || !QFileInfo(folder).isDir()) {
         RouteExportResult result;
-        result.Write = WriteOutcome::Failed(path.isEmpty() ? QStringLiteral("The route name gives no card file name.")
-                                                           : QStringLiteral("The card has no route folder."));
+        result.Write = WriteOutcome::Failed(path.isEmpty() ? GetMessageText(QStringLiteral("The route name gives no card file name."), 14713)
+                                                           : GetMessageText(QStringLiteral("The card has no route folder."), 14714));
         result.Report = RouteFileSaveError() + QStringLiteral("\r\n") + result.Write.Reason;
         return result;
     }

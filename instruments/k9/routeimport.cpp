@@ -474,7 +474,7 @@ WriteOutcome StoreRouteSpectrum(DbConnection &db, const RouteItem &item, QByteAr
     const qint32 n = qint32(RouteLineCount(item.Resolution));
     if (!RouteSpectrumFits(item, values))
         return WriteOutcome::Refused(
-            QStringLiteral("The spectrum holds %1 lines instead of %2.").arg(values.size() / 4).arg(n));
+            GetMessageText(QStringLiteral("The spectrum holds %1 lines instead of %2."), 14715).arg(values.size() / 4).arg(n));
     const float bandWidth = RouteFrequencyRange(item.FrequencyRange) / RouteLineCount(item.Resolution);
     const quint8 u = RouteUnitToUnitCode(item.UnitCode);
     // Room for the three units' lines, kept for the next spectrum: a fresh

@@ -746,7 +746,7 @@ qint16 DeleteRoute(const QString &card, const QString &routeName, const QString 
         }
     }
     if (routeRecord < 0)
-        return fail5(QStringLiteral("The route list holds no record of the route \"%1\".").arg(routeName));
+        return fail5(GetMessageText(QStringLiteral("The route list holds no record of the route \"%1\"."), 14716).arg(routeName));
 
     KindDeletion kinds[3];
     // The time-signal list is walked under the spectrum list's label.
@@ -761,7 +761,7 @@ qint16 DeleteRoute(const QString &card, const QString &routeName, const QString 
 
     const QString routePath = CardFilePath(card, kRouteFolder, routeFile);
     if (routePath.isEmpty())
-        return fail5(QStringLiteral("The route file \"%1\" cannot be deleted: its name is not a card file name.")
+        return fail5(GetMessageText(QStringLiteral("The route file \"%1\" cannot be deleted: its name is not a card file name."), 14717)
                          .arg(routeFile));
 
     // Nothing has changed so far. Each list to be written gets its temporary
@@ -771,7 +771,7 @@ qint16 DeleteRoute(const QString &card, const QString &routeName, const QString 
     QString reason;
     FileUnderConstruction routeRewrite(routeListPath);
     if (!routeRewrite.Create(&reason, FileUnderConstruction::Access::User))
-        return fail5(QStringLiteral("The route list cannot be written, so the route file \"%1\" stays: %2.")
+        return fail5(GetMessageText(QStringLiteral("The route list cannot be written, so the route file \"%1\" stays: %2."), 14718)
                          .arg(routeFile, reason));
     std::unique_ptr<FileUnderConstruction> rewrites[3];
     for (int k = 0; k < 3; ++k) {
@@ -809,12 +809,12 @@ qint16 DeleteRoute(const QString &card, const QString &routeName, const QString 
             return kind.FaultCode;
     }
     if (QFile::exists(routePath) && !QFile::remove(routePath))
-        return fail5(QStringLiteral("The route file \"%1\" cannot be deleted: %2.")
+        return fail5(GetMessageText(QStringLiteral("The route file \"%1\" cannot be deleted: %2."), 14719)
                          .arg(routeFile, QFile(routePath).errorString()));
     MarkDeleted(routeList, routeRecord);
     if (!routeRewrite.Fill(routeList, &reason)
         || !routeRewrite.Commit(FileUnderConstruction::Existing::Replace, &reason))
-        return fail5(QStringLiteral("The route list cannot be written: %1.").arg(reason));
+        return fail5(GetMessageText(QStringLiteral("The route list cannot be written: %1."), 14720).arg(reason));
     return 0;
 }
 

@@ -255,11 +255,11 @@ bool LumexLink::Fetch(const QString &type, const QString &name, qint64 size, boo
 {
     m_failure.clear();
     if (size <= 0 || size > kLumexMaxFileBytes)
-        return Fail(QStringLiteral("The file %1 is listed with a size the collector cannot hold (%2 bytes).")
+        return Fail(GetMessageText(QStringLiteral("The file %1 is listed with a size the collector cannot hold (%2 bytes)."), 14787)
                         .arg(Quoted(name))
                         .arg(size));
     if (!SetPXMode(QStringLiteral("MB")) || !SetPXType(type))
-        return Fail(QStringLiteral("The collector did not answer the request for %1.").arg(Quoted(name)));
+        return Fail(GetMessageText(QStringLiteral("The collector did not answer the request for %1."), 14788).arg(Quoted(name)));
     InstrumentSerialLink &port = Port();
     const bool shortRead = !streamed && size <= kLumexShortRead;
     port.DropInput();
@@ -288,8 +288,8 @@ bool LumexLink::Fetch(const QString &type, const QString &name, qint64 size, boo
         if (!streamed)
             port.DropInput();
         return Fail(end == InstrumentSerialLink::WaitEnd::Stopped
-                        ? QStringLiteral("The transfer of %1 was stopped.").arg(Quoted(name))
-                        : QStringLiteral("The file %1 did not arrive whole (%2 of %3 bytes).")
+                        ? GetMessageText(QStringLiteral("The transfer of %1 was stopped."), 14789).arg(Quoted(name))
+                        : GetMessageText(QStringLiteral("The file %1 did not arrive whole (%2 of %3 bytes)."), 14790)
                               .arg(Quoted(name))
                               .arg(received)
                               .arg(size));
@@ -333,17 +333,17 @@ bool LumexLink::PutRouteDefinition2LX(const QString &stringLoadPX)
     bar(0.1f, barText);
     const bool accepted = [&] {
         if (!SetPXType(QStringLiteral("TL")))
-            return Fail(QStringLiteral("The collector did not answer the route type."));
+            return Fail(GetMessageText(QStringLiteral("The collector did not answer the route type."), 14791));
         InstrumentSerialLink &port = Port();
         const QByteArray text = stringLoadPX.toLatin1() + '\r';
         port.DropInput();
         for (qsizetype at = 0; at < text.size() && !port.StopRequested; at += kDefinitionPiece) {
             port.Pause(0);
             if (!port.Send(text.mid(at, kDefinitionPiece)))
-                return Fail(QStringLiteral("The route definition could not be sent."));
+                return Fail(GetMessageText(QStringLiteral("The route definition could not be sent."), 14792));
         }
         if (port.StopRequested)
-            return Fail(QStringLiteral("Sending the route definition was stopped."));
+            return Fail(GetMessageText(QStringLiteral("Sending the route definition was stopped."), 14793));
         // The answer: ">" ends the wait and is the load, "?>" the refusal.
         // Without a prompt (silence until the limit, a stop) nothing tells
         // that the collector took the route.
@@ -356,7 +356,7 @@ bool LumexLink::PutRouteDefinition2LX(const QString &stringLoadPX)
             return reply.contains(kPrompt);
         });
         if (reply.contains("?>"))
-            return Fail(QStringLiteral("The collector refused the route definition."));
+            return Fail(GetMessageText(QStringLiteral("The collector refused the route definition."), 14794));
         if (!reply.contains(kPrompt)) {
             if (waited == InstrumentSerialLink::WaitEnd::Stopped)
                 return Fail(GetMessageText(

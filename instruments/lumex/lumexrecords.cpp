@@ -1,4 +1,5 @@
 #include "instruments/lumex/lumexrecords.h"
+#include "common/messages.h"
 
 #include "common/bytecodec.h"
 #include "common/rtf.h"
@@ -64,7 +65,7 @@ bool LongEnough(DecodeResult<MeasurementRecord> &result, LumexBlockFault *fault,
     if (block.size() >= bytes)
         return true;
     Refused(result, fault, LumexBlockFault::Data,
-            QStringLiteral("The %1 file is shorter than its %2 bytes.").arg(QLatin1String(kind)).arg(bytes));
+            GetMessageText(QStringLiteral("The %1 file is shorter than its %2 bytes."), 14721).arg(QLatin1String(kind)).arg(bytes));
     return false;
 }
 
@@ -132,24 +133,24 @@ DecodeResult<MeasurementRecord> DecodeLumexSpectrum(QByteArrayView block, double
         *fault = LumexBlockFault::None;
     if (block.size() < kLumexSpectrumHeaderBytes) {
         Refused(result, fault, LumexBlockFault::Header,
-                QStringLiteral("The spectrum file is shorter than its header (%1 bytes).").arg(block.size()));
+                GetMessageText(QStringLiteral("The spectrum file is shorter than its header (%1 bytes)."), 14722).arg(block.size()));
         return result;
     }
     const auto date = DecodeLumexDate(GetInt32(block, 0), GetInt32(block, 4));
     if (!date) {
-        Refused(result, fault, LumexBlockFault::Header, QStringLiteral("The spectrum file carries no measurement date."));
+        Refused(result, fault, LumexBlockFault::Header, GetMessageText(QStringLiteral("The spectrum file carries no measurement date."), 14723));
         return result;
     }
     const qint32 unit = GetInt32(block, 12);
     const qint32 blockLines = GetInt32(block, 32);
     if (!InInt16(GetInt32(block, 8)) || !InInt16(unit) || !InInt16(blockLines) || unit < 0 || unit > 255) {
-        Refused(result, fault, LumexBlockFault::Header, QStringLiteral("The spectrum file has a header field out of range."));
+        Refused(result, fault, LumexBlockFault::Header, GetMessageText(QStringLiteral("The spectrum file has a header field out of range."), 14724));
         return result;
     }
     const LumexLineRule rule = LumexSpectrumLines(GetSingle(block, 16), blockLines, namedList);
     if (rule.Lines <= 0 || kLumexSpectrumHeaderBytes + 4 * qint64(rule.Lines) > block.size()) {
         Refused(result, fault, LumexBlockFault::Data,
-                QStringLiteral("The spectrum file is too short for its %1 lines.").arg(rule.Lines));
+                GetMessageText(QStringLiteral("The spectrum file is too short for its %1 lines."), 14725).arg(rule.Lines));
         return result;
     }
     MeasurementRecord record;
@@ -164,7 +165,7 @@ DecodeResult<MeasurementRecord> DecodeLumexSpectrum(QByteArrayView block, double
     SpectrumOverall overall;
     if (!SpectrumOverallValues(block, qint32(kLumexSpectrumHeaderBytes), rule.Lines, unitCode, 0, velocities, outCount,
                                rule.Spacing, overall)) {
-        Refused(result, fault, LumexBlockFault::Data, QStringLiteral("The spectrum file's lines cannot be read."));
+        Refused(result, fault, LumexBlockFault::Data, GetMessageText(QStringLiteral("The spectrum file's lines cannot be read."), 14726));
         return result;
     }
     record.UnitCode = unitCode;
@@ -195,7 +196,7 @@ DecodeResult<MeasurementRecord> DecodeLumexTimeSignal(QByteArrayView block, doub
         return result;
     const qint32 unit = GetInt32(block, 32);
     if (unit < 0 || unit > 255) {
-        Refused(result, fault, LumexBlockFault::Header, QStringLiteral("The time-signal file has a unit out of range."));
+        Refused(result, fault, LumexBlockFault::Header, GetMessageText(QStringLiteral("The time-signal file has a unit out of range."), 14727));
         return result;
     }
     MeasurementRecord record = DatedRecord(block, measDate, transDate);
@@ -219,7 +220,7 @@ DecodeResult<MeasurementRecord> DecodeLumexEnvelope(QByteArrayView block, double
         return result;
     const qint16 detection = GetInt16(block, 20);
     if (detection < 0 || detection > 255) {
-        Refused(result, fault, LumexBlockFault::Header, QStringLiteral("The envelope file has a detection out of range."));
+        Refused(result, fault, LumexBlockFault::Header, GetMessageText(QStringLiteral("The envelope file has a detection out of range."), 14728));
         return result;
     }
     MeasurementRecord record = DatedRecord(block, measDate, transDate);

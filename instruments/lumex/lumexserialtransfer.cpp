@@ -120,10 +120,10 @@ LumexCodesEnd AppendLumexCodesOnly(DbConnection &db, qint32 directionId, double 
         return e;
     };
     if (codes.trimmed().isEmpty())
-        return end(LumexCodesEnd::Failed, QStringLiteral("the file holds no inspection codes."));
+        return end(LumexCodesEnd::Failed, GetMessageText(QStringLiteral("the file holds no inspection codes."), 14729));
     DirectionPath path;
     if (!GetDirectionPath(db, directionId, path) || path.MachineID == 0)
-        return end(LumexCodesEnd::NoMachine, QStringLiteral("the direction's machine cannot be read."));
+        return end(LumexCodesEnd::NoMachine, GetMessageText(QStringLiteral("the direction's machine cannot be read."), 14730));
     HierarchyTransaction transaction(db);
     const DbResult<bool> held = DayNoteHoldsText(db, path.MachineID, date, codes);
     if (!held)

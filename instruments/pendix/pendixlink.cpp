@@ -1,4 +1,5 @@
 #include "instruments/pendix/pendixlink.h"
+#include "common/messages.h"
 
 #include "instruments/serial/instrumentseriallink.h"
 
@@ -222,7 +223,7 @@ bool PendixLink::HeaderFetch(const QString &type, const QString &name, qint64 mi
     if (ok)
         info = bytes;
     else
-        Fail(QStringLiteral("The header of %1 did not arrive.").arg(PendixlinkQuoted(name)));
+        Fail(GetMessageText(QStringLiteral("The header of %1 did not arrive."), 14696).arg(PendixlinkQuoted(name)));
     Resynchronise(kShortLimit);
     m_port.StopRequested = false;
     return ok;
@@ -259,7 +260,7 @@ bool PendixLink::WholeFetch(const QString &type, const QString &name, qint64 fil
     if (!SetPXMode(QStringLiteral("MB")) || !SetPXType(type)) {
         ShowProgress(0);
         m_port.StopRequested = false;
-        return Fail(QStringLiteral("The balancer did not answer the request for %1.").arg(PendixlinkQuoted(name)));
+        return Fail(GetMessageText(QStringLiteral("The balancer did not answer the request for %1."), 14664).arg(PendixlinkQuoted(name)));
     }
     ShowProgress(0);
     m_port.DropInput();
@@ -283,8 +284,8 @@ bool PendixLink::WholeFetch(const QString &type, const QString &name, qint64 fil
     } else {
         ShowProgress(0);
         Fail(end == InstrumentSerialLink::WaitEnd::Stopped
-                 ? QStringLiteral("The transfer of %1 was stopped.").arg(PendixlinkQuoted(name))
-                 : QStringLiteral("The file %1 did not arrive whole (%2 of %3 bytes).")
+                 ? GetMessageText(QStringLiteral("The transfer of %1 was stopped."), 14789).arg(PendixlinkQuoted(name))
+                 : GetMessageText(QStringLiteral("The file %1 did not arrive whole (%2 of %3 bytes)."), 14790)
                        .arg(PendixlinkQuoted(name))
                        .arg(count)
                        .arg(fileLength));
@@ -325,8 +326,8 @@ bool PendixLink::StreamedFetch(const QString &name, qint64 size, double floorSec
     });
     if (end != InstrumentSerialLink::WaitEnd::Met)
         return Fail(end == InstrumentSerialLink::WaitEnd::Stopped
-                        ? QStringLiteral("The transfer of %1 was stopped.").arg(PendixlinkQuoted(name))
-                        : QStringLiteral("The file %1 did not arrive whole (%2 of %3 bytes).")
+                        ? GetMessageText(QStringLiteral("The transfer of %1 was stopped."), 14789).arg(PendixlinkQuoted(name))
+                        : GetMessageText(QStringLiteral("The file %1 did not arrive whole (%2 of %3 bytes)."), 14790)
                               .arg(PendixlinkQuoted(name))
                               .arg(buffer.size())
                               .arg(size));
@@ -338,9 +339,9 @@ bool PendixLink::GetPXFileTT(const QString &sNumePXFile, QByteArray &sPXData, qi
 {
     m_failure.clear();
     if (DataSize <= 0 || DataSize > kPXMaxFileBytes)
-        return Fail(QStringLiteral("The file %1 has a size the balancer cannot hold.").arg(PendixlinkQuoted(sNumePXFile)));
+        return Fail(GetMessageText(QStringLiteral("The file %1 has a size the balancer cannot hold."), 14798).arg(PendixlinkQuoted(sNumePXFile)));
     if (!SetPXMode(QStringLiteral("MB")) || !SetPXType(QStringLiteral("TT")))
-        return Fail(QStringLiteral("The balancer did not answer the request for %1.").arg(PendixlinkQuoted(sNumePXFile)));
+        return Fail(GetMessageText(QStringLiteral("The balancer did not answer the request for %1."), 14664).arg(PendixlinkQuoted(sNumePXFile)));
     return StreamedFetch(sNumePXFile, DataSize, double(DataSize) * 16.0 / 57600.0 + 1.5, sPXData);
 }
 
@@ -349,10 +350,10 @@ bool PendixLink::GetPXFileEN(const QString &sNumePXFile, QByteArray &sPXData, qi
 {
     m_failure.clear();
     if (fileLength <= 0 || fileLength > kPXMaxFileBytes)
-        return Fail(QStringLiteral("The file %1 has a size the balancer cannot hold.").arg(PendixlinkQuoted(sNumePXFile)));
+        return Fail(GetMessageText(QStringLiteral("The file %1 has a size the balancer cannot hold."), 14798).arg(PendixlinkQuoted(sNumePXFile)));
     if (!SetPXMode(QStringLiteral("MB")) || !SetPXType(QStringLiteral("TE"))) {
         ShowProgress(0);
-        return Fail(QStringLiteral("The balancer did not answer the request for %1.").arg(PendixlinkQuoted(sNumePXFile)));
+        return Fail(GetMessageText(QStringLiteral("The balancer did not answer the request for %1."), 14664).arg(PendixlinkQuoted(sNumePXFile)));
     }
     ShowProgress(0);
     QByteArray file;
@@ -373,7 +374,7 @@ bool PendixLink::GetPXFileBB(const QString &sNumePXFile, QString &sPXData)
     if (!SetPXMode(QStringLiteral("MT")) || !SetPXType(QStringLiteral("TB"))) {
         ShowProgress(0);
         m_port.StopRequested = false;
-        return Fail(QStringLiteral("The balancer did not answer the request for %1.").arg(PendixlinkQuoted(sNumePXFile)));
+        return Fail(GetMessageText(QStringLiteral("The balancer did not answer the request for %1."), 14664).arg(PendixlinkQuoted(sNumePXFile)));
     }
     ShowProgress(0);
     m_port.DropInput();
@@ -397,7 +398,7 @@ bool PendixLink::GetPXFileBB(const QString &sNumePXFile, QString &sPXData)
     } else {
         ShowProgress(0);
         Fail(waited == InstrumentSerialLink::WaitEnd::Stopped
-                 ? QStringLiteral("The transfer of %1 was stopped.").arg(PendixlinkQuoted(sNumePXFile))
+                 ? GetMessageText(QStringLiteral("The transfer of %1 was stopped."), 14789).arg(PendixlinkQuoted(sNumePXFile))
                  : QStringLiteral("The balancing report %1 did not arrive whole.").arg(PendixlinkQuoted(sNumePXFile)));
     }
     ShowElapsed(false, Seconds(clock));
@@ -418,7 +419,7 @@ bool PendixLink::Erase(const QString &type, const QString &name, double limit)
     }
     m_port.StopRequested = false;
     if (!ok)
-        Fail(QStringLiteral("The balancer did not confirm erasing %1.").arg(PendixlinkQuoted(name)));
+        Fail(GetMessageText(QStringLiteral("The balancer did not confirm erasing %1."), 14799).arg(PendixlinkQuoted(name)));
     return ok;
 }
 

@@ -77,10 +77,10 @@ PXTransferOutcome StoreEntry(DbConnection &db, const QString &what,
     if (!written.IsWritten()) {
         transaction.Rollback();
         return End(PXTransferEnd::NotStored,
-                   QStringLiteral("%1 was not stored: %2").arg(what, written.Reason));
+                   GetMessageText(QStringLiteral("%1 was not stored: %2"), 14731).arg(what, written.Reason));
     }
     if (!transaction.Commit())
-        return End(PXTransferEnd::NotStored, QStringLiteral("%1 was not stored: %2")
+        return End(PXTransferEnd::NotStored, GetMessageText(QStringLiteral("%1 was not stored: %2"), 14731)
                                                  .arg(what, DbErrorText(db.LastError())));
     return End(PXTransferEnd::Stored);
 }
@@ -88,7 +88,7 @@ PXTransferOutcome StoreEntry(DbConnection &db, const QString &what,
 PXTransferOutcome Duplicate(const DbResult<bool> &found, const QString &fileName)
 {
     if (!found)
-        return End(PXTransferEnd::Error, QStringLiteral("The database could not be searched for %1: %2")
+        return End(PXTransferEnd::Error, GetMessageText(QStringLiteral("The database could not be searched for %1: %2"), 14732)
                                              .arg(PendixtransferQuoted(fileName), DbErrorText(found.Error())));
     return End(*found ? PXTransferEnd::Duplicate : PXTransferEnd::Stored);
 }
@@ -149,12 +149,12 @@ PXListing ListPXFiles(PendixLink &link, int collectorKind, const std::function<v
                 timeSignalLines.value(entry.Name + QLatin1Char('\n') + entry.DateText);
             const QString yes = timeSignalLine.isEmpty() ? QStringLiteral("No") : QStringLiteral("Yes");
             if (!link.GetPXFileInfoSB(entry.Line, info)) {
-                Skip(listing, entry, QStringLiteral("its header did not arrive."));
+                Skip(listing, entry, GetMessageText(QStringLiteral("its header did not arrive."), 14733));
                 break;
             }
             const PXFileHeader h = *ReadPXFileHeader(info);
             if (PXFileLength(h.WordCount) == 0) {
-                Skip(listing, entry, QStringLiteral("its header announces a size the balancer cannot hold."));
+                Skip(listing, entry, GetMessageText(QStringLiteral("its header announces a size the balancer cannot hold."), 14734));
                 break;
             }
             auto add = [&](const QString &prefix, double date, const QString &channels, qint32 icon, qint32 unit,
@@ -183,12 +183,12 @@ PXListing ListPXFiles(PendixLink &link, int collectorKind, const std::function<v
         }
         case PXCollector::CoastDown: {
             if (!link.GetPXFileInfoCD(entry.Line, info)) {
-                Skip(listing, entry, QStringLiteral("its header did not arrive."));
+                Skip(listing, entry, GetMessageText(QStringLiteral("its header did not arrive."), 14733));
                 break;
             }
             const PXCoastDownHeader h = *ReadPXCoastDownHeader(info);
             if (PXFileLength(h.WordCount, kPXCoastDownHeaderBytes) == 0) {
-                Skip(listing, entry, QStringLiteral("its header announces a size the balancer cannot hold."));
+                Skip(listing, entry, GetMessageText(QStringLiteral("its header announces a size the balancer cannot hold."), 14734));
                 break;
             }
             const qint64 length = PXDataLengthColumn(h.WordCount);
@@ -205,16 +205,16 @@ PXListing ListPXFiles(PendixLink &link, int collectorKind, const std::function<v
         }
         case PXCollector::Envelope: {
             if (!link.GetPXFileInfoEN(entry.Line, info)) {
-                Skip(listing, entry, QStringLiteral("its header did not arrive."));
+                Skip(listing, entry, GetMessageText(QStringLiteral("its header did not arrive."), 14733));
                 break;
             }
             const PXFileHeader h = *ReadPXFileHeader(info);
             if (PXFileLength(h.WordCount) == 0) {
-                Skip(listing, entry, QStringLiteral("its header announces a size the balancer cannot hold."));
+                Skip(listing, entry, GetMessageText(QStringLiteral("its header announces a size the balancer cannot hold."), 14734));
                 break;
             }
             if (h.ChannelCount != 1) {
-                Skip(listing, entry, QStringLiteral("an envelope of two channels is not transferred."));
+                Skip(listing, entry, GetMessageText(QStringLiteral("an envelope of two channels is not transferred."), 14735));
                 break;
             }
             MeasurementListItem row = Row(QStringLiteral("EU"), entry, entry.MeasDate, QStringLiteral("1/1"),
@@ -246,7 +246,7 @@ PXTransferOutcome TransferPXEntry(PendixLink &link, DbConnection &db, const PXTr
     const std::optional<double> first = PXEntryDate(request.Key.right(19), 0);
     const std::optional<double> second = PXEntryDate(request.Key.right(19), 1);
     if (request.Key.size() < 2 + 20 || !first || !second)
-        return End(PXTransferEnd::Error, QStringLiteral("The date of %1 cannot be read.").arg(PendixtransferQuoted(line)));
+        return End(PXTransferEnd::Error, GetMessageText(QStringLiteral("The date of %1 cannot be read."), 14736).arg(PendixtransferQuoted(line)));
     const qint64 fileLength = request.DataLength + 1;
 
     PXDecodeOptions options;
@@ -317,7 +317,7 @@ PXTransferOutcome TransferPXEntry(PendixLink &link, DbConnection &db, const PXTr
         if (!signal.IsDecoded())
             return spectrumKept(PXTransferEnd::WrongData, signal.RefusedReason);
         const PXTransferOutcome stored =
-            StoreEntry(db, QStringLiteral("The time signal of %1").arg(PendixtransferQuoted(line)),
+            StoreEntry(db, GetMessageText(QStringLiteral("The time signal of %1"), 14737).arg(PendixtransferQuoted(line)),
                        [&](DbConnection &c) { return SaveTimeSignalData(c, target, signal.Records[0]); });
         return stored.End == PXTransferEnd::Stored ? outcome : spectrumKept(stored.End, stored.Message);
     }

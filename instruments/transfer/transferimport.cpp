@@ -19,7 +19,7 @@ QString FileName(const QString &path)
 WriteOutcome NotInFile(qint32 recordId, const QString &path)
 {
     return WriteOutcome::Refused(
-        QStringLiteral("Record %1 cannot be read from the transfer file %2.").arg(recordId).arg(FileName(path)));
+        GetMessageText(QStringLiteral("Record %1 cannot be read from the transfer file %2."), 14738).arg(recordId).arg(FileName(path)));
 }
 
 // The same outcome, its reason prefixed with what was being stored.
@@ -76,7 +76,7 @@ TransferImportResult ImportSpectrumFromFile(DbConnection &db, TransferFileHandle
             const WriteOutcome stored = SaveTimeSignalData(db, directionId, signal);
             if (!stored.IsWritten()) {
                 transaction.Rollback();
-                result.Stored = Named(stored, what + QStringLiteral(" Its time signal could not be stored:"));
+                result.Stored = Named(stored, what + GetMessageText(QStringLiteral(" Its time signal could not be stored:"), 14739));
                 return result;
             }
         }

@@ -144,8 +144,8 @@ void SaveSpeedToAllPoints(PropagatedSpeed kind)
     switch (r.status) {
     case SpeedPropagationStatus::ShownSpeedZero: {
         ShowWarning(w, GetMessageText(QStringLiteral("Error saving shaft speed"), 9199) +
-                           QStringLiteral(".\r\nThe shaft speed of this point is 0 in the hierarchy: set it "
-                                          "before the speed is carried to the other points."));
+                           GetMessageText(QStringLiteral(".\r\nThe shaft speed of this point is 0 in the hierarchy: set it "
+                                                         "before the speed is carried to the other points."), 14774));
         return;
     }
     case SpeedPropagationStatus::Failed: {

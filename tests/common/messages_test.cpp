@@ -2,9 +2,11 @@
 #include "common/messages.h"
 #include "common/messagescan.h"
 #include "common/programfolder.h"
+#include "common/settingsstore.h"
 #include "testfolder.h"
 
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <gtest/gtest.h>
@@ -271,6 +273,91 @@ TEST(MessageScan, ReadsTablesOfStructsHandedToACallFieldByField)
     EXPECT_EQ(own, (std::vector<std::pair<QString, int>>{{QStringLiteral("Unit"), 40}}));
 }
 
+// Texts handed on through a helper of the code's own: a helper is known by
+// what its body does with its text (a reason set from it, a reason or box
+// given it, a result's braces, a join by a separator only), and each literal
+// in a call's text place is read, both sides of a choice and each part of a
+// join, but not the words of another call inside it (.arg(…), a message
+// asked with its number).
+TEST(MessageScan, FindsTheLiteralsHandedOnThroughHelpers)
+{
+    const QString header = QStringLiteral(R"cpp(
+        struct WriteOutcome { static WriteOutcome Refused(const QString &reason) { return {1, reason}; } };
+    )cpp");
+    const QString source = QStringLiteral(R"cpp(
+        QString Named(const QString &fileName, const QString &sentence) { return fileName + QStringLiteral(": ") + sentence; }
+        QString Path(const QString &name) { return Folder() + QLatin1Char('/') + name; }
+        QString Sql(const QString &column) { return QStringLiteral("SELECT ") + column + QStringLiteral(" FROM Data"); }
+        QString Label(const QString &english, qint32 number) { return GetMessageText(english, number); }
+        Result Outcome(Status status, const QString &reason = QString()) { return Result{status, reason}; }
+        void SetReason(QString *reason, const QString &text) { if (reason) *reason = text; }
+        WriteOutcome Store(const QString &what) { return WriteOutcome::Refused(what + QStringLiteral(" is kept.")); }
+        void f(QString *cause, const QString &name, int level) {
+            auto fail = [cause](const QString &why) { if (cause) *cause = why; return 5; };
+            fail(QStringLiteral("The route list holds no record of the route \"%1\".").arg(name));
+            Outcome(Status::Missing, Named(name, QStringLiteral("there is no such file.")));
+            Outcome(Status::Wrong,
+                    Named(name, level == 2 ? QStringLiteral("First choice.") : u"Second choice."_s));
+            SetReason(cause, QStringLiteral("Joined ") + QStringLiteral("words: %1").arg(QStringLiteral("inside arg")));
+            Named(name, GetMessageText(QStringLiteral("Asked"), 12));
+            Path(QStringLiteral("Orvanta.dat"));
+            Sql(QStringLiteral("MeasDate"));
+            Label("Plant", 138);
+            Store(QStringLiteral("The stored record"));
+            WriteOutcome::Refused(QStringLiteral("Through the header's helper"));
+        }
+        void g() { fail(QStringLiteral("Out of the lambda's block")); }
+    )cpp");
+    const std::vector<TextHelper> fromHeader = ScanTextHelpers(header);
+    ASSERT_EQ(fromHeader.size(), 1u);
+    EXPECT_EQ(fromHeader[0].Name, QStringLiteral("Refused"));
+    std::vector<std::pair<QString, int>> got;
+    for (const ScannedMessage &m : ScanHelperTexts(source, fromHeader))
+        got.emplace_back(m.text, m.line);
+    const std::vector<std::pair<QString, int>> expected{
+        {QStringLiteral(" is kept."), 8},
+        {QStringLiteral("The route list holds no record of the route \"%1\"."), 11},
+        {QStringLiteral("there is no such file."), 12},
+        {QStringLiteral("First choice."), 14},
+        {QStringLiteral("Second choice."), 14},
+        {QStringLiteral("Joined "), 15},
+        {QStringLiteral("words: %1"), 15},
+        {QStringLiteral("The stored record"), 20},
+        {QStringLiteral("Through the header's helper"), 21}};
+    EXPECT_EQ(got, expected);
+}
+
+// The calls that show a text are read whole: every argument, over lines,
+// past a join or a choice and in a brace list, but not the words of the
+// calls inside them.
+TEST(MessageScan, ReadsTheCallsThatShowATextWhole)
+{
+    const QString source = QStringLiteral(R"cpp(
+        void f() {
+            ShowWarning(w, GetMessageText(QStringLiteral("Error saving shaft speed"), 9199) +
+                           QStringLiteral(".\r\nThe shaft speed of this point is 0: set it "
+                                          "first."));
+            tree->setHeaderLabels({Text("Name", 124), QStringLiteral("Newest value")});
+            bar->showMessage(QStringLiteral("Stored %1 at %2").arg(value, QStringLiteral("inside arg")));
+            label->setText(empty ? QString() : QStringLiteral("First") + u"Second"_s);
+            auto *box = new QGroupBox(QStringLiteral("Group"), this);
+            other(QStringLiteral("Not shown"));
+        }
+        void setText(const QString &text) { m_text = QStringLiteral("Definition"); }
+    )cpp");
+    std::vector<std::pair<QString, int>> got;
+    for (const ScannedMessage &m : ScanShownTexts(source))
+        got.emplace_back(m.text, m.line);
+    const std::vector<std::pair<QString, int>> expected{
+        {QStringLiteral(".\r\nThe shaft speed of this point is 0: set it first."), 4},
+        {QStringLiteral("Newest value"), 6},
+        {QStringLiteral("Stored %1 at %2"), 7},
+        {QStringLiteral("First"), 8},
+        {QStringLiteral("Second"), 8},
+        {QStringLiteral("Group"), 9}};
+    EXPECT_EQ(got, expected);
+}
+
 // Every number the program asks for in its number tables and tool tips is in
 // the table collected from the program's source.
 TEST(MessageScan, TheProgramsOwnNumberTablesAreCollected)
@@ -316,6 +403,32 @@ bool ProgramSource(const QString &relative)
 {
     return !relative.startsWith(QLatin1String("tests/")) && !relative.startsWith(QLatin1String("tools/"))
         && !relative.startsWith(QLatin1String("bench/"));
+}
+
+// A literal's text from its spelling (\\, \", \n, \r, \t, \uXXXX).
+QString Unescaped(const QString &spelled)
+{
+    QString out;
+    for (qsizetype i = 0; i < spelled.size(); ++i) {
+        const QChar c = spelled.at(i);
+        if (c != QLatin1Char('\\') || i + 1 == spelled.size()) {
+            out += c;
+            continue;
+        }
+        const QChar e = spelled.at(++i);
+        if (e == QLatin1Char('n'))
+            out += QLatin1Char('\n');
+        else if (e == QLatin1Char('r'))
+            out += QLatin1Char('\r');
+        else if (e == QLatin1Char('t'))
+            out += QLatin1Char('\t');
+        else if (e == QLatin1Char('u') && i + 4 < spelled.size()) {
+            out += QChar(char16_t(spelled.mid(i + 1, 4).toUShort(nullptr, 16)));
+            i += 4;
+        } else
+            out += e;
+    }
+    return out;
 }
 
 // The rows no text met any more, one a line, sorted.
@@ -364,6 +477,43 @@ TEST(MessageScan, WindowTextsGoThroughTheTableButForTheDesignsOwn)
     QStringList found;
     QSet<QString> met;
     int windows = 0;
+    // Each row's text as the program shows it, by file.
+    QHash<QString, QList<std::pair<QString, QString>>> ownTexts;
+    for (const QString &row : own) {
+        const QString spelled = row.section(QLatin1Char('\t'), 1);
+        ownTexts[row.section(QLatin1Char('\t'), 0, 0)].append({spelled, Unescaped(spelled)});
+    }
+    // The helpers a header defines or declares (a function or method taking
+    // a QString), wherever their body is, are seen everywhere; a source's own
+    // functions in the source, its lambdas in their block. A helper handing
+    // its text to another's, in whatever file, is one too.
+    std::vector<std::pair<QString, QString>> sources; // relative path, text
+    for (const QString &path : MessageSourceFiles({root})) {
+        QFile file(path);
+        if (ProgramSource(path.mid(root.size() + 1)) && file.open(QIODevice::ReadOnly))
+            sources.emplace_back(path.mid(root.size() + 1), QString::fromUtf8(file.readAll()));
+    }
+    static const QRegularExpression declared(QStringLiteral("(\\w+)\\s*\\([^;{}()]*QString[^;{}()]*\\)[^;{}()]*;"));
+    QSet<QString> declaredNames;
+    for (const auto &[relative, text] : sources)
+        if (relative.endsWith(QLatin1String(".h")))
+            for (auto it = declared.globalMatch(text); it.hasNext();) {
+                const QRegularExpressionMatch m = it.next();
+                declaredNames.insert(m.captured(1) + QLatin1Char('/') + QString::number(m.captured(0).count(QLatin1Char(',')) + 1));
+            }
+    std::vector<TextHelper> headerHelpers;
+    for (size_t known = size_t(-1); known != headerHelpers.size();) {
+        known = headerHelpers.size();
+        std::vector<TextHelper> all;
+        for (const auto &[relative, text] : sources)
+            for (const TextHelper &h : ScanTextHelpers(text, headerHelpers))
+                if (h.ScopeFirstLine == 0
+                    && (relative.endsWith(QLatin1String(".h"))
+                        || declaredNames.contains(h.Name + QLatin1Char('/') + QString::number(h.Count))))
+                    all.push_back(h);
+        if (all.size() > headerHelpers.size())
+            headerHelpers = all;
+    }
     for (const QString &path : MessageSourceFiles({root})) {
         const QString relative = path.mid(root.size() + 1);
         if (!ProgramSource(relative) || !relative.endsWith(QLatin1String(".cpp")))
@@ -371,7 +521,28 @@ TEST(MessageScan, WindowTextsGoThroughTheTableButForTheDesignsOwn)
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
         windows += relative.contains(QLatin1String("/ui/")) ? 1 : 0;
-        const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+        const QString source = QString::fromUtf8(file.readAll());
+        // The literals handed on through a helper, and those of the calls
+        // that show a text read whole (over lines, past a join or a choice).
+        std::vector<ScannedMessage> shown = ScanHelperTexts(source, headerHelpers);
+        for (const ScannedMessage &m : ScanShownTexts(source))
+            shown.push_back(m);
+        for (const ScannedMessage &m : shown) {
+            static const QRegularExpression word(QStringLiteral("[A-Za-z]{2}"));
+            if (!word.match(m.text).hasMatch())
+                continue;
+            // A row gives a literal as the source spells it, adjacent literals
+            // by their first.
+            QString row;
+            for (const auto &[spelled, text] : ownTexts.value(relative))
+                if (m.text == text || (!text.isEmpty() && m.text.startsWith(text)))
+                    row = relative + QLatin1Char('\t') + spelled;
+            met.insert(row);
+            const QString place = QStringLiteral("%1:%2: \"%3\"").arg(relative).arg(m.line).arg(BackslashEscaped(m.text));
+            if (row.isEmpty() && !found.contains(place))
+                found << place;
+        }
+        const QStringList lines = source.split(QLatin1Char('\n'));
         for (qsizetype n = 0; n < lines.size(); ++n) {
             for (auto it = literalText.globalMatch(lines[n]); it.hasNext();) {
                 const QString text = it.next().captured(2);
@@ -383,8 +554,9 @@ TEST(MessageScan, WindowTextsGoThroughTheTableButForTheDesignsOwn)
             for (auto it = reasons->globalMatch(lines[n]); it.hasNext();) {
                 const QString text = it.next().captured(1);
                 met.insert(relative + QLatin1Char('\t') + text);
-                if (!own.contains(relative + QLatin1Char('\t') + text))
-                    found << QStringLiteral("%1:%2: \"%3\"").arg(relative).arg(n + 1).arg(text);
+                const QString place = QStringLiteral("%1:%2: \"%3\"").arg(relative).arg(n + 1).arg(text);
+                if (!own.contains(relative + QLatin1Char('\t') + text) && !found.contains(place))
+                    found << place;
             }
         }
     }

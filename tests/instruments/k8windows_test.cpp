@@ -12,6 +12,7 @@
 #include "instruments/k8/ui/frmVADIZO8measFromFile.h"
 #include "measurementfilegenerator.h"
 #include "messageboxes.h"
+#include "shippedmessages.h"
 #include "statementtrace.h"
 #include "tests/database/measurement_fixture.h"
 #include "windowfakes.h"
@@ -346,6 +347,33 @@ TEST_F(K8Windows, ATriaxialFileCutShortKeepsItsFirstAxesAndStaysOnTheCard)
     for (const qint32 d : {direction, other})
         EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Data WHERE DirectionID = ?"), {d}), 1) << d;
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Data WHERE DirectionID = ?"), {third}), 0);
+}
+
+// In the second language the import's own sentences after the fixed
+// "Wrong file. Not transferred!" come from the message table's second column:
+// the window's box shows the translated names of the channels.
+TEST_F(K8Windows, TheImportsSentencesFollowTheChosenLanguage)
+{
+    const ShippedMessagesInASecondLanguage german(
+        {{14767, QStringLiteral("das Spektrum von Kanal %1")}, {14765, QStringLiteral(" Davor gespeichert: %1.")}});
+    ASSERT_TRUE(german.Loaded());
+    MakeTriaxialGroup();
+    AddCard(QStringLiteral("VADIZO8"));
+    CardFile(QStringLiteral("Spectra"), QStringLiteral("tri.QM1"),
+             Damaged(BuildMeasurementFile(SpectraFile(CollectorFamily::K8, 3)), FileDamage::LastBlockShort));
+    ownMessageBoxes = true;
+    auto w = OpenCard();
+    Row(*w, 0);
+    Select(*w, QStringLiteral("D%1").arg(other));
+    ASSERT_TRUE(w->cmdTransfer->isEnabled());
+    AnsweredMessageBoxes boxes;
+    w->cmdTransfer->click();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    const QString text = boxes.shown[0].Text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Wrong file. Not transferred!\ntri.QM1: das Spektrum von Kanal 3 ")))
+        << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral(" Davor gespeichert: das Spektrum von Kanal 1, das Spektrum von Kanal 2.")))
+        << text.toStdString();
 }
 
 TEST_F(K8Windows, BalancingRecordsAskBeforeTheyAreOverwritten)

@@ -790,7 +790,7 @@ void frmGWEGraphEditor::InsertPicture()
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (m_picture3.isNull() || !m_picture3.save(&buffer, "BMP")) {
-        ReportPictureFailure(WriteOutcome::Failed(QStringLiteral("The picture could not be written as a bitmap.")));
+        ReportPictureFailure(WriteOutcome::Failed(GetMessageText(QStringLiteral("The picture could not be written as a bitmap."), 14761)));
         return;
     }
     qint32 key = 0;

@@ -554,7 +554,7 @@ void frmVOVIZE9TransferRoute::TransferROUTE2VOVIZE9(qint32 routeId, const QStrin
     const QString name = RouteCardFileName(routeName, &adjusted, Family());
     if (name.isEmpty()) {
         ShowMessage(RouteFileSaveError() + kCrLf
-                    + QStringLiteral("The route name \"%1\" holds no letter or digit for a card file name.")
+                    + GetMessageText(QStringLiteral("The route name \"%1\" holds no letter or digit for a card file name."), 14797)
                           .arg(routeName));
         return;
     }

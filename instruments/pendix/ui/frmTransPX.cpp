@@ -553,7 +553,7 @@ bool frmTransPX::ShowPXList()
             for (const DecodeWarning &w : listing.Warnings)
                 notes << w.Reason;
             StatusNotes->setText(notes.isEmpty() ? QString()
-                                                 : QStringLiteral("%1 file(s) not listed").arg(notes.size()));
+                                                 : GetMessageText(QStringLiteral("%1 file(s) not listed"), 14796).arg(notes.size()));
             StatusNotes->setToolTip(notes.join(QLatin1Char('\n')));
             if (ListView1->topLevelItemCount() > 0) {
                 // The row at the index selected before, whichever file it is now.

@@ -577,14 +577,14 @@ void frmFileTransfer::cmdShow_Click()
     } else if (IsNote(letter)) {
         MeasurementRecord record;
         if (!m_file || !m_file->Read(recordId, record)) {
-            ShowFailure(QStringLiteral("Record %1 cannot be read from the transfer file %2.")
+            ShowFailure(GetMessageText(QStringLiteral("Record %1 cannot be read from the transfer file %2."), 14738)
                             .arg(recordId)
                             .arg(QDir::toNativeSeparators(TransferFilePath)));
             return;
         }
         const std::optional<QString> text = TransferNoteRtf(record);
         if (!text) {
-            ShowFailure(QStringLiteral("The note of record %1 of the transfer file %2 is damaged.")
+            ShowFailure(GetMessageText(QStringLiteral("The note of record %1 of the transfer file %2 is damaged."), 14740)
                             .arg(recordId)
                             .arg(QDir::toNativeSeparators(TransferFilePath)));
             return;
@@ -608,7 +608,7 @@ void frmFileTransfer::cmdDelete_Click()
         return;
     QString why;
     if (!m_file || !m_file->Delete(RecordIdOf(key), &why)) {
-        ShowFailure(QStringLiteral("Record %1 could not be deleted from the transfer file %2: %3")
+        ShowFailure(GetMessageText(QStringLiteral("Record %1 could not be deleted from the transfer file %2: %3"), 14741)
                         .arg(RecordIdOf(key))
                         .arg(QDir::toNativeSeparators(TransferFilePath), why));
         return;

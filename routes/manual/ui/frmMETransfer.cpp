@@ -65,7 +65,7 @@ frmMETransfer::frmMETransfer(QWidget *parent, DbConnection *db)
 
     tvTreeView = new QTreeWidget(this);
     tvTreeView->setColumnCount(2);
-    tvTreeView->setHeaderLabels({Text("Name", 124), QStringLiteral("Newest value")});
+    tvTreeView->setHeaderLabels({Text("Name", 124), Text("Newest value", 14772)});
     tvTreeView->setMinimumWidth(470);
     tvTreeView->setColumnWidth(0, 230);
     txtDate = new QLineEdit(this);
@@ -284,7 +284,7 @@ bool frmMETransfer::SaveEntry()
     UpdateMEControls();
     // The newest value is shown at once, and what was stored said.
     ShowNewestValue(tvTreeView->currentItem());
-    StatusBar1->showMessage(QStringLiteral("Stored %1 %2 at %3")
+    StatusBar1->showMessage(Text("Stored %1 %2 at %3", 14773)
                                 .arg(QLocale().toString(double(*value), 'g', 7), lblUnit->text(),
                                      QLocale().toString(MeasurementDate(), QLocale::ShortFormat)));
     tvTreeView->setFocus();
