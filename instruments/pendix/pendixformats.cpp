@@ -1,6 +1,7 @@
 #include "instruments/pendix/pendixformats.h"
 
 #include "common/bytereaders.h"
+#include "common/messages.h"
 #include "common/spectrumblock.h"
 
 #include <QDate>
@@ -33,13 +34,13 @@ bool RefuseLength(QByteArrayView file, qint32 wordCount, qint32 headerBytes, con
 {
     const qint64 expected = PXFileLength(wordCount, headerBytes);
     if (expected == 0) {
-        result.Refuse(QStringLiteral("The file %1 announces a size the balancer cannot hold (word count %2).")
+        result.Refuse(GetMessageText(QStringLiteral("The file %1 announces a size the balancer cannot hold (word count %2)."), 14800)
                           .arg(Quoted(options.FileName))
                           .arg(wordCount));
         return true;
     }
     if (expected != file.size()) {
-        result.Refuse(QStringLiteral("The file %1 arrived with %2 bytes where its header announces %3.")
+        result.Refuse(GetMessageText(QStringLiteral("The file %1 arrived with %2 bytes where its header announces %3."), 14801)
                           .arg(Quoted(options.FileName))
                           .arg(file.size())
                           .arg(expected));
@@ -55,7 +56,7 @@ std::optional<PXFileHeader> CheckedHeader(QByteArrayView file, const PXDecodeOpt
 {
     const auto h = ReadPXFileHeader(file);
     if (!h) {
-        result.Refuse(QStringLiteral("The file %1 is shorter than its header.").arg(Quoted(options.FileName)));
+        result.Refuse(GetMessageText(QStringLiteral("The file %1 is shorter than its header."), 14802).arg(Quoted(options.FileName)));
         return std::nullopt;
     }
     if (RefuseLength(file, h->WordCount, kPXHeaderBytes, options, result))
@@ -225,12 +226,12 @@ DecodeResult<MeasurementRecord> DecodePXSpectrum(QByteArrayView file, const PXDe
         *header = *h;
     const auto channel = PXSpectrumChannelOf(options.Prefix, h->LinesSetting);
     if (!channel) {
-        result.Refuse(QStringLiteral("The row of %1 is not a spectrum channel.").arg(Quoted(options.FileName)));
+        result.Refuse(GetMessageText(QStringLiteral("The row of %1 is not a spectrum channel."), 14803).arg(Quoted(options.FileName)));
         return result;
     }
     const auto unit = UnitOf(channel->SecondChannel ? h->UnitCode2 : h->UnitCode1);
     if (!unit) {
-        result.Refuse(QStringLiteral("The file %1 holds a unit code outside 0 to 255.").arg(Quoted(options.FileName)));
+        result.Refuse(GetMessageText(QStringLiteral("The file %1 holds a unit code outside 0 to 255."), 14804).arg(Quoted(options.FileName)));
         return result;
     }
     qint16 unitCode = *unit;
@@ -272,7 +273,7 @@ DecodeResult<MeasurementRecord> DecodePXTimeSignal(QByteArrayView file, qint32 l
 {
     DecodeResult<MeasurementRecord> result;
     if (file.size() != kPXTimeSignalFileBytes) {
-        result.Refuse(QStringLiteral("The time signal %1 arrived with %2 bytes where %3 belong to it.")
+        result.Refuse(GetMessageText(QStringLiteral("The time signal %1 arrived with %2 bytes where %3 belong to it."), 14805)
                           .arg(Quoted(options.FileName))
                           .arg(file.size())
                           .arg(kPXTimeSignalFileBytes));
@@ -283,12 +284,12 @@ DecodeResult<MeasurementRecord> DecodePXTimeSignal(QByteArrayView file, qint32 l
     const bool second = options.Prefix == QStringLiteral("M2");
     const bool single = options.Prefix == QStringLiteral("MU");
     if (!single && !second && options.Prefix != QStringLiteral("M1")) {
-        result.Refuse(QStringLiteral("The row of %1 is not a spectrum channel.").arg(Quoted(options.FileName)));
+        result.Refuse(GetMessageText(QStringLiteral("The row of %1 is not a spectrum channel."), 14803).arg(Quoted(options.FileName)));
         return result;
     }
     const auto unit = UnitOf(second ? h->UnitCode2 : h->UnitCode1);
     if (!unit) {
-        result.Refuse(QStringLiteral("The time signal %1 holds a unit code outside 0 to 255.")
+        result.Refuse(GetMessageText(QStringLiteral("The time signal %1 holds a unit code outside 0 to 255."), 14806)
                           .arg(Quoted(options.FileName)));
         return result;
     }
@@ -348,13 +349,13 @@ DecodeResult<MeasurementRecord> DecodePXEnvelope(QByteArrayView file, const PXDe
     if (!h)
         return result;
     if (h->ChannelCount != 1) {
-        result.Refuse(QStringLiteral("The envelope %1 has two channels; only single-channel envelopes are stored.")
+        result.Refuse(GetMessageText(QStringLiteral("The envelope %1 has two channels; only single-channel envelopes are stored."), 14807)
                           .arg(Quoted(options.FileName)));
         return result;
     }
     const qint64 body = kPXHeaderBytes + 4 * kPXEnvelopeLines;
     if (file.size() < body) {
-        result.Refuse(QStringLiteral("The envelope %1 ends before its %2 lines.")
+        result.Refuse(GetMessageText(QStringLiteral("The envelope %1 ends before its %2 lines."), 14808)
                           .arg(Quoted(options.FileName))
                           .arg(kPXEnvelopeLines));
         return result;
@@ -385,7 +386,7 @@ DecodeResult<MeasurementRecord> DecodePXCoastDown(QByteArrayView file, const PXD
     DecodeResult<MeasurementRecord> result;
     const auto h = ReadPXCoastDownHeader(file);
     if (!h) {
-        result.Refuse(QStringLiteral("The file %1 is shorter than its header.").arg(Quoted(options.FileName)));
+        result.Refuse(GetMessageText(QStringLiteral("The file %1 is shorter than its header."), 14802).arg(Quoted(options.FileName)));
         return result;
     }
     if (RefuseLength(file, h->WordCount, kPXCoastDownHeaderBytes, options, result))
@@ -399,11 +400,11 @@ DecodeResult<MeasurementRecord> DecodePXCoastDown(QByteArrayView file, const PXD
         if (layout == 2)
             unitCode = h->UnitCode2;
     } else if (options.Prefix != QStringLiteral("CU")) {
-        result.Refuse(QStringLiteral("The row of %1 is not a coast-down channel.").arg(Quoted(options.FileName)));
+        result.Refuse(GetMessageText(QStringLiteral("The row of %1 is not a coast-down channel."), 14809).arg(Quoted(options.FileName)));
         return result;
     }
     if (h->PointCount < 0 || h->PointCount > kPXMaxCoastDownPoints) {
-        result.Refuse(QStringLiteral("The coast-down file %1 announces %2 points; at most %3 are accepted.")
+        result.Refuse(GetMessageText(QStringLiteral("The coast-down file %1 announces %2 points; at most %3 are accepted."), 14810)
                           .arg(Quoted(options.FileName))
                           .arg(h->PointCount)
                           .arg(kPXMaxCoastDownPoints));
@@ -411,7 +412,7 @@ DecodeResult<MeasurementRecord> DecodePXCoastDown(QByteArrayView file, const PXD
     }
     const auto unit = UnitOf(unitCode);
     if (!unit) {
-        result.Refuse(QStringLiteral("The file %1 holds a unit code outside 0 to 255.").arg(Quoted(options.FileName)));
+        result.Refuse(GetMessageText(QStringLiteral("The file %1 holds a unit code outside 0 to 255."), 14804).arg(Quoted(options.FileName)));
         return result;
     }
     // Every point must be in the file, for the single channel too: a record

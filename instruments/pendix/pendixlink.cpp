@@ -251,8 +251,9 @@ bool PendixLink::WholeFetch(const QString &type, const QString &name, qint64 fil
     if (fileLength <= 0 || fileLength > kReceiveBufferBytes) {
         ShowProgress(0);
         m_port.StopRequested = false;
-        return Fail(QStringLiteral("The file %1 (%2 bytes) does not fit the %3 bytes the balancer's link receives in "
-                                   "one piece.")
+        return Fail(GetMessageText(QStringLiteral("The file %1 (%2 bytes) does not fit the %3 bytes the balancer's link "
+                                                  "receives in one piece."),
+                                   14811)
                         .arg(PendixlinkQuoted(name))
                         .arg(fileLength)
                         .arg(kReceiveBufferBytes));
@@ -399,7 +400,7 @@ bool PendixLink::GetPXFileBB(const QString &sNumePXFile, QString &sPXData)
         ShowProgress(0);
         Fail(waited == InstrumentSerialLink::WaitEnd::Stopped
                  ? GetMessageText(QStringLiteral("The transfer of %1 was stopped."), 14789).arg(PendixlinkQuoted(sNumePXFile))
-                 : QStringLiteral("The balancing report %1 did not arrive whole.").arg(PendixlinkQuoted(sNumePXFile)));
+                 : GetMessageText(QStringLiteral("The balancing report %1 did not arrive whole."), 14812).arg(PendixlinkQuoted(sNumePXFile)));
     }
     ShowElapsed(false, Seconds(clock));
     PXAttn(1);
