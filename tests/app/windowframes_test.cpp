@@ -22,6 +22,7 @@
 #include "common/ui/frmCalendar.h"
 #include "common/ui/frmSelectLanguage.h"
 #include "common/ui/windowregistry.h"
+#include "common/ui/windowtitle.h"
 #include "database/currentdatabase.h"
 #include "database/ui/hierarchytreewidget.h"
 #include "database/ui/frmAddDatabase.h"
@@ -30,6 +31,7 @@
 #include "common/ui/frmTranslateORV.h"
 #include "machine/ui/frmbearinglibrary.h"
 #include "machine/ui/frmeditbearing.h"
+#include "machine/ui/frmelectricmotor.h"
 #include "machine/ui/frmsearchbearing.h"
 #include "machine/ui/frmDatabaseEdit.h"
 #include "machine/ui/frmTemplate.h"
@@ -431,10 +433,12 @@ void FramesChooseFirstMachine(QTreeWidget *tree)
 
 // The hierarchy editor opened by its tool, its tree opened down to the
 // directions, the first node whose key begins with `letter` selected and the
-// editor's speed and alarm button clicked while `use` runs on the window of
-// class T it shows; the editor goes afterwards. False when none showed.
+// editor's `button` (its speed and alarm button unless told) clicked while
+// `use` runs on the window of class T it shows; the editor goes afterwards.
+// False when none showed.
 template <typename T>
-bool FramesFromEditorButton(frmMain &main, QChar letter, const std::function<void(T *)> &use)
+bool FramesFromEditorButton(frmMain &main, QChar letter, const std::function<void(T *)> &use,
+                            QPushButton *frmDatabaseEdit::*button = &frmDatabaseEdit::cmdSpeedAlarm)
 {
     main.ABar2_ToolClick(QStringLiteral("butTBEdit"));
     frmDatabaseEdit *editor = DatabaseEditWindow(false);
@@ -446,7 +450,7 @@ bool FramesFromEditorButton(frmMain &main, QChar letter, const std::function<voi
         if (TreeNodeKeyOf(*it).startsWith(letter))
             node = TreeNodeKeyOf(*it);
     EXPECT_TRUE(!node.isEmpty() && editor->SelectNode(node)) << "no node " << letter.toLatin1();
-    const bool shown = WithWindow<T>([editor] { QTest::mouseClick(editor->cmdSpeedAlarm, Qt::LeftButton); }, use);
+    const bool shown = WithWindow<T>([editor, button] { QTest::mouseClick(editor->*button, Qt::LeftButton); }, use);
     UnloadWindow(editor);
     return shown;
 }
@@ -517,6 +521,180 @@ void ExpectSmallCaptionBar(QMdiSubWindow *frame, OrdinaryTitleBar ordinary)
     }
     ASSERT_GE(bottom, 0) << "no caption drawn";
     EXPECT_LE(bottom - top + 1, QFontMetrics(SmallCaptionFont()).height());
+}
+
+
+// The box on the screen in which the window manager writes the title of the
+// top-level window `w`: openbox draws it in a window of its own in its
+// frame's title bar (the frame's widest low child window), the title's box
+// the widest of that bar's shown windows. Empty without an X server or
+// while the window is not framed.
+QRect FramesTitleBox(const QWidget *w)
+{
+    auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr || x11->connection() == nullptr || w->windowHandle() == nullptr)
+        return {};
+    xcb_connection_t *c = x11->connection();
+    struct Child
+    {
+        xcb_window_t id;
+        QRect geometry;
+    };
+    // The shown children of `parent`, each with its place in `parent`.
+    const auto shownChildren = [c](xcb_window_t parent, xcb_window_t *root = nullptr, xcb_window_t *up = nullptr) {
+        std::vector<Child> children;
+        xcb_query_tree_reply_t *tree = xcb_query_tree_reply(c, xcb_query_tree(c, parent), nullptr);
+        if (tree == nullptr)
+            return children;
+        if (root != nullptr)
+            *root = tree->root;
+        if (up != nullptr)
+            *up = tree->parent;
+        const xcb_window_t *ids = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+            xcb_get_window_attributes_reply_t *a =
+                xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, ids[i]), nullptr);
+            xcb_get_geometry_reply_t *g = xcb_get_geometry_reply(c, xcb_get_geometry(c, ids[i]), nullptr);
+            if (a != nullptr && g != nullptr && a->map_state == XCB_MAP_STATE_VIEWABLE)
+                children.push_back({ids[i], QRect(g->x, g->y, g->width, g->height)});
+            free(a);
+            free(g);
+        }
+        free(tree);
+        return children;
+    };
+    // The frame: the window's ancestor right below the root window.
+    xcb_window_t frame = static_cast<xcb_window_t>(w->winId());
+    for (;;) {
+        xcb_window_t root = 0, up = 0;
+        shownChildren(frame, &root, &up);
+        if (up == 0)
+            return {};
+        if (up == root)
+            break;
+        frame = up;
+    }
+    const int top = w->windowHandle()->frameMargins().top();
+    const auto widest = [](const std::vector<Child> &children, const std::function<bool(const QRect &)> &fits) {
+        const Child *best = nullptr;
+        for (const Child &child : children)
+            if (fits(child.geometry) && (best == nullptr || child.geometry.width() > best->geometry.width()))
+                best = &child;
+        return best != nullptr ? std::optional<Child>(*best) : std::nullopt;
+    };
+    const std::optional<Child> bar = widest(shownChildren(frame), [top](const QRect &r) {
+        return r.top() >= 0 && r.bottom() < top && r.height() >= top / 2;
+    });
+    if (!bar)
+        return {};
+    const std::optional<Child> title = widest(
+        shownChildren(bar->id), [&bar](const QRect &r) { return r.height() >= bar->geometry.height() / 2; });
+    if (!title)
+        return {};
+    xcb_translate_coordinates_reply_t *at =
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, title->id, xcb_setup_roots_iterator(xcb_get_setup(c)).data->root, 0, 0), nullptr);
+    if (at == nullptr)
+        return {};
+    const QRect box(at->dst_x, at->dst_y, title->geometry.width(), title->geometry.height());
+    free(at);
+    return box;
+}
+
+// The columns of the title's ink in the window manager's title box of `w`,
+// as the screen shows it (a pixel is ink where it stands out of its row's
+// background, the box's first column): the first and the last; empty when
+// none is drawn yet. Waits until two looks a moment apart agree.
+std::optional<std::pair<int, int>> FramesTitleInk(const QWidget *w)
+{
+    const auto look = [w] {
+        const QRect box = FramesTitleBox(w);
+        return std::make_pair(box, box.isEmpty() ? QImage()
+                                                 : QGuiApplication::primaryScreen()
+                                                       ->grabWindow(0, box.x(), box.y(), box.width(), box.height())
+                                                       .toImage());
+    };
+    std::pair<QRect, QImage> now = look();
+    const bool settled = QTest::qWaitFor(
+        [&] {
+            const std::pair<QRect, QImage> before = now;
+            QTest::qWait(40);
+            now = look();
+            return !now.first.isEmpty() && now == before;
+        },
+        kFramesWait);
+    if (!settled)
+        return std::nullopt;
+    const QImage &shown = now.second;
+    static int shot = 0;
+    shown.save(QStringLiteral("/tmp/titles_shot_%1.png").arg(++shot));
+    int first = shown.width(), last = -1;
+    for (int y = 0; y < shown.height(); ++y) {
+        const QRgb background = shown.pixel(0, y);
+        for (int x = 1; x < shown.width(); ++x) {
+            const QRgb p = shown.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(background)) + std::abs(qGreen(p) - qGreen(background))
+                    + std::abs(qBlue(p) - qBlue(background))
+                > 60) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+        }
+    }
+    if (last < 0)
+        return std::nullopt;
+    return std::make_pair(first, last);
+}
+
+// How wide the window manager writes `title` whole: its ink in the title bar
+// of a plain window wide enough for it.
+int FramesWholeTitleInk(const QString &title)
+{
+    QWidget wide;
+    wide.setWindowTitle(title);
+    wide.setGeometry(40, 40, 1200, 60);
+    wide.show();
+    QTest::qWaitFor([&wide] { return FramesReady(&wide); }, kFramesWait);
+    const auto ink = FramesTitleInk(&wide);
+    return ink ? ink->second - ink->first + 1 : -1;
+}
+
+// The title of the top-level window `w` shows whole as the window manager
+// draws it at the window's size: its ink as wide as the same title's on a
+// window wide enough for it (a title that does not fit ends in an ellipsis
+// and is narrower).
+void ExpectTitleShownWhole(QWidget *w)
+{
+    SCOPED_TRACE(w->windowTitle().toStdString());
+    ASSERT_FALSE(w->windowTitle().isEmpty());
+    const QSize size = w->size();
+    const auto ink = FramesTitleInk(w);
+    ASSERT_TRUE(ink) << "no title drawn";
+    const int shown = ink->second - ink->first + 1;
+    {
+        QFont f(QStringLiteral("sans"));
+        f.setPointSizeF(8);
+        f.setBold(true);
+        QFont full = f;
+        full.setHintingPreference(QFont::PreferFullHinting);
+        QFont none = f;
+        none.setHintingPreference(QFont::PreferNoHinting);
+        double rounded = 0, roundedFull = 0;
+        QFont px11 = none; px11.setPixelSize(11);
+        for (QChar ch : w->windowTitle()) {
+            rounded += std::round(QFontMetricsF(none, w).horizontalAdvance(ch));
+            roundedFull += std::ceil(QFontMetricsF(none, w).horizontalAdvance(ch));
+        }
+        fprintf(stderr, "DBG px11 none=%g\n", QFontMetricsF(px11, w).horizontalAdvance(w->windowTitle()));
+        QFontMetrics intm(full, w);
+        fprintf(stderr, "DBG full=%g none=%g rounded=%g roundedFull=%g int=%d\n", QFontMetricsF(full, w).horizontalAdvance(w->windowTitle()),
+                QFontMetricsF(none, w).horizontalAdvance(w->windowTitle()), rounded, roundedFull, intm.horizontalAdvance(w->windowTitle()));
+        fprintf(stderr, "DBG family=%s px=%g adv=%g need=%d dpi=%d\n", qPrintable(QFontInfo(f).family()),
+                QFontInfo(f).pixelSize() * 1.0, QFontMetricsF(f, w).horizontalAdvance(w->windowTitle()), TitleBarWidth(w),
+                w->logicalDpiY());
+    }
+    EXPECT_EQ(shown, FramesWholeTitleInk(w->windowTitle()))
+        << "title cut at " << size.width() << "x" << size.height() << " (its box "
+        << FramesTitleBox(w).width() << " px)";
 }
 
 class WindowFrames : public ::testing::Test
@@ -1951,4 +2129,56 @@ TEST_F(WindowFrames, TheTranslationEditorOpensCentredOnTheMainWindow)
                                                 ExpectBorder(editor, Border{Border::Sizable, false, true});
                                             }));
     CloseEnglishMessageTable();
+}
+
+// Every window and message box whose design gives it a title, opened as the
+// program opens it, shows its whole title in the window manager's title bar
+// at its default size (at the screen's resolution: the wm runs at 96 and 120
+// dots per inch).
+TEST_F(WindowFrames, TitlesShowWholeAsTheWindowManagerDrawsThem)
+{
+    if (!FramesUnderWindowManager())
+        GTEST_SKIP() << "the title bar is the window manager's";
+    frmMain &main = Main();
+    const auto tool = [&main](const char *name) {
+        return [&main, name] { main.ABar2_ToolClick(QString::fromLatin1(name)); };
+    };
+    const std::function<void(QWidget *)> whole = ExpectTitleShownWhole;
+    struct Case
+    {
+        const char *name;
+        std::function<bool()> run;
+    };
+    const Case cases[] = {
+        {"hierarchy names",
+         [&] { return WithWindow<frmHierachyNames>([&main] { main.ShowHierarchyNames(); }, whole); }},
+        {"name dialog, from the hierarchy editor's Add on a plant",
+         [&] { return FramesFromEditorButton<frmEditItem>(main, QLatin1Char('I'), whole, &frmDatabaseEdit::cmdAdd); }},
+        {"direction dialog, from the hierarchy editor's Add on a point",
+         [&] {
+             return FramesFromEditorButton<frmEditItemDirection>(main, QLatin1Char('S'), whole,
+                                                                 &frmDatabaseEdit::cmdAdd);
+         }},
+        {"electrical motor, from the hierarchy editor's motor button on a machine",
+         [&] {
+             return FramesFromEditorButton<frmElectricMotor>(main, QLatin1Char('M'), whole,
+                                                             &frmDatabaseEdit::cmdMotorBearing);
+         }},
+        {"machine description report", [&] { return WithWindow<frmMachineReport>(tool("butRMachineDesc"), whole); }},
+        {"the bearing library's question before a model is deleted",
+         [&] {
+             EXPECT_TRUE(WriteBearingLibrary(QStringLiteral("SKF"), {QStringLiteral("6205")}, 3.58, 5.42, 0.4, 2.36));
+             return WithWindow<frmBearingLibrary>(tool("butSetBearingLibrary"), [&](frmBearingLibrary *library) {
+                 ASSERT_TRUE(library->Command6->isEnabled());
+                 EXPECT_TRUE(WithWindow<QMessageBox>([library] { QTest::mouseClick(library->Command6, Qt::LeftButton); },
+                                                     whole))
+                     << "the question did not come";
+             });
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(c.run()) << "did not open";
+        main.CloseAllWindows();
+    }
 }
