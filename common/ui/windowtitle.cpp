@@ -11,7 +11,6 @@
 #include <QLayout>
 #include <QMessageBox>
 #include <QRegularExpression>
-#include <QScreen>
 #include <QStandardPaths>
 #include <QWidget>
 #include <QXmlStreamReader>
@@ -196,20 +195,28 @@ const TitleBarLayout &DesktopTitleBar()
 int TitleBarWidth(const QWidget *window)
 {
     const TitleBarLayout &bar = DesktopTitleBar();
-    // The title's font at the desktop's resolution, in the program's pixels.
-    const double programDpi = window->logicalDpiY() > 0 ? window->logicalDpiY() : 96;
+    // The title's font at the desktop's resolution, in pixels of the screen.
+    // Its measures are taken large and scaled down: the program's own fonts
+    // come in whole pixels, the desktop's in fractions of one.
     const double desktopDpi = DesktopDotsPerInch();
+    const double pixels = bar.points * (desktopDpi > 0 ? desktopDpi : window->logicalDpiY()) / 72;
+    constexpr int kLarge = 1000;
     QFont font(bar.family);
-    font.setPointSizeF(bar.points * (desktopDpi > 0 ? desktopDpi : programDpi) / programDpi);
+    font.setPixelSize(kLarge);
     font.setBold(bar.bold);
     font.setItalic(bar.italic);
-    const QFontMetricsF metrics(font, window);
+    const QFontMetricsF large(font);
+    const double scale = pixels / kLarge;
+    // The desktop places each character of the title at whole pixels.
+    int text = 0;
+    for (const char32_t c : window->windowTitle().toUcs4())
+        text += int(std::lround(large.horizontalAdvance(QString::fromUcs4(&c, 1)) * scale));
     // The title's box is a line of that font high, with a pixel more; the
     // window's picture is as high and each button two pixels less, each
     // with the padding and a pixel beside it; the bar keeps the padding and
     // a pixel at each end and the title two pixels each side. A centred
     // title leaves as much room on its left as on its right.
-    const int line = int(std::lround(metrics.ascent()) + std::lround(metrics.descent())) + 1;
+    const int line = int(std::lround(large.ascent() * scale) + std::lround(large.descent() * scale)) + 1;
     int left = bar.padding + 1;
     int right = bar.padding + 1;
     bool pastTitle = false;
@@ -221,7 +228,8 @@ int TitleBarWidth(const QWidget *window)
         (pastTitle ? right : left) += (part == QLatin1Char('N') ? line : line - 2) + bar.padding + 1;
     }
     const int beside = bar.centred ? 2 * std::max(left, right) : left + right;
-    return int(std::ceil(metrics.horizontalAdvance(window->windowTitle()))) + 4 + beside;
+    // (Two pixels more for a character the desktop rounds otherwise.)
+    return text + 2 * 2 + 2 + beside;
 }
 
 void WidenToTitle(QWidget *window)

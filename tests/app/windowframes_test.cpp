@@ -600,11 +600,11 @@ QRect FramesTitleBox(const QWidget *w)
     return box;
 }
 
-// The columns of the title's ink in the window manager's title box of `w`,
-// as the screen shows it (a pixel is ink where it stands out of its row's
-// background, the box's first column): the first and the last; empty when
-// none is drawn yet. Waits until two looks a moment apart agree.
-std::optional<std::pair<int, int>> FramesTitleInk(const QWidget *w)
+// The title's ink in the window manager's title box of `w` as the screen
+// shows it, from its first column to its last (a pixel is ink where it stands
+// out of its row's background, the box's first column); empty when none is
+// drawn. Waits until two looks a moment apart agree.
+QImage FramesTitleInk(const QWidget *w)
 {
     const auto look = [w] {
         const QRect box = FramesTitleBox(w);
@@ -623,10 +623,8 @@ std::optional<std::pair<int, int>> FramesTitleInk(const QWidget *w)
         },
         kFramesWait);
     if (!settled)
-        return std::nullopt;
+        return {};
     const QImage &shown = now.second;
-    static int shot = 0;
-    shown.save(QStringLiteral("/tmp/titles_shot_%1.png").arg(++shot));
     int first = shown.width(), last = -1;
     for (int y = 0; y < shown.height(); ++y) {
         const QRgb background = shown.pixel(0, y);
@@ -640,61 +638,33 @@ std::optional<std::pair<int, int>> FramesTitleInk(const QWidget *w)
             }
         }
     }
-    if (last < 0)
-        return std::nullopt;
-    return std::make_pair(first, last);
-}
-
-// How wide the window manager writes `title` whole: its ink in the title bar
-// of a plain window wide enough for it.
-int FramesWholeTitleInk(const QString &title)
-{
-    QWidget wide;
-    wide.setWindowTitle(title);
-    wide.setGeometry(40, 40, 1200, 60);
-    wide.show();
-    QTest::qWaitFor([&wide] { return FramesReady(&wide); }, kFramesWait);
-    const auto ink = FramesTitleInk(&wide);
-    return ink ? ink->second - ink->first + 1 : -1;
+    return last < 0 ? QImage() : shown.copy(first, 0, last - first + 1, shown.height());
 }
 
 // The title of the top-level window `w` shows whole as the window manager
-// draws it at the window's size: its ink as wide as the same title's on a
-// window wide enough for it (a title that does not fit ends in an ellipsis
-// and is narrower).
+// draws it at the window's size: its ink is that of the same title on a
+// window as active and wide enough for it (a title that does not fit is
+// written shorter, with an ellipsis).
 void ExpectTitleShownWhole(QWidget *w)
 {
     SCOPED_TRACE(w->windowTitle().toStdString());
     ASSERT_FALSE(w->windowTitle().isEmpty());
     const QSize size = w->size();
-    const auto ink = FramesTitleInk(w);
-    ASSERT_TRUE(ink) << "no title drawn";
-    const int shown = ink->second - ink->first + 1;
-    {
-        QFont f(QStringLiteral("sans"));
-        f.setPointSizeF(8);
-        f.setBold(true);
-        QFont full = f;
-        full.setHintingPreference(QFont::PreferFullHinting);
-        QFont none = f;
-        none.setHintingPreference(QFont::PreferNoHinting);
-        double rounded = 0, roundedFull = 0;
-        QFont px11 = none; px11.setPixelSize(11);
-        for (QChar ch : w->windowTitle()) {
-            rounded += std::round(QFontMetricsF(none, w).horizontalAdvance(ch));
-            roundedFull += std::ceil(QFontMetricsF(none, w).horizontalAdvance(ch));
-        }
-        fprintf(stderr, "DBG px11 none=%g\n", QFontMetricsF(px11, w).horizontalAdvance(w->windowTitle()));
-        QFontMetrics intm(full, w);
-        fprintf(stderr, "DBG full=%g none=%g rounded=%g roundedFull=%g int=%d\n", QFontMetricsF(full, w).horizontalAdvance(w->windowTitle()),
-                QFontMetricsF(none, w).horizontalAdvance(w->windowTitle()), rounded, roundedFull, intm.horizontalAdvance(w->windowTitle()));
-        fprintf(stderr, "DBG family=%s px=%g adv=%g need=%d dpi=%d\n", qPrintable(QFontInfo(f).family()),
-                QFontInfo(f).pixelSize() * 1.0, QFontMetricsF(f, w).horizontalAdvance(w->windowTitle()), TitleBarWidth(w),
-                w->logicalDpiY());
-    }
-    EXPECT_EQ(shown, FramesWholeTitleInk(w->windowTitle()))
-        << "title cut at " << size.width() << "x" << size.height() << " (its box "
-        << FramesTitleBox(w).width() << " px)";
+    QTest::qWaitFor([w] { return w->isActiveWindow(); }, kFramesWait);
+    const QImage shown = FramesTitleInk(w);
+    ASSERT_FALSE(shown.isNull()) << "no title drawn";
+    // (A window of its own, which a modal `w` lets the user reach.)
+    QWidget wide(w, Qt::Window);
+    wide.setWindowTitle(w->windowTitle());
+    wide.setGeometry(40, 40, 1200, 60);
+    wide.show();
+    QTest::qWaitFor([&wide] { return FramesReady(&wide); }, kFramesWait);
+    wide.activateWindow();
+    QTest::qWaitFor([&wide] { return wide.isActiveWindow(); }, kFramesWait);
+    const QImage whole = FramesTitleInk(&wide);
+    EXPECT_TRUE(shown == whole) << "title cut at " << size.width() << "x" << size.height() << ": its box "
+                                << FramesTitleBox(w).width() << " px, its ink " << shown.width() << " px of "
+                                << whole.width();
 }
 
 class WindowFrames : public ::testing::Test

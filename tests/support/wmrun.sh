@@ -7,7 +7,7 @@
 # server to take clients and for openbox to manage the screen, then runs the
 # command and returns its exit code. ORVANTA_TEST_DPI=N gives the screen a
 # resolution of N dots per inch (Xvfb -dpi), as a high-resolution display
-# has it; without it the screen has Xvfb's own 96.
+# has it; without it the screen has Xvfb's own 100.
 set -uo pipefail
 for tool in Xvfb openbox; do
   if ! command -v "$tool" >/dev/null 2>&1; then
