@@ -11,6 +11,7 @@
 #include <QLayout>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QWidget>
 #include <QXmlStreamReader>
@@ -194,6 +195,11 @@ const TitleBarLayout &DesktopTitleBar()
 
 int TitleBarWidth(const QWidget *window)
 {
+    return TitleBarWidth(window, window->windowTitle());
+}
+
+int TitleBarWidth(const QWidget *window, const QString &title)
+{
     const TitleBarLayout &bar = DesktopTitleBar();
     // The title's font at the desktop's resolution, in pixels of the screen.
     // Its measures are taken large and scaled down: the program's own fonts
@@ -209,7 +215,7 @@ int TitleBarWidth(const QWidget *window)
     const double scale = pixels / kLarge;
     // The desktop places each character of the title at whole pixels.
     int text = 0;
-    for (const char32_t c : window->windowTitle().toUcs4())
+    for (const char32_t c : title.toUcs4())
         text += int(std::lround(large.horizontalAdvance(QString::fromUcs4(&c, 1)) * scale));
     // The title's box is a line of that font high, with a pixel more; the
     // window's picture is as high and each button two pixels less, each
@@ -234,7 +240,22 @@ int TitleBarWidth(const QWidget *window)
 
 void WidenToTitle(QWidget *window)
 {
-    const int needed = TitleBarWidth(window);
+    if (window->isMaximized() || window->isFullScreen())
+        return;
+    int needed = TitleBarWidth(window);
+    // Never wider than the screen, its frame beside it.
+    if (const QScreen *screen = window->screen()) {
+        const int frame = std::max(2, window->frameGeometry().width() - window->width());
+        needed = std::min(needed, screen->availableGeometry().width() - frame);
+    }
+    if (window->width() >= needed && window->minimumWidth() >= std::min(needed, window->maximumWidth()))
+        return;
+    if (window->minimumWidth() == window->maximumWidth()) {
+        // A window of a fixed size stays fixed, at the wider width.
+        if (window->width() < needed)
+            window->setFixedWidth(needed);
+        return;
+    }
     if (window->layout() != nullptr)
         window->setMinimumWidth(std::max(window->minimumWidth(), needed));
     if (window->width() < needed)

@@ -2,8 +2,6 @@
 #include "common/ui/frmEditItem.h"
 
 #include <QApplication>
-#include <QFont>
-#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
