@@ -2225,6 +2225,10 @@ TEST_F(WindowFrames, TitlesShowWholeAsTheWindowManagerDrawsThem)
              return FramesFromEditorButton<frmEditItemDirection>(main, QLatin1Char('S'), whole,
                                                                  &frmDatabaseEdit::cmdAdd);
          }},
+        {"the hierarchy editor's question before a machine is deleted",
+         [&] {
+             return FramesFromEditorButton<QMessageBox>(main, QLatin1Char('M'), whole, &frmDatabaseEdit::cmdDelete);
+         }},
         {"reference speed, from the hierarchy editor's speed button on a machine",
          [&] { return FramesFromEditorButton<frmRefSpeed>(main, QLatin1Char('M'), whole); }},
         {"speed ratios, from the hierarchy editor's ratio button on a machine",
