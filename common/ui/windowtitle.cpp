@@ -20,7 +20,6 @@
 #include <cmath>
 
 #if defined(ORVANTA_HAVE_X11)
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #endif
 
