@@ -1,4 +1,5 @@
 #include "common/ui/windowregistry.h"
+#include "common/ui/windowtitle.h"
 
 #include "common/capabilities.h"
 #include "common/usersettings.h"
@@ -546,6 +547,8 @@ protected:
         auto *box = qobject_cast<QMessageBox *>(watched);
         if (box == nullptr || !box->isWindow())
             return false;
+        // Wide enough for its whole title, which may be longer than its text.
+        WidenMessageBoxToTitle(box);
         const QPointer<QWidget> owner = box->parentWidget() != nullptr ? box->parentWidget()->window() : nullptr;
         const bool onScreen = owner == nullptr;
         CentreOuter(box, owner);

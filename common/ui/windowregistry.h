@@ -147,7 +147,8 @@ void CentreInClientArea(QWidget *window);
 // From the first call on, every message box (QMessageBox, the shared warning
 // and question routines among them) opens with its frame centred on its
 // owner's window (the window of its parent widget), or on the screen when it
-// has none, through CentreOuter. Later calls change nothing.
+// has none, through CentreOuter, and at least as wide as its whole title
+// needs (WidenMessageBoxToTitle). Later calls change nothing.
 void CentreMessageBoxesOnTheirOwners();
 
 // The main window as the owner of tool windows and dialogs; null before it exists.

@@ -5,6 +5,7 @@
 #include "common/messages.h"
 #include "common/usersettings.h"
 #include "common/windowopener.h"
+#include "common/ui/windowtitle.h"
 #include "common/ui/windowregistry.h"
 #include "machine/bearingchoice.h"
 #include "machine/kinematicsedit.h"
@@ -200,6 +201,7 @@ frmEditAngle::frmEditAngle(QWidget *parent) : QWidget(parent, Qt::Tool)
     UpDown2->setEnabled(false);
     UpDown3->setEnabled(false);
     resize(262, 449); // 3930 x 6735 twips
+    WidenToTitle(this);
     setModeHeight(0);
     const UserSettings &settings = UserSettings::Instance();
     int left = settings.PositionTwips(QStringLiteral("frmEditAngle"), UserSettings::Edge::Left, 2440);

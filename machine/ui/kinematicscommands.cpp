@@ -1,6 +1,7 @@
 #include "machine/ui/kinematicscommands.h"
 
 #include "common/capabilities.h"
+#include "common/ui/windowtitle.h"
 #include "common/windowopener.h"
 #include "machine/ui/frmbearinglibrary.h"
 #include "machine/ui/frmbelt.h"
@@ -35,6 +36,7 @@ void showModal(SetKeys setKeys)
 {
     Dialog d(owner());
     setKeys(d);
+    WidenToTitle(&d); // the whole title in its title bar
     d.exec();
 }
 

@@ -3,6 +3,7 @@
 #include "common/messages.h"
 #include "common/plotcanvas.h"
 #include "common/programfolder.h"
+#include "common/ui/windowtitle.h"
 #include "common/ui/GCommonDialog.h"
 #include "common/ui/picturebox.h"
 #include "common/ui/warning.h"
@@ -263,9 +264,10 @@ void frmPlayWave::SetCaption()
     QFont font = this->font();
     font.setPointSizeF(8.25);
     const QFontMetricsF fm(font);
+    // (The first of them that also shows whole in the window manager's title bar.)
     QString caption = candidates.last();
     for (const QString &c : candidates) {
-        if (fm.horizontalAdvance(c) < width() - 180) {
+        if (fm.horizontalAdvance(c) < width() - 180 && TitleBarWidth(this, c) <= width()) {
             caption = c;
             break;
         }

@@ -23,6 +23,7 @@
 #include "common/ui/frmCalendar.h"
 #include "common/ui/frmSelectLanguage.h"
 #include "common/ui/windowregistry.h"
+#include "common/ui/windowtitle.h"
 #include "database/currentdatabase.h"
 #include "database/ui/hierarchytreewidget.h"
 #include "database/ui/frmAddDatabase.h"
@@ -31,6 +32,12 @@
 #include "common/ui/frmTranslateORV.h"
 #include "machine/ui/frmbearinglibrary.h"
 #include "machine/ui/frmeditbearing.h"
+#include "machine/ui/frmelectricmotor.h"
+#include "machine/ui/frmgear.h"
+#include "machine/ui/frmshaftspeed.h"
+#include "machine/ui/frmbelt.h"
+#include "machine/ui/frmmultiply.h"
+#include "machine/ui/frmrefspeed.h"
 #include "machine/ui/frmsearchbearing.h"
 #include "machine/ui/frmDatabaseEdit.h"
 #include "machine/ui/frmTemplate.h"
@@ -432,10 +439,12 @@ void FramesChooseFirstMachine(QTreeWidget *tree)
 
 // The hierarchy editor opened by its tool, its tree opened down to the
 // directions, the first node whose key begins with `letter` selected and the
-// editor's speed and alarm button clicked while `use` runs on the window of
-// class T it shows; the editor goes afterwards. False when none showed.
+// editor's `button` (its speed and alarm button unless told) clicked while
+// `use` runs on the window of class T it shows; the editor goes afterwards.
+// False when none showed.
 template <typename T>
-bool FramesFromEditorButton(frmMain &main, QChar letter, const std::function<void(T *)> &use)
+bool FramesFromEditorButton(frmMain &main, QChar letter, const std::function<void(T *)> &use,
+                            QPushButton *frmDatabaseEdit::*button = &frmDatabaseEdit::cmdSpeedAlarm)
 {
     main.ABar2_ToolClick(QStringLiteral("butTBEdit"));
     frmDatabaseEdit *editor = DatabaseEditWindow(false);
@@ -447,7 +456,7 @@ bool FramesFromEditorButton(frmMain &main, QChar letter, const std::function<voi
         if (TreeNodeKeyOf(*it).startsWith(letter))
             node = TreeNodeKeyOf(*it);
     EXPECT_TRUE(!node.isEmpty() && editor->SelectNode(node)) << "no node " << letter.toLatin1();
-    const bool shown = WithWindow<T>([editor] { QTest::mouseClick(editor->cmdSpeedAlarm, Qt::LeftButton); }, use);
+    const bool shown = WithWindow<T>([editor, button] { QTest::mouseClick(editor->*button, Qt::LeftButton); }, use);
     UnloadWindow(editor);
     return shown;
 }
@@ -518,6 +527,217 @@ void ExpectSmallCaptionBar(QMdiSubWindow *frame, OrdinaryTitleBar ordinary)
     }
     ASSERT_GE(bottom, 0) << "no caption drawn";
     EXPECT_LE(bottom - top + 1, QFontMetrics(SmallCaptionFont()).height());
+}
+
+
+// The spectrum window of the newest measurement whose time signal is
+// stored, opened as a measurement list's double click opens it; null when
+// none opened.
+frmSpectru *FramesSpectrumWithTimeSignal()
+{
+    const auto id = CurrentDatabase.Connection->SelectValue(QStringLiteral(
+        "SELECT d.DataID FROM Data d WHERE d.FlagByte = 0 AND EXISTS (SELECT 1 FROM TimeSignalData t "
+        "WHERE t.DirectionID = d.DirectionID AND t.MeasDate = d.MeasDate) ORDER BY d.MeasDate DESC"));
+    EXPECT_TRUE(id && RunCommand(QStringLiteral("OpenSpectrumWindow"), id->toInt()));
+    QApplication::processEvents();
+    const QList<frmSpectru *> spectra = OpenWindowsOf<frmSpectru>();
+    return spectra.isEmpty() ? nullptr : spectra.first();
+}
+
+// The Play Sound button of `spectrum`'s tool bar; null when there is none.
+QToolButton *FramesPlayButton(frmSpectru *spectrum)
+{
+    for (QToolButton *button : spectrum->findChildren<QToolButton *>())
+        if (button->defaultAction() == spectrum->ToolbarButton(6))
+            return button;
+    return nullptr;
+}
+
+// Where the sound cannot be prepared the player says so: while one of these
+// lives, each such box is answered.
+class FramesPlayerBoxesAnswered
+{
+public:
+    FramesPlayerBoxesAnswered()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *box = qobject_cast<QMessageBox *>(w);
+                    box != nullptr && box->isVisible() && qobject_cast<frmPlayWave *>(box->parentWidget()))
+                    box->done(QMessageBox::Ok);
+        });
+        m_timer.start(20);
+    }
+
+private:
+    QTimer m_timer;
+};
+
+// The box on the screen in which the window manager writes the title of the
+// top-level window `w`: openbox draws it in a window of its own in its
+// frame's title bar (the frame's widest low child window), the title's box
+// the widest of that bar's shown windows. Empty without an X server or
+// while the window is not framed.
+QRect FramesTitleBox(const QWidget *w)
+{
+    auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr || x11->connection() == nullptr || w->windowHandle() == nullptr)
+        return {};
+    xcb_connection_t *c = x11->connection();
+    struct Child
+    {
+        xcb_window_t id;
+        QRect geometry;
+    };
+    // The shown children of `parent`, each with its place in `parent`.
+    const auto shownChildren = [c](xcb_window_t parent, xcb_window_t *root = nullptr, xcb_window_t *up = nullptr) {
+        std::vector<Child> children;
+        xcb_query_tree_reply_t *tree = xcb_query_tree_reply(c, xcb_query_tree(c, parent), nullptr);
+        if (tree == nullptr)
+            return children;
+        if (root != nullptr)
+            *root = tree->root;
+        if (up != nullptr)
+            *up = tree->parent;
+        const xcb_window_t *ids = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+            xcb_get_window_attributes_reply_t *a =
+                xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, ids[i]), nullptr);
+            xcb_get_geometry_reply_t *g = xcb_get_geometry_reply(c, xcb_get_geometry(c, ids[i]), nullptr);
+            if (a != nullptr && g != nullptr && a->map_state == XCB_MAP_STATE_VIEWABLE)
+                children.push_back({ids[i], QRect(g->x, g->y, g->width, g->height)});
+            free(a);
+            free(g);
+        }
+        free(tree);
+        return children;
+    };
+    // The frame: the window's ancestor right below the root window.
+    xcb_window_t frame = static_cast<xcb_window_t>(w->winId());
+    for (;;) {
+        xcb_window_t root = 0, up = 0;
+        shownChildren(frame, &root, &up);
+        if (up == 0)
+            return {};
+        if (up == root)
+            break;
+        frame = up;
+    }
+    const int top = w->windowHandle()->frameMargins().top();
+    const auto widest = [](const std::vector<Child> &children, const std::function<bool(const QRect &)> &fits) {
+        const Child *best = nullptr;
+        for (const Child &child : children)
+            if (fits(child.geometry) && (best == nullptr || child.geometry.width() > best->geometry.width()))
+                best = &child;
+        return best != nullptr ? std::optional<Child>(*best) : std::nullopt;
+    };
+    const std::optional<Child> bar = widest(shownChildren(frame), [top](const QRect &r) {
+        return r.top() >= 0 && r.bottom() < top && r.height() >= top / 2;
+    });
+    if (!bar)
+        return {};
+    const std::optional<Child> title = widest(
+        shownChildren(bar->id), [&bar](const QRect &r) { return r.height() >= bar->geometry.height() / 2; });
+    if (!title)
+        return {};
+    xcb_translate_coordinates_reply_t *at =
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, title->id, xcb_setup_roots_iterator(xcb_get_setup(c)).data->root, 0, 0), nullptr);
+    if (at == nullptr)
+        return {};
+    const QRect box(at->dst_x, at->dst_y, title->geometry.width(), title->geometry.height());
+    free(at);
+    return box;
+}
+
+// The title's ink in the window manager's title box of `w` as the screen
+// shows it, from its first column to its last, ink white on black (a pixel
+// is ink where it stands out of its row's background, the box's first
+// column); empty when none is drawn. Waits until two looks a moment apart
+// agree.
+QImage FramesTitleInk(const QWidget *w)
+{
+    const auto look = [w] {
+        const QRect box = FramesTitleBox(w);
+        return std::make_pair(box, box.isEmpty() ? QImage()
+                                                 : QGuiApplication::primaryScreen()
+                                                       ->grabWindow(0, box.x(), box.y(), box.width(), box.height())
+                                                       .toImage());
+    };
+    std::pair<QRect, QImage> now = look();
+    const bool settled = QTest::qWaitFor(
+        [&] {
+            const std::pair<QRect, QImage> before = now;
+            QTest::qWait(40);
+            now = look();
+            return !now.first.isEmpty() && now == before;
+        },
+        kFramesWait);
+    if (!settled)
+        return {};
+    // Each pixel's distance from its row's background; ink where it is more
+    // than half the largest (as far from the colours of an active or an
+    // inactive title bar).
+    const QImage &shown = now.second;
+    QImage ink(shown.size(), QImage::Format_Grayscale8);
+    int strongest = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        const QRgb background = shown.pixel(0, y);
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb p = shown.pixel(x, y);
+            const int distance = std::abs(qRed(p) - qRed(background)) + std::abs(qGreen(p) - qGreen(background))
+                                 + std::abs(qBlue(p) - qBlue(background));
+            strongest = std::max(strongest, distance);
+            ink.scanLine(y)[x] = uchar(std::min(distance, 255));
+        }
+    }
+    int first = ink.width(), last = -1;
+    for (int y = 0; y < ink.height(); ++y)
+        for (int x = 0; x < ink.width(); ++x) {
+            const bool inked = strongest > 60 && ink.scanLine(y)[x] * 2 > std::min(strongest, 255);
+            ink.scanLine(y)[x] = inked ? 255 : 0;
+            if (inked) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+        }
+    return last < 0 ? QImage() : ink.copy(first, 0, last - first + 1, ink.height());
+}
+
+// The title of the top-level window `w` shows whole as the window manager
+// draws it at the window's size: its ink is that of the same title on a
+// window wide enough for it (a title that does not fit is written shorter,
+// with an ellipsis).
+void ExpectTitleShownWhole(QWidget *w)
+{
+    SCOPED_TRACE(w->windowTitle().toStdString());
+    ASSERT_FALSE(w->windowTitle().isEmpty());
+    const QSize size = w->size();
+    const bool active = QTest::qWaitFor([w] { return w->isActiveWindow(); }, 1000);
+    const QImage shown = FramesTitleInk(w);
+    ASSERT_FALSE(shown.isNull()) << "no title drawn";
+    // (A window of its own, which a modal `w` lets the user reach.) The
+    // title is centred in its box: a box wider by an even number of pixels
+    // puts it at the same fraction of a pixel.
+    const int box = FramesTitleBox(w).width();
+    QWidget wide(w, Qt::Window);
+    wide.setWindowTitle(w->windowTitle());
+    wide.setGeometry(40, 40, 1200, 60);
+    // As active as `w`: an inactive title is drawn in other colours.
+    wide.setAttribute(Qt::WA_ShowWithoutActivating, !active);
+    wide.show();
+    ASSERT_TRUE(QTest::qWaitFor([&wide] { return FramesReady(&wide); }, kFramesWait));
+    if ((FramesTitleBox(&wide).width() - box) % 2 != 0) {
+        wide.resize(wide.width() + 1, wide.height());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (FramesTitleBox(&wide).width() - box) % 2 == 0; }, kFramesWait));
+    }
+    if (active) {
+        wide.activateWindow();
+        EXPECT_TRUE(QTest::qWaitFor([&wide] { return wide.isActiveWindow(); }, kFramesWait));
+    }
+    const QImage whole = FramesTitleInk(&wide);
+    EXPECT_TRUE(shown == whole) << "title cut at " << size.width() << "x" << size.height() << ": its box "
+                                << FramesTitleBox(w).width() << " px, its ink " << shown.width() << " px of "
+                                << whole.width();
 }
 
 class WindowFrames : public ::testing::Test
@@ -798,33 +1018,14 @@ TEST_F(WindowFrames, DialogsOpenCentredByTheirFrames)
          }},
         {"time-signal player, from a spectrum window's Play Sound",
          [&] {
-             // A spectrum whose time signal is stored, opened as a measurement
-             // list's double click opens it.
-             const auto id = CurrentDatabase.Connection->SelectValue(QStringLiteral(
-                 "SELECT d.DataID FROM Data d WHERE d.FlagByte = 0 AND EXISTS (SELECT 1 FROM TimeSignalData t "
-                 "WHERE t.DirectionID = d.DirectionID AND t.MeasDate = d.MeasDate) ORDER BY d.MeasDate DESC"));
-             EXPECT_TRUE(id && RunCommand(QStringLiteral("OpenSpectrumWindow"), id->toInt()));
-             QApplication::processEvents();
-             const QList<frmSpectru *> spectra = OpenWindowsOf<frmSpectru>();
-             if (spectra.isEmpty())
+             frmSpectru *spectrum = FramesSpectrumWithTimeSignal();
+             if (spectrum == nullptr)
                  return false;
-             frmSpectru *spectrum = spectra.first();
-             QToolButton *play = nullptr;
-             for (QToolButton *button : spectrum->findChildren<QToolButton *>())
-                 if (button->defaultAction() == spectrum->ToolbarButton(6))
-                     play = button;
+             QToolButton *play = FramesPlayButton(spectrum);
              EXPECT_NE(play, nullptr);
              if (play == nullptr)
                  return false;
-             // Where the sound cannot be prepared the player says so: answered.
-             QTimer answer;
-             QObject::connect(&answer, &QTimer::timeout, [] {
-                 for (QWidget *w : QApplication::topLevelWidgets())
-                     if (auto *box = qobject_cast<QMessageBox *>(w);
-                         box != nullptr && box->isVisible() && qobject_cast<frmPlayWave *>(box->parentWidget()))
-                         box->done(QMessageBox::Ok);
-             });
-             answer.start(20);
+             const FramesPlayerBoxesAnswered answered;
              const bool shown = WithWindow<frmPlayWave>([play] { QTest::mouseClick(play, Qt::LeftButton); },
                                                         [&](frmPlayWave *player) {
                                                             check(onMain, kFixed)(player);
@@ -2043,4 +2244,181 @@ TEST_F(WindowFrames, TheTranslationEditorOpensCentredOnTheMainWindow)
                                                 ExpectBorder(editor, Border{Border::Sizable, false, true});
                                             }));
     CloseEnglishMessageTable();
+}
+
+// Every window and message box whose design gives it a title, opened as the
+// program opens it, shows its whole title in the window manager's title bar
+// at its default size (at the screen's resolution: the wm runs at 96, 100 and
+// 120 dots per inch). Windows whose title fits keep their sizes: the
+// placement and size checks of the other cases run at 100.
+TEST_F(WindowFrames, TitlesShowWholeAsTheWindowManagerDrawsThem)
+{
+    if (!FramesUnderWindowManager())
+        GTEST_SKIP() << "the title bar is the window manager's";
+    frmMain &main = Main();
+    const auto tool = [&main](const char *name) {
+        return [&main, name] { main.ABar2_ToolClick(QString::fromLatin1(name)); };
+    };
+    const std::function<void(QWidget *)> whole = ExpectTitleShownWhole;
+    // The window of class T that `open` shows, its title checked.
+    const auto shows = [&whole]<typename T>(const std::function<void()> &open, T * = nullptr) {
+        return WithWindow<T>(open, whole);
+    };
+    // The window of class T that a click on `button` of the window of class
+    // Opener shows (the opener opened by `open`).
+    const auto fromButton = [&whole]<typename T, typename Opener>(const std::function<void()> &open,
+                                                                   QPushButton *Opener::*button, T * = nullptr) {
+        bool shown = false;
+        const bool opened = WithWindow<Opener>(open, [&](Opener *opener) {
+            whole(opener);
+            ASSERT_TRUE((opener->*button)->isEnabled());
+            shown = WithWindow<T>([opener, button] { QTest::mouseClick(opener->*button, Qt::LeftButton); }, whole);
+        });
+        return opened && shown;
+    };
+    // A tool window of the spectrum window of the newest measurement with a
+    // stored time signal, shown by `open` on that window.
+    const auto fromSpectrum = []<typename T>(const std::function<void(frmSpectru *)> &open,
+                                             const std::function<void(QWidget *)> &use, T * = nullptr) {
+        frmSpectru *spectrum = FramesSpectrumWithTimeSignal();
+        if (spectrum == nullptr)
+            return false;
+        const bool shown = WithWindow<T>([&] { open(spectrum); }, use);
+        UnloadWindow(spectrum);
+        return shown;
+    };
+    EXPECT_TRUE(WriteBearingLibrary(QStringLiteral("SKF"), {QStringLiteral("6205")}, 3.58, 5.42, 0.4, 2.36));
+    struct Case
+    {
+        const char *name;
+        std::function<bool()> run;
+    };
+    const Case cases[] = {
+        // Options, databases and the hierarchy.
+        {"hierarchy names", [&] { return shows([&main] { main.ShowHierarchyNames(); }, (frmHierachyNames *)nullptr); }},
+        {"language", [&] { return shows([] { frmSelectLanguage(nullptr).exec(); }, (frmSelectLanguage *)nullptr); }},
+        {"About", [&] { return shows(tool("butHAbout"), (frmAbout *)nullptr); }},
+        {"change database", [&] { return shows(tool("butDChange"), (frmChangeBase *)nullptr); }},
+        {"add database", [&] { return shows([] { frmAddDatabase(nullptr).exec(); }, (frmAddDatabase *)nullptr); }},
+        {"registration", [&] { return shows(tool("butDRegistration"), (frmRegister *)nullptr); }},
+        {"template library", [&] { return shows(tool("butSetTemplate"), (frmTemplate *)nullptr); }},
+        {"name dialog, from the hierarchy editor's Add on a plant",
+         [&] { return FramesFromEditorButton<frmEditItem>(main, QLatin1Char('I'), whole, &frmDatabaseEdit::cmdAdd); }},
+        {"name dialog, from the hierarchy editor's Rename on a machine",
+         [&] {
+             return FramesFromEditorButton<frmEditItem>(main, QLatin1Char('M'), whole, &frmDatabaseEdit::cmdRename);
+         }},
+        {"point dialog, from the hierarchy editor's Add on a machine",
+         [&] {
+             return FramesFromEditorButton<frmEditItemPoint>(main, QLatin1Char('M'), whole, &frmDatabaseEdit::cmdAdd);
+         }},
+        {"direction dialog, from the hierarchy editor's Add on a point",
+         [&] {
+             return FramesFromEditorButton<frmEditItemDirection>(main, QLatin1Char('S'), whole,
+                                                                 &frmDatabaseEdit::cmdAdd);
+         }},
+        {"the hierarchy editor's question before a machine is deleted",
+         [&] {
+             return FramesFromEditorButton<QMessageBox>(main, QLatin1Char('M'), whole, &frmDatabaseEdit::cmdDelete);
+         }},
+        {"reference speed, from the hierarchy editor's speed button on a machine",
+         [&] { return FramesFromEditorButton<frmRefSpeed>(main, QLatin1Char('M'), whole); }},
+        {"speed ratios, from the hierarchy editor's ratio button on a machine",
+         [&] {
+             return FramesFromEditorButton<frmMultiply>(main, QLatin1Char('M'), whole, &frmDatabaseEdit::cmdMultiply);
+         }},
+        {"electrical motor, from the hierarchy editor's motor button on a machine",
+         [&] {
+             return FramesFromEditorButton<frmElectricMotor>(main, QLatin1Char('M'), whole,
+                                                             &frmDatabaseEdit::cmdMotorBearing);
+         }},
+        {"belt drive, from the hierarchy editor's belt button on a machine",
+         [&] { return FramesFromEditorButton<frmBelt>(main, QLatin1Char('M'), whole, &frmDatabaseEdit::cmdBeltGear); }},
+        {"shaft speed, from the hierarchy editor's bearing button on a point",
+         [&] {
+             return FramesFromEditorButton<frmShaftSpeed>(main, QLatin1Char('S'), whole,
+                                                          &frmDatabaseEdit::cmdMotorBearing);
+         }},
+        {"gear mesh, from the hierarchy editor's gear button on a point",
+         [&] { return FramesFromEditorButton<frmGear>(main, QLatin1Char('S'), whole, &frmDatabaseEdit::cmdBeltGear); }},
+        {"point speed reference, from the hierarchy editor's speed button on a point",
+         [&] { return FramesFromEditorButton<frmTuratie>(main, QLatin1Char('S'), whole); }},
+        {"alarm settings and the ISO 10816 chart, from a direction's alarm settings",
+         [&] {
+             return FramesFromEditorButton<frmAlarmSetting>(main, QLatin1Char('D'), [&](frmAlarmSetting *alarm) {
+                 whole(alarm);
+                 EXPECT_TRUE(WithWindow<frmISO>([alarm] { QTest::mouseClick(alarm->Command1, Qt::LeftButton); }, whole));
+             });
+         }},
+        {"manual-entry settings, from a process point's settings button",
+         [&] { return FramesFromEditorButton<frmMESetting>(main, QLatin1Char('H'), whole); }},
+        {"bearing library, its search and its new model",
+         [&] {
+             return fromButton(tool("butSetBearingLibrary"), &frmBearingLibrary::Command9, (frmSearchBearing *)nullptr)
+                    && fromButton(tool("butSetBearingLibrary"), &frmBearingLibrary::Command4, (frmEditBearing *)nullptr);
+         }},
+        {"the bearing library's question before a model is deleted",
+         [&] {
+             return fromButton(tool("butSetBearingLibrary"), &frmBearingLibrary::Command6, (QMessageBox *)nullptr);
+         }},
+        // Routes and instruments.
+        {"route editor and its route name dialog",
+         [&] { return fromButton(tool("butDRouteEdit"), &frmRouteEdit::cmdAdd, (frmRouteTip *)nullptr); }},
+        {"route filter", [&] { return shows(tool("butSetFilter"), (frmRouteFilter *)nullptr); }},
+        {"inspection codes", [&] { return shows(tool("butSetInspCode"), (frmRouteInspectionCode *)nullptr); }},
+        {"external parameters", [&] { return shows(tool("butTExternalParam"), (frmExternalParam *)nullptr); }},
+        {"manual points route view", [&] { return shows(tool("ButManualPointRoute"), (frmMainViewRoute *)nullptr); }},
+        {"K8 off-route measurements", [&] { return shows(tool("butREVIV2INS"), (frmVADIZO8_OFF_ROUTE_FROM_QM *)nullptr); }},
+        {"K9 off-route measurements", [&] { return shows(tool("butREVIV1INS"), (frmVOVIZE9_OFF_ROUTE_FROM_QM *)nullptr); }},
+        {"K9 route transfer", [&] { return shows(tool("butFromTremo"), (frmVOVIZE9TransferRoute *)nullptr); }},
+        {"K8 route transfer", [&] { return shows(tool("butFromK8"), (frmVADIZO8TransferRoute *)nullptr); }},
+        {"Lumex card unload and its card folder",
+         [&] {
+             return fromButton(tool("butRouteFromCard"), &frmTransferLXCardRoute::cmdSelect,
+                               (frmSelectCardPath *)nullptr);
+         }},
+        {"Pendix transfer", [&] { return shows(tool("ToolPXFromInstrument"), (frmTransPX *)nullptr); }},
+        {"transfer-file import", [&] { return shows(tool("ToolPXFromFile"), (frmFileTransfer *)nullptr); }},
+        {"route transfer report",
+         [&] { return shows([] { frmRouteTransferError(nullptr).exec(); }, (frmRouteTransferError *)nullptr); }},
+        // Views and reports.
+        {"view load", [&] { return shows(tool("butVSelection"), (frmViewLoad *)nullptr); }},
+        {"machine plots", [&] { return shows(tool("butVMachinePlots"), (frmTrendSpecView *)nullptr); }},
+        {"machine description report", [&] { return shows(tool("butRMachineDesc"), (frmMachineReport *)nullptr); }},
+        {"unmeasured machines", [&] { return shows(tool("butRUnmeasured"), (frmReportUnmeasured *)nullptr); }},
+        {"diagnosis", [&] { return shows(tool("butRDiag"), (frmDiag *)nullptr); }},
+        {"job report", [&] { return shows(tool("butRJobReport"), (frmJobReport *)nullptr); }},
+        {"notes history report", [&] { return shows(tool("butRMachineReport"), (frmHistoryReport *)nullptr); }},
+        {"total value report", [&] { return shows(tool("butTotalReport"), (frmReportTotal *)nullptr); }},
+        {"transfer report", [&] { return shows(tool("butRTransferReport"), (frmTransferReport *)nullptr); }},
+        {"note import", [&] { return shows([&main] { frmImport(&main).exec(); }, (frmImport *)nullptr); }},
+        {"balancing report and its options",
+         [&] {
+             return WithWindow<frmK8BalancingReport>(tool("butRBalancing"), [&](frmK8BalancingReport *report) {
+                 whole(report);
+                 FramesChooseFirstMachine(report->tvTreeView);
+                 ASSERT_TRUE(report->cmdBody->isEnabled());
+                 EXPECT_TRUE(WithWindow<VadizO8BalancingOptions>(
+                     [report] { QTest::mouseClick(report->cmdBody, Qt::LeftButton); }, whole));
+             });
+         }},
+        // The spectrum window's tool windows.
+        {"defect frequencies, from a spectrum window's tools",
+         [&] { return fromSpectrum([&main](frmSpectru *) { main.ABar2_ToolClick(QStringLiteral("butSDefectList")); }, whole, (frmEditAngle *)nullptr); }},
+        {"time-signal player, from a spectrum window's Play Sound",
+         [&] {
+             const FramesPlayerBoxesAnswered answered;
+             return fromSpectrum(
+                 [](frmSpectru *spectrum) {
+                     if (QToolButton *play = FramesPlayButton(spectrum))
+                         QTest::mouseClick(play, Qt::LeftButton);
+                 },
+                 whole, (frmPlayWave *)nullptr);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(c.run()) << "did not open";
+        main.CloseAllWindows();
+    }
 }

@@ -2,8 +2,6 @@
 #include "common/ui/frmEditItem.h"
 
 #include <QApplication>
-#include <QFont>
-#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -163,15 +161,7 @@ TEST(EditItem, TheDialogsOpenWithAFixedBorder)
             dialog->show();
             EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
             EXPECT_EQ(dialog->size(), dialog->minimumSize());
-            EXPECT_GE(dialog->width(), dialog->fontMetrics().horizontalAdvance(dialog->windowTitle()));
-            // The title bar holds the title as a window manager writes it
-            // (openbox: bold "sans" of 8 points) beside its picture and its
-            // minimise, maximise and close boxes.
-            QFont manager(QStringLiteral("Sans"));
-            manager.setPointSize(8);
-            manager.setBold(true);
-            EXPECT_GE(dialog->width(), QFontMetrics(manager).horizontalAdvance(dialog->windowTitle()) + 4 * 20)
-                << dialog->windowTitle().toStdString();
+            // (Its title as the window manager draws it: WindowFrames.TitlesShowWhole* of the app's tests.)
             dialog->hide();
         }
     }

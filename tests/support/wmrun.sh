@@ -5,7 +5,9 @@
 # ORVANTA_TEST_PLATFORM): windows are framed, placed and
 # activated by a real window manager, as on a user's desktop. Waits for the
 # server to take clients and for openbox to manage the screen, then runs the
-# command and returns its exit code.
+# command and returns its exit code. ORVANTA_TEST_DPI=N gives the screen a
+# resolution of N dots per inch (Xvfb -dpi), as a high-resolution display
+# has it; without it the screen has Xvfb's own 100.
 set -uo pipefail
 for tool in Xvfb openbox; do
   if ! command -v "$tool" >/dev/null 2>&1; then
@@ -25,7 +27,9 @@ trap cleanup EXIT
 trap 'exit 130' INT TERM
 mkfifo "$work/display" "$work/managed"
 # Xvfb picks a free display itself and writes its number once it accepts clients.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+dpi=()
+[ -n "${ORVANTA_TEST_DPI:-}" ] && dpi=(-dpi "$ORVANTA_TEST_DPI")
+Xvfb -displayfd 3 -screen 0 1280x1024x24 "${dpi[@]}" -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 read -r display <"$work/display"
 if [ -z "$display" ]; then

@@ -9,6 +9,7 @@
 #include "database/ui/hierarchytreewidget.h"
 #include "reports/notebalancing.h"
 #include "reports/ui/reportwindowparts.h"
+#include "common/ui/windowtitle.h"
 #include "common/ui/windowregistry.h"
 
 #include <QCheckBox>
@@ -299,8 +300,10 @@ VadizO8BalancingOptions::VadizO8BalancingOptions(QWidget *parent) : QDialog(pare
     layout->addLayout(buttons);
     connect(cmdSave, &QPushButton::clicked, this, &VadizO8BalancingOptions::cmdSave_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
-    // 4440 x 3315 twips, centred on its owner by its frame.
+    // 4440 x 3315 twips, wider where the title bar needs it to show the whole
+    // title; centred on its owner by its frame.
     setFixedSize(296, 221);
+    WidenToTitle(this);
     CentreOuter(this, parent);
 }
 
