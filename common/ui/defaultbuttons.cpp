@@ -1,5 +1,6 @@
 #include "common/ui/defaultbuttons.h"
 
+#include <QAbstractPrintDialog>
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
@@ -9,7 +10,9 @@
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPageSetupDialog>
 #include <QPointer>
+#include <QPrintPreviewDialog>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QWizard>
@@ -27,8 +30,9 @@ bool KeepsQtsRules(const QWidget *window)
            || qobject_cast<const QInputDialog *>(window) != nullptr
            || qobject_cast<const QProgressDialog *>(window) != nullptr
            || qobject_cast<const QErrorMessage *>(window) != nullptr || qobject_cast<const QWizard *>(window) != nullptr
-           || window->inherits("QAbstractPrintDialog") || window->inherits("QPageSetupDialog")
-           || window->inherits("QPrintPreviewDialog");
+           || qobject_cast<const QAbstractPrintDialog *>(window) != nullptr
+           || qobject_cast<const QPageSetupDialog *>(window) != nullptr
+           || qobject_cast<const QPrintPreviewDialog *>(window) != nullptr;
 }
 
 // The dialog a button belongs to, as Qt finds it for its default buttons.
