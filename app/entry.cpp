@@ -8,6 +8,7 @@
 #include "common/programfolder.h"
 #include "common/programicons.h"
 #include "common/programsettings.h"
+#include "common/ui/defaultbuttons.h"
 #include "common/ui/windowregistry.h"
 #include "common/swapjournal.h"
 #include "common/ui/programfonts.h"
@@ -101,6 +102,8 @@ bool Main(const EntryHooks &hooks)
     AddProgramFonts();
     // The first start's boxes too open centred on their owners.
     CentreMessageBoxesOnTheirOwners();
+    // Enter presses a dialog's own default button only.
+    LeaveEnterToTheDefaultButton();
     // The message table file is read through the database layer: the language
     // window below and the start-up's loading both need it.
     SetMessageTableFile(&DatabaseMessageTableFile());

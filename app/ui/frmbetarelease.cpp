@@ -99,7 +99,6 @@ frmBetaRelease::frmBetaRelease(QWidget *owner)
     cmdDetails->setObjectName(QStringLiteral("cmdDetails"));
     cmdOK = new QPushButton(QStringLiteral("Exit"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
 
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(Check1);

@@ -46,7 +46,6 @@ frmHierachyNames::frmHierachyNames(QWidget *parent)
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     for (QPushButton *b : {cmdCancel, cmdOK})
         b->setIconSize(QSize(24, 24));
-    cmdOK->setDefault(true);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(cmdCancel);
     buttons->addStretch();

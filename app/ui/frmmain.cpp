@@ -19,6 +19,7 @@
 #include "common/usersettings.h"
 #include "common/ui/frmP.h"
 #include "common/ui/frmTranslateORV.h"
+#include "common/ui/defaultbuttons.h"
 #include "common/ui/helppage.h"
 #include "common/ui/windowregistry.h"
 #include "database/currentdatabase.h"
@@ -297,6 +298,7 @@ frmMain::frmMain(QWidget *parent)
     m_helpKeyFilter = new HelpKeyFilter(this);
     qApp->installEventFilter(m_helpKeyFilter);
     CentreMessageBoxesOnTheirOwners();
+    LeaveEnterToTheDefaultButton();
 
     AskYesNo = [this](const QString &title, const QString &question) {
         return QMessageBox::question(this, title, question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) ==

@@ -432,7 +432,6 @@ void frmOption::BuildPages()
 
     Command3 = new QPushButton(this);
     Command3->setObjectName(QStringLiteral("Command3"));
-    Command3->setDefault(true);
     Command4 = new QPushButton(this);
     Command4->setObjectName(QStringLiteral("Command4"));
     auto *buttons = new QHBoxLayout;

@@ -76,7 +76,6 @@ frmShowInstrument::frmShowInstrument(QWidget *owner)
 
     cmdOK = new QPushButton(GetMessageText(QStringLiteral("OK"), 10009), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
     cmdCancel = new QPushButton(GetMessageText(QStringLiteral("Cancel"), 9003), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     auto *buttons = new QHBoxLayout;

@@ -43,8 +43,6 @@ void MakeButtons(QDialog *dialog, QPushButton *&ok, QPushButton *&cancel)
     ok->setObjectName(QStringLiteral("Command1"));
     cancel->setObjectName(QStringLiteral("Command2"));
     ok->setDefault(true);
-    ok->setAutoDefault(true);
-    cancel->setAutoDefault(false);
 }
 
 // OK and Cancel at the right of a row of their own.

@@ -102,7 +102,6 @@ frmSelectLanguage::frmSelectLanguage(QWidget *parent)
     Command1 = new QPushButton(QStringLiteral("&Next"), this);
     Command1->setGeometry(386, 248, 93, 25);
     Command1->setDefault(true);
-    Command1->setAutoDefault(true);
     connect(Command1, &QPushButton::clicked, this, &frmSelectLanguage::Command1_Click);
 
     Form_Load();

@@ -32,7 +32,6 @@ frmChangeBase::frmChangeBase(QWidget *parent, DbConnection *settings) : QDialog(
     cmdChange = button("cmdChange", 8);
     cmdFinish = button("cmdFinish", 46);
     cmdCancel = button("cmdCancel", 84);
-    cmdFinish->setDefault(true);
 
     setWindowTitle(GetMessageText(QStringLiteral("Change active database"), 113));
     cmdChange->setText(GetMessageText(QStringLiteral("Change"), 38));

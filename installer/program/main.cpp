@@ -1,3 +1,4 @@
+#include "common/ui/defaultbuttons.h"
 #include "common/ui/programfonts.h"
 #include "common/ui/windowregistry.h"
 #include "common/usersettings.h"
@@ -14,6 +15,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Patchrun"));
     AddProgramFonts();
     CentreMessageBoxesOnTheirOwners();
+    LeaveEnterToTheDefaultButton();
     // A swap that a killed run left unfinished is finished or undone before anything else.
     const QString appPath = UserSettings::Instance().Get(UserKey::AppPath).trimmed();
     if (!appPath.isEmpty() && appPath != QStringLiteral("0"))

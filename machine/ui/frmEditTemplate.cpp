@@ -70,7 +70,6 @@ frmEditTemplate::frmEditTemplate(QWidget *parent)
     Command3->setGeometry(EditTemplatePx(2280), EditTemplatePx(2160), EditTemplatePx(915), EditTemplatePx(675));
     Command1->setGeometry(EditTemplatePx(3240), EditTemplatePx(2160), EditTemplatePx(915), EditTemplatePx(675));
     Command2->setGeometry(EditTemplatePx(4200), EditTemplatePx(2160), EditTemplatePx(915), EditTemplatePx(675));
-    Command1->setDefault(true);
     connect(Command3, &QPushButton::clicked, this, &frmEditTemplate::Command3_Click);
     connect(Command1, &QPushButton::clicked, this, &frmEditTemplate::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &frmEditTemplate::Command2_Click);

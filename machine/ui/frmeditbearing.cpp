@@ -54,7 +54,6 @@ frmEditBearing::frmEditBearing(QWidget *parent) : QDialog(parent)
     picBear->setFrameShape(QFrame::Box);
     Command1 = new QPushButton(GetMessageText(QStringLiteral("OK"), 10009), this);
     Command2 = new QPushButton(GetMessageText(QStringLiteral("Cancel"), 115), this);
-    Command1->setDefault(true);
 
     auto *dims = new QFormLayout(Frame1);
     dims->addRow(GetMessageText(QStringLiteral("d/D"), 221), Text2);

@@ -22,7 +22,6 @@ KinematicsDialog::KinematicsDialog(QWidget *parent) : QDialog(parent)
     cmdCancel = new QPushButton(msg("Cancel", 115), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdOK->setDefault(true);
     Option1[0]->setChecked(true);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     for (int i = 0; i < 2; ++i) {

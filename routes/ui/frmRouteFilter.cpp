@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QDate>
+#include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
@@ -125,10 +126,13 @@ void frmRouteFilter::showPendingDay()
                                        : QLocale().toString(DayOfSerial(m_pendingDay), QLocale::ShortFormat));
 }
 
-void frmRouteFilter::showEvent(QShowEvent *event)
+// Whenever the dialog becomes active, also when the calendar or the route
+// editor over it has closed, the list has the focus: Enter then runs Change.
+bool frmRouteFilter::event(QEvent *event)
 {
-    QDialog::showEvent(event);
-    lvRoute->setFocus();
+    if (event->type() == QEvent::WindowActivate)
+        lvRoute->setFocus(Qt::ActiveWindowFocusReason);
+    return QDialog::event(event);
 }
 
 void frmRouteFilter::cmdChange_Click()

@@ -50,7 +50,7 @@ public:
     QCheckBox *Check1;
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     DbConnection &Connection() const;

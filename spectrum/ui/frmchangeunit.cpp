@@ -68,7 +68,6 @@ frmChangeUnit::frmChangeUnit(QWidget *parent)
                   GetMessageText(QStringLiteral("mV"), 427) + QLatin1Char('/') + GetMessageText(QStringLiteral("Unit"), 183),
                   2100, 480);
     cmdCancel = button("cmdCancel", GetMessageText(QStringLiteral("Cancel"), 115), 3060, 420);
-    cmdOk->setDefault(true);
     // Both boxes select their text when entered; the sensitivity takes only digits and separators.
     NumericTextBoxFilter::Install(txtSensitivity);
     connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });

@@ -1,4 +1,5 @@
 #include "cabwriter.h"
+#include "enterpresses.h"
 
 #include "common/atomicfile.h"
 #include "common/programfolder.h"
@@ -578,4 +579,13 @@ TEST(ServicePackWindow, OpensCentredOnTheScreenByItsFrame)
     };
     EXPECT_TRUE(QTest::qWaitFor(centred, 10000)) << OuterScreenRect(&window).x() << "," << OuterScreenRect(&window).y();
     window.close();
+}
+
+// Shown as the program shows it at its start, the installer's window takes
+// Enter in each of its controls as a press of its default button, Next.
+TEST(ServicePackWindow, EnterPressesNextInEachControl)
+{
+    frmServicePack window;
+    window.show();
+    EXPECT_GE(ExpectEnterPressesOnly(&window, "&Next >"), 3u);
 }

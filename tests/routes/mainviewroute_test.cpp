@@ -7,13 +7,18 @@
 #include "routes/manual/ui/frmMainViewRoute.h"
 #include "testfolder.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -715,3 +720,61 @@ TEST_F(RouteViewTest, AFileThatIsNoRouteOrIsDamagedIsNamedAndLeftAlone)
 }
 
 } // namespace
+
+// The view opened by its command on the remembered file, 7.25 typed into the
+// value box of record 1 and the view closed in each of its ways: only the
+// click on cmdCancel, which takes the focus from the box first, leaves the box
+// for another control and writes the value; the close box, Esc and the menu's
+// "Exit" close the view and write nothing.
+TEST_F(ManualRouteTest, ClosingTheViewWritesNothingByItself)
+{
+    const auto menuExit = [](frmMainViewRoute *view) {
+        auto *bar = view->findChild<QMenuBar *>();
+        ASSERT_NE(bar, nullptr);
+        auto *file = view->findChild<QMenu *>();
+        ASSERT_NE(file, nullptr);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file->menuAction()).center());
+        ASSERT_TRUE(QTest::qWaitFor([file] { return file->isVisible(); }));
+        QTest::mouseClick(file, Qt::LeftButton, {}, file->actionGeometry(view->mnuExit).center());
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void(frmMainViewRoute *)> close;
+        bool written;
+    } cases[] = {
+        {"the close box", [](frmMainViewRoute *view) { view->close(); }, false},
+        {"Esc", [](frmMainViewRoute *view) { QTest::keyClick(view->txtMeasure, Qt::Key_Escape); }, false},
+        {"the menu's Exit", menuExit, false},
+        {"cmdCancel", [](frmMainViewRoute *view) { QTest::mouseClick(view->cmdCancel, Qt::LeftButton); }, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ModManualRoute() = ManualRouteState{};
+        MainviewrouteWriteBytes(path, kRoute);
+        ASSERT_TRUE(UserSettings::Instance().Set(UserKey::ManualRoute, path));
+        bool closed = false;
+        QTimer::singleShot(0, [&] {
+            auto *view = qobject_cast<frmMainViewRoute *>(QApplication::activeModalWidget());
+            ASSERT_NE(view, nullptr);
+            const auto leave = qScopeGuard([view] {
+                if (view->isVisible())
+                    view->done(QDialog::Rejected);
+            });
+            ASSERT_TRUE(QTest::qWaitForWindowActive(view));
+            ASSERT_EQ(view->txtRecord->text(), QStringLiteral("1/4"));
+            ASSERT_TRUE(view->txtMeasure->hasFocus());
+            QTest::keyClicks(view->txtMeasure, QStringLiteral("7.25"));
+            ASSERT_EQ(view->txtMeasure->text(), QStringLiteral("7.25"));
+            c.close(view);
+            closed = QTest::qWaitFor([view] { return !view->isVisible(); });
+        });
+        ShowManualPointRoute();
+        EXPECT_TRUE(closed);
+        QApplication::processEvents();
+        QByteArray expected = kRoute + kRecord3;
+        if (c.written)
+            expected.replace("ActualValue = -99\r\n* User", "ActualValue=7.25\r\n* User");
+        EXPECT_EQ(MainviewrouteReadBytes(path), expected);
+    }
+}

@@ -9,6 +9,7 @@
 #include "common/ui/windowregistry.h"
 #include "windowfakes.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -72,6 +73,22 @@ protected:
         for (qsizetype r = 0; rows && r < rows->Count(); ++r)
             values << rows->Value(r, QStringLiteral("MEValue")).toString();
         return values;
+    }
+    // The window as its tool opens it in `main`, on the fixture's database
+    // (the fixture's own window goes first: it would be brought forward).
+    frmMETransfer *OpenedByItsTool(MdiWindowOpener &main)
+    {
+        window.reset();
+        ShowManualEntryTransfer();
+        return qobject_cast<frmMETransfer *>(main.ActiveChildWindow());
+    }
+    // Closes a window opened by its tool, its closing protocol kept quiet.
+    static void Unload(frmMETransfer *shown)
+    {
+        shown->Closing.MarkAlarmStatusStale = [] {};
+        shown->Closing.RefreshAlarmStatusBand = [] {};
+        UnloadWindow(shown);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     std::unique_ptr<frmMETransfer> window;
     QStringList messages, calls;
@@ -238,21 +255,16 @@ TEST_F(ManualEntryWindow, AFixedFrameWithoutMinimiseOrMaximise)
 TEST_F(ManualEntryWindow, ItsToolOpensItInTheMiddleOfTheMainWindowsClientArea)
 {
     ASSERT_TRUE(CurrentDatabase.Connection->OpenSqlite(path));
-    window.reset(); // the fixture's window would be brought forward instead
     {
         MdiWindowOpener main;
-        ShowManualEntryTransfer();
-        auto *shown = qobject_cast<frmMETransfer *>(main.ActiveChildWindow());
+        frmMETransfer *shown = OpenedByItsTool(main);
         ASSERT_NE(shown, nullptr);
         QMdiSubWindow *frame = MdiWindowOpener::FrameOf(shown);
         ASSERT_NE(frame, nullptr);
         const QSize area = main.Area->viewport()->size();
         EXPECT_EQ(frame->pos(), QPoint((area.width() - frame->width()) / 2, (area.height() - frame->height()) / 2));
         EXPECT_GT(frame->x(), 0);
-        shown->Closing.MarkAlarmStatusStale = [] {};
-        shown->Closing.RefreshAlarmStatusBand = [] {};
-        UnloadWindow(shown);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Unload(shown);
     }
     CurrentDatabase.Connection->Close();
 }
@@ -263,11 +275,9 @@ TEST_F(ManualEntryWindow, ItsToolOpensItInTheMiddleOfTheMainWindowsClientArea)
 TEST_F(ManualEntryWindow, TheKeypadIsOnAtOpeningAndAKeyLeavesTheCaretAtTheEnd)
 {
     ASSERT_TRUE(CurrentDatabase.Connection->OpenSqlite(path));
-    window.reset();
     {
         MdiWindowOpener main;
-        ShowManualEntryTransfer();
-        auto *shown = qobject_cast<frmMETransfer *>(main.ActiveChildWindow());
+        frmMETransfer *shown = OpenedByItsTool(main);
         ASSERT_NE(shown, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
         for (QWidget *key : {static_cast<QWidget *>(shown->Number[0]), static_cast<QWidget *>(shown->Number[5]),
@@ -294,10 +304,7 @@ TEST_F(ManualEntryWindow, TheKeypadIsOnAtOpeningAndAKeyLeavesTheCaretAtTheEnd)
         EXPECT_EQ(shown->Readout->cursorPosition(), 3);
         QTest::keyClick(shown->Readout, Qt::Key_7);
         EXPECT_EQ(shown->Readout->text(), QStringLiteral(".057"));
-        shown->Closing.MarkAlarmStatusStale = [] {};
-        shown->Closing.RefreshAlarmStatusBand = [] {};
-        UnloadWindow(shown);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Unload(shown);
     }
     CurrentDatabase.Connection->Close();
 }
@@ -314,3 +321,53 @@ TEST_F(ManualEntryWindow, ProcessPointsShowTheirNewestValueWhenListed)
 }
 
 } // namespace
+
+// Opened by its tool, the entry goes by Enter alone: Enter on a process point
+// of the tree moves the focus to the date with its text selected, Enter there
+// to the time, then to the read-out, and Enter in the read-out saves the value
+// typed at the date and time typed, with the tree taking the focus again.
+TEST_F(ManualEntryWindow, EnterMovesTheFocusFromTheTreeThroughDateAndTimeToTheReadout)
+{
+    ASSERT_TRUE(CurrentDatabase.Connection->OpenSqlite(path));
+    {
+        MdiWindowOpener main;
+        frmMETransfer *shown = OpenedByItsTool(main);
+        ASSERT_NE(shown, nullptr);
+        const auto unload = qScopeGuard([shown] { Unload(shown); });
+        main.Main.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&main.Main));
+        for (QChar letter : {QLatin1Char('I'), QLatin1Char('M'), QLatin1Char('H')}) {
+            const qint32 key = letter == QLatin1Char('I') ? plantA : letter == QLatin1Char('M') ? m1 : pointP;
+            QTreeWidgetItem *node = FindTreeNode(shown->tvTreeView, QString(letter) + QString::number(key));
+            ASSERT_NE(node, nullptr);
+            QTreeWidget *tree = shown->tvTreeView;
+            tree->scrollToItem(node);
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
+            if (letter != QLatin1Char('H'))
+                QTest::keyClick(tree, Qt::Key_Right);
+        }
+        ASSERT_TRUE(shown->tvTreeView->hasFocus());
+        ASSERT_TRUE(shown->cmdEnter->isEnabled());
+        const QString day = QLocale().toString(QDate(2024, 3, 5), QLocale::ShortFormat);
+        const struct
+        {
+            QLineEdit *box;
+            QString typed;
+        } steps[] = {{shown->txtDate, day}, {shown->txtOra, QStringLiteral("09:05")}, {shown->Readout, QStringLiteral("4.5")}};
+        for (const auto &step : steps) {
+            SCOPED_TRACE(step.typed.toStdString());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            EXPECT_EQ(QApplication::focusWidget(), step.box);
+            EXPECT_EQ(step.box->selectedText(), step.box->text());
+            // The next key typed replaces the whole text.
+            QTest::keyClicks(QApplication::focusWidget(), step.typed);
+            EXPECT_EQ(step.box->text(), step.typed);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(Values(), QStringList{QStringLiteral("4.5")});
+        const double stored = db.SelectValue(QStringLiteral("SELECT MeasDate FROM MEData")).value_or(0).toDouble();
+        EXPECT_NEAR(stored, DateTimeToSerial(QDateTime(QDate(2024, 3, 5), QTime(9, 5))), 1e-6);
+        EXPECT_EQ(QApplication::focusWidget(), shown->tvTreeView);
+    }
+    CurrentDatabase.Connection->Close();
+}

@@ -1,6 +1,7 @@
 #include "routefixture.h"
 
 #include "focuswalk.h"
+#include "windowfakes.h"
 
 #include "common/capabilities.h"
 #include "common/mainwindowstate.h"
@@ -22,10 +23,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDate>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -416,6 +419,97 @@ TEST_F(RouteEditor, TheCalendarOpensBesideItsButtonWithTheBottomsLevel)
     EXPECT_GT(frame.height(), dialog.Command1->height());
     EXPECT_EQ(frame.bottom(), button.bottom());
     EXPECT_EQ(frame.left(), button.right() + 1);
+}
+
+namespace {
+
+// Runs `use` on the modal window of class T once it is shown and active
+// (it may be shown by a click that waits until it closes).
+template <typename T>
+void WhenModalShown(const std::function<void(T *)> &use)
+{
+    auto *poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [poll, use] {
+        auto *window = qobject_cast<T *>(QApplication::activeModalWidget());
+        if (window == nullptr || !window->isVisible() || QApplication::activeWindow() != window)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        use(window);
+    });
+    poll->start();
+}
+
+} // namespace
+
+// The filter chooser opened by its command over the main window: whenever it
+// becomes active again, after the calendar and after the route editor over it
+// have closed, the list has the focus, so Enter runs Change on the row chosen
+// by the arrow keys instead of pressing the button that opened them again.
+// (A window manager gives the chooser back its activation when a window over
+// it closes: the "wm" run.)
+TEST_F(RouteEditor, TheFilterListTakesTheFocusWheneverTheChooserBecomesActive)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "a window's activation comes from a window manager";
+    AddM1(pumps);
+    ASSERT_TRUE(CurrentDatabase.Connection->OpenSqlite(path));
+    MdiWindowOpener main;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main.Main));
+    bool checked = false;
+    WhenModalShown<frmRouteFilter>([&](frmRouteFilter *dialog) {
+        const auto close = qScopeGuard([dialog] { dialog->close(); });
+        QTreeWidget *list = dialog->lvRoute;
+        EXPECT_TRUE(list->hasFocus());
+        const auto clickRow = [list](qint32 rrid) {
+            QTreeWidgetItem *row = FindRouteListItem(list, QStringLiteral("R") + QString::number(rrid));
+            ASSERT_NE(row, nullptr);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(row).center());
+        };
+        const auto backWithTheFocusOnTheList = [dialog, list] {
+            EXPECT_TRUE(QTest::qWaitFor([dialog] { return QApplication::activeWindow() == dialog; }));
+            QApplication::processEvents();
+            EXPECT_EQ(QApplication::focusWidget(), list);
+        };
+        // The day: "Specify date" on the filter, the calendar closed by Esc.
+        clickRow(pumps);
+        QTest::mouseClick(dialog->cmdChange, Qt::LeftButton);
+        ASSERT_EQ(dialog->PendingKey(), pumps);
+        QTest::mouseClick(dialog->Check1, Qt::LeftButton);
+        ASSERT_TRUE(dialog->Command1->isEnabled());
+        int calendars = 0;
+        WhenModalShown<frmCalendar>([&calendars](frmCalendar *calendar) {
+            ++calendars;
+            QTest::keyClick(calendar, Qt::Key_Escape);
+        });
+        QTest::mouseClick(dialog->Command1, Qt::LeftButton);
+        ASSERT_EQ(calendars, 1);
+        backWithTheFocusOnTheList();
+        // Home to "No Filter", Enter: Change takes it; no calendar opens again.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(dialog->PendingKey(), 0);
+        EXPECT_EQ(QApplication::activeModalWidget(), dialog);
+
+        // The route editor on the filter, closed by its close box.
+        clickRow(pumps);
+        int editors = 0;
+        WhenModalShown<frmRouteEdit>([&editors](frmRouteEdit *editor) {
+            ++editors;
+            editor->close();
+        });
+        QTest::mouseClick(dialog->cmdShow, Qt::LeftButton);
+        ASSERT_EQ(editors, 1);
+        backWithTheFocusOnTheList();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(dialog->PendingKey(), pumps);
+        EXPECT_EQ(QApplication::activeModalWidget(), dialog);
+        checked = true;
+    });
+    ShowRouteFilter();
+    EXPECT_TRUE(checked);
+    CurrentDatabase.Connection->Close();
 }
 
 TEST(RouteTransferReport, AnswersByTheWayTheDialogEnds)

@@ -1,3 +1,4 @@
+#include "common/ui/defaultbuttons.h"
 #include "common/ui/programfonts.h"
 #include "standinopener.h"
 
@@ -21,6 +22,8 @@ int main(int argc, char **argv)
     // The fonts the program adds at its start, for the windows and reports
     // that the tests open without it.
     AddProgramFonts();
+    // Enter in the dialogs, as the program leaves it at its start.
+    LeaveEnterToTheDefaultButton();
     InstallFolderPerTest();
     return RUN_ALL_TESTS();
 }

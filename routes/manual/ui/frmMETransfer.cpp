@@ -378,6 +378,18 @@ void frmMETransfer::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
 }
 
+namespace {
+
+// Enter's step to the next box of the entry: the box takes the focus, its
+// whole text selected, so the next key typed replaces it.
+void MoveOnTo(QLineEdit *box)
+{
+    box->setFocus(Qt::OtherFocusReason);
+    SelectAllText(box);
+}
+
+} // namespace
+
 bool frmMETransfer::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::KeyPress)
@@ -387,15 +399,15 @@ bool frmMETransfer::eventFilter(QObject *watched, QEvent *event)
         return QWidget::eventFilter(watched, event);
     if (watched == tvTreeView) {
         if (SelectedPointID() != 0)
-            SelectAllText(txtDate);
+            MoveOnTo(txtDate);
         return true;
     }
     if (watched == txtDate) {
-        SelectAllText(txtOra);
+        MoveOnTo(txtOra);
         return true;
     }
     if (watched == txtOra) {
-        SelectAllText(Readout);
+        MoveOnTo(Readout);
         return true;
     }
     if (watched == Readout) {

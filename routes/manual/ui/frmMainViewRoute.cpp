@@ -585,13 +585,16 @@ bool frmMainViewRoute::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::FocusOut:
         if (!m_committing && (watched == txtMeasure || watched == txtTime || watched == txtComments)) {
+            // An entry is written when its box is left for another control of
+            // the view. The view losing the focus to another window or to its
+            // menu, and the view closing (close box, Esc, "Exit"), write nothing.
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+                break;
             const QScopedValueRollback<bool> guard(m_committing, true);
             if (watched == txtMeasure) {
-                // Every leave for another control writes the number the box
-                // holds, changed or not; the window losing the focus to another
-                // window or a pop-up writes only a changed one.
-                const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-                commitValue(reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason);
+                // Every leave writes the number the box holds, changed or not.
+                commitValue(true);
             } else if (watched == txtTime) {
                 commitTime();
             } else {
@@ -603,12 +606,6 @@ bool frmMainViewRoute::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void frmMainViewRoute::reject()
-{
-    CommitEntries();
-    QDialog::reject();
 }
 
 void ShowManualPointRoute()

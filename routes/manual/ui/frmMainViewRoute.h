@@ -80,8 +80,6 @@ public:
     // Writes what the value, time and comment boxes hold and their records
     // do not yet (as leaving each box does).
     void CommitEntries();
-    // Closing (the close box, Esc, "Exit", cmdCancel) writes the entries first.
-    void reject() override;
 
     // Replaceable in tests: the open-file dialog (start folder and name; the
     // chosen path, empty when cancelled), the calendar (start date; the date
