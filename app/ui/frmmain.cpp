@@ -541,11 +541,15 @@ QObject *frmMain::ActiveTopLevelWindow() const
     return top != nullptr && top != this ? top : nullptr;
 }
 
-void frmMain::ShowAsChildWindow(QObject *window)
+void frmMain::AddChildWindow(QObject *window)
 {
-    auto *widget = qobject_cast<QWidget *>(window);
+    ChildWindowFrame(qobject_cast<QWidget *>(window));
+}
+
+QMdiSubWindow *frmMain::ChildWindowFrame(QWidget *widget)
+{
     if (widget == nullptr)
-        return;
+        return nullptr;
     RegisterOpenWindow(widget);
     auto *frame = qobject_cast<QMdiSubWindow *>(widget->parentWidget());
     if (frame == nullptr) {
@@ -563,6 +567,15 @@ void frmMain::ShowAsChildWindow(QObject *window)
         if (flags.testFlag(Qt::MSWindowsFixedSizeDialogHint))
             frame->setFixedSize(frame->size());
     }
+    return frame;
+}
+
+void frmMain::ShowAsChildWindow(QObject *window)
+{
+    auto *widget = qobject_cast<QWidget *>(window);
+    QMdiSubWindow *frame = ChildWindowFrame(widget);
+    if (frame == nullptr)
+        return;
     frame->show();
     widget->show();
     FrmmainKeepFrameInView(frame, m_mdiArea->viewport()->rect());
