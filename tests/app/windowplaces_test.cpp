@@ -633,11 +633,26 @@ TEST_F(WindowPlaces, TheQuickViewsTrendAndSpectrumComeUpInFrontOfTheWindowsOpenB
     const QSize client = main->MdiArea()->viewport()->size();
     FrameOf(waterfall)->setGeometry(client.width() / 2, client.height() / 2, client.width() / 2, client.height() / 2);
     QTest::qWait(200);
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
 
+    // The windows that come up, in turn, as the quick view opens.
+    QStringList cameUp;
+    const QMetaObject::Connection watch =
+        QObject::connect(main->MdiArea(), &QMdiArea::subWindowActivated, [&cameUp](QMdiSubWindow *frame) {
+            const QString name = frame != nullptr ? QString::fromLatin1(WindowClassName(frame->widget())) : QString();
+            if (!name.isEmpty() && !cameUp.contains(name))
+                cameUp << name;
+        });
     main->ABar2_ToolClick(QStringLiteral("butVQuickView"));
     frmQuickView *quick = frmQuickView::Open();
     ASSERT_NE(quick, nullptr);
     QTest::qWait(300);
+    QObject::disconnect(watch);
+    // The quick view, then its spectrum and trend windows; the manual-entry
+    // and band-trend panes stay hidden.
+    EXPECT_EQ(cameUp, (QStringList{QStringLiteral("frmQuickView"), QStringLiteral("frmSpectru"),
+                                   QStringLiteral("frmTrend")}));
     struct Window
     {
         const char *name;
