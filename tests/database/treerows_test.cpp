@@ -185,6 +185,11 @@ TEST(TreeRows, AMeasuredHeaderSizesItsLabelsAsQtsOwnDoes)
          }},
         {"a style sheet", [](QTreeWidget *l) { l->setStyleSheet(QStringLiteral("QHeaderView::section { padding: 9px; }")); }},
         {"a hidden column shown", [](QTreeWidget *l) { l->setColumnHidden(3, false); }},
+        {"rows replaced again", [&](QTreeWidget *l) { ReplaceTopLevelItems(l, TreeRowsOfRound(2, 12, picture)); }},
+        {"the list widened", [](QTreeWidget *l) { l->resize(560, 200); }},
+        {"rows replaced in the wider list", [&](QTreeWidget *l) { ReplaceTopLevelItems(l, TreeRowsOfRound(3, 3, picture)); }},
+        {"a column hidden", [](QTreeWidget *l) { l->setColumnHidden(1, true); }},
+        {"the list narrowed", [](QTreeWidget *l) { l->resize(300, 200); }},
     };
     for (const auto &[name, change] : steps) {
         SCOPED_TRACE(name);
@@ -284,9 +289,11 @@ TEST(TreeRows, ARowMadeInOneStepIsARowLikeAnyOther)
     }
 }
 
-// A list whose delegate measures each cell once must size its rows and
-// columns as the plain delegate does, as rows come again, texts change and
-// the list's style sheet or font changes.
+// A list whose delegate measures each cell once and lays its text out once
+// must size and draw its rows and columns as the plain delegate does, as
+// rows come again, texts change, the list's style sheet or font changes, a
+// row is selected, a cell has colours of its own, a column is centred and
+// the list is disabled.
 TEST(TreeRows, MeasuredCellsSizeAsThePlainDelegateDoes)
 {
     const QIcon picture = TreeRowsPicture(Qt::darkGreen);
@@ -321,6 +328,17 @@ TEST(TreeRows, MeasuredCellsSizeAsThePlainDelegateDoes)
              l->setFont(font);
          }},
         {"no style sheet", [](QTreeWidget *l, int) { l->setStyleSheet(QString()); }},
+        {"a row selected", [](QTreeWidget *l, int) { l->topLevelItem(1)->setSelected(true); }},
+        {"a cell's own colours", [](QTreeWidget *l, int) {
+             l->topLevelItem(2)->setForeground(4, QColor(Qt::darkRed));
+             l->topLevelItem(3)->setBackground(5, QColor(Qt::yellow));
+         }},
+        {"a centred column", [](QTreeWidget *l, int) {
+             for (int r = 0; r < l->topLevelItemCount(); ++r)
+                 l->topLevelItem(r)->setTextAlignment(6, Qt::AlignCenter);
+         }},
+        {"the list disabled", [](QTreeWidget *l, int) { l->setEnabled(false); }},
+        {"the list enabled again", [](QTreeWidget *l, int) { l->setEnabled(true); }},
     };
     for (int round = 0; round < 2; ++round) {
         for (const auto &[name, change] : steps) {

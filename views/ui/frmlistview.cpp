@@ -227,6 +227,9 @@ bool frmListView::RefreshDateLIST()
     if (rows.size() > 1)
         rows.first()->setText(1, rows.at(1)->text(1));
     ReplaceTopLevelItems(m_days, rows);
+    // Laid out at once rather than at the list's next timer: the day list
+    // is then drawn in the same painting as the measurement list.
+    m_days->doItemsLayout();
     return true;
 }
 
