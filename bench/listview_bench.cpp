@@ -340,15 +340,6 @@ int main(int argc, char **argv)
             }
             return sum;
         };
-        auto bestOf = [&](bool drawn) {
-            BenchTimes best;
-            for (int run = 0; run < 5; ++run) {
-                const BenchTimes one = clickThrough(drawn);
-                best.WallMs = std::min(best.WallMs, one.WallMs);
-                best.CpuMs = std::min(best.CpuMs, one.CpuMs);
-            }
-            return best;
-        };
         if (profilePlain) {
             for (int i = 0; i < profileRounds; ++i)
                 for (const QVariant &machine : c.Keys)
@@ -360,18 +351,28 @@ int main(int argc, char **argv)
                 clickThrough(true);
             break;
         }
-        // The clicks alone: the painting that follows each runs untimed.
-        const BenchTimes handled = bestOf(false);
-        // As the user waits: each click and the drawing of both lists.
+        // Five rounds, each of the clicks alone (the painting that follows
+        // each runs untimed), the clicks as the user waits (each click and
+        // the drawing of both lists) and the plain work, one after the
+        // other, so that a load the machine takes on in between falls on
+        // all three alike; the best of each.
+        BenchTimes handled, clicks, base;
+        auto keepBest = [](BenchTimes &best, const BenchTimes &one) {
+            best.WallMs = std::min(best.WallMs, one.WallMs);
+            best.CpuMs = std::min(best.CpuMs, one.CpuMs);
+        };
         drawnClicks = 0;
-        const BenchTimes clicks = bestOf(true);
+        for (int run = 0; run < 5; ++run) {
+            keepBest(handled, clickThrough(false));
+            keepBest(clicks, clickThrough(true));
+            keepBest(base, BestTimes(1, [&] {
+                         for (const QVariant &machine : c.Keys)
+                             plain.Machine(machine.toInt(), view->DateListLimit());
+                     }));
+        }
         const bool drawn = drawnClicks == 5 * c.Machines;
         const int dayRows = view->lvList()->topLevelItemCount();
         const int valueRows = int(view->MeasurementList()->Rows().size());
-        const BenchTimes base = BestTimes(5, [&] {
-            for (const QVariant &machine : c.Keys)
-                plain.Machine(machine.toInt(), view->DateListLimit());
-        });
         const double n = double(c.Machines);
         std::printf("%s (%d machines, %d directions; %d day rows and %d value rows a machine; plain: %d and %d):\n"
                     "    plain queries and bare items %.3f ms a machine (processor %.3f ms), %.1f ms in all\n"

@@ -39,6 +39,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QLayout>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
@@ -566,6 +567,11 @@ QMdiSubWindow *frmMain::ChildWindowFrame(QWidget *widget)
         FrmmainSizeNewFrame(frame, own, m_mdiArea->viewport()->size());
         if (flags.testFlag(Qt::MSWindowsFixedSizeDialogHint))
             frame->setFixedSize(frame->size());
+        // Laid out now, the window below its caption bar, also while the
+        // frame waits hidden to be shown.
+        frame->ensurePolished();
+        if (QLayout *layout = frame->layout())
+            layout->activate();
     }
     return frame;
 }

@@ -520,7 +520,8 @@ public:
     // every cell's text again at every painting, to place it and to draw
     // it. Any other cell (a check box, wrapped or multi-line text, a text
     // wider than its place, the focused or edited cell, a list drawn by a
-    // style sheet or from right to left) is left to the style.
+    // style sheet or a style of its own, or from right to left) is left to
+    // the style.
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         QStyleOptionViewItem opt = option;
@@ -533,7 +534,7 @@ public:
             && !opt.features.testFlag(QStyleOptionViewItem::HasCheckIndicator)
             && !opt.state.testFlag(QStyle::State_HasFocus) && !opt.state.testFlag(QStyle::State_Editing)
             && !opt.text.contains(QChar::LineSeparator) && !opt.text.contains(QLatin1Char('\n'))
-            && !style->inherits("QStyleSheetStyle");
+            && style == QApplication::style() && qApp->styleSheet().isEmpty();
         if (!plain) {
             style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
             return;

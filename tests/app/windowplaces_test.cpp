@@ -667,7 +667,10 @@ TEST_F(WindowPlaces, TheQuickViewsTrendAndSpectrumComeUpInFrontOfTheWindowsOpenB
         EXPECT_TRUE(frame->isVisible());
         EXPECT_GT(stacking.indexOf(frame), stacking.indexOf(FrameOf(measurements)));
         EXPECT_GT(stacking.indexOf(frame), stacking.indexOf(FrameOf(waterfall)));
-        // What the user sees at its centre and near its corners is the window itself.
+        // What the user sees at its centre and near its corners is the
+        // window itself (where the window system says which window is where).
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            continue;
         const QRect r = frame->geometry();
         for (const QPoint &at : {r.center(), r.topLeft() + QPoint(12, 40), r.bottomRight() - QPoint(12, 12)}) {
             const QWidget *seen = QApplication::widgetAt(main->MdiArea()->viewport()->mapToGlobal(at));

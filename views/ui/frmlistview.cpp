@@ -66,6 +66,8 @@ frmListView::frmListView(QWidget *parent)
     m_tree = new QTreeWidget(this);
     m_tree->setObjectName(QStringLiteral("tvTreeView"));
     m_tree->setHeaderHidden(true);
+    // A click on a machine draws its node and the one chosen before again.
+    UseMeasuredCells(m_tree);
     m_days = new QTreeWidget(this);
     m_days->setObjectName(QStringLiteral("lvList"));
     UseMeasuredHeader(m_days);
