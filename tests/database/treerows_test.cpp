@@ -352,3 +352,67 @@ TEST(TreeRows, MeasuredCellsSizeAsThePlainDelegateDoes)
         }
     }
 }
+
+// A hierarchy tree whose delegate lays its texts out once draws as with the
+// plain delegate: nodes on three levels with and without pictures, expanded
+// and collapsed, a chosen node, a longer name, a node in bold.
+TEST(TreeRows, AHierarchyTreeWithMeasuredCellsDrawsAsThePlainDelegateDoes)
+{
+    const QIcon plantPicture = TreeRowsPicture(Qt::darkBlue), machinePicture = TreeRowsPicture(Qt::darkMagenta);
+    struct Tree
+    {
+        std::unique_ptr<QTreeWidget> tree = std::make_unique<QTreeWidget>();
+        explicit Tree(bool measured, const QIcon &plant, const QIcon &machine)
+        {
+            if (measured)
+                UseMeasuredCells(tree.get());
+            tree->setHeaderHidden(true);
+            tree->resize(260, 300);
+            auto *root = new QTreeWidgetItem(tree.get(), {QStringLiteral("Demo database")});
+            for (int p = 0; p < 3; ++p) {
+                auto *plantNode = new QTreeWidgetItem(root, {QStringLiteral("Plant %1").arg(p)});
+                plantNode->setIcon(0, plant);
+                for (int m = 0; m < 4; ++m) {
+                    auto *machineNode = new QTreeWidgetItem(plantNode, {QStringLiteral("Machine %1.%2").arg(p).arg(m)});
+                    if (m % 2 == 0)
+                        machineNode->setIcon(0, machine);
+                    new QTreeWidgetItem(machineNode, {QStringLiteral("Point P%1").arg(m)});
+                }
+            }
+            tree->expandItem(root);
+            tree->expandItem(root->child(0));
+            tree->expandItem(root->child(2));
+            tree->show();
+        }
+        QTreeWidgetItem *Node(int plant, int machine) const
+        {
+            QTreeWidgetItem *node = tree->topLevelItem(0)->child(plant);
+            return machine < 0 ? node : node->child(machine);
+        }
+    };
+    Tree plain(false, plantPicture, machinePicture), measured(true, plantPicture, machinePicture);
+    const std::vector<std::pair<const char *, std::function<void(const Tree &)>>> steps{
+        {"as made", [](const Tree &) {}},
+        {"a machine chosen", [](const Tree &t) { t.tree->setCurrentItem(t.Node(0, 1)); }},
+        {"another machine chosen", [](const Tree &t) { t.tree->setCurrentItem(t.Node(2, 2)); }},
+        {"a plant expanded", [](const Tree &t) { t.tree->expandItem(t.Node(1, -1)); }},
+        {"a machine expanded", [](const Tree &t) { t.tree->expandItem(t.Node(1, 3)); }},
+        {"a longer name", [](const Tree &t) {
+             t.Node(1, 0)->setText(0, QStringLiteral("A machine whose name runs past the tree's edge"));
+         }},
+        {"a node in bold", [](const Tree &t) {
+             QFont font = t.tree->font();
+             font.setBold(true);
+             t.Node(0, 2)->setFont(0, font);
+         }},
+        {"a plant collapsed", [](const Tree &t) { t.tree->collapseItem(t.Node(0, -1)); }},
+    };
+    for (const auto &[name, change] : steps) {
+        SCOPED_TRACE(name);
+        for (const Tree *t : {&plain, &measured})
+            change(*t);
+        for (int pass = 0; pass < 2; ++pass)
+            QApplication::processEvents();
+        EXPECT_TRUE(measured.tree->grab().toImage() == plain.tree->grab().toImage()) << "the pixels differ";
+    }
+}
