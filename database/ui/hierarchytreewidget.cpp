@@ -385,15 +385,27 @@ public:
     // the header is not drawn again.
     void updateGeometries() override
     {
-        Layout now{size(), count(), hiddenSectionCount(), length(), offset(), stretchLastSection()};
-        if (now == m_layout && !HasContentsSizedSection())
+        if (Unchanged())
             return;
         QHeaderView::updateGeometries();
-        now.Length = length();
-        m_layout = now;
+        m_layout = Now();
     }
 
 protected:
+    // A header that does not mark the chosen rows' sections shows nothing of
+    // the list's current row and selection: it is not drawn again when they
+    // change (a list's every refill clears and sets them).
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override
+    {
+        if (highlightSections())
+            QHeaderView::currentChanged(current, previous);
+    }
+    void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override
+    {
+        if (highlightSections())
+            QHeaderView::selectionChanged(selected, deselected);
+    }
+
     bool event(QEvent *event) override
     {
         switch (event->type()) {
@@ -443,6 +455,9 @@ protected:
     }
 
 private:
+    struct Layout;
+    Layout Now() const { return {size(), count(), hiddenSectionCount(), length(), offset(), stretchLastSection()}; }
+    bool Unchanged() const { return Now() == m_layout && !HasContentsSizedSection(); }
     bool HasContentsSizedSection() const
     {
         for (int i = 0; i < count(); ++i)

@@ -186,6 +186,15 @@ TEST(TreeRows, AMeasuredHeaderSizesItsLabelsAsQtsOwnDoes)
         {"a style sheet", [](QTreeWidget *l) { l->setStyleSheet(QStringLiteral("QHeaderView::section { padding: 9px; }")); }},
         {"a hidden column shown", [](QTreeWidget *l) { l->setColumnHidden(3, false); }},
         {"rows replaced again", [&](QTreeWidget *l) { ReplaceTopLevelItems(l, TreeRowsOfRound(2, 12, picture)); }},
+        {"a row chosen", [](QTreeWidget *l) { l->setCurrentItem(l->topLevelItem(2)); }},
+        {"rows replaced under the chosen row", [&](QTreeWidget *l) {
+             ReplaceTopLevelItems(l, TreeRowsOfRound(4, 12, picture));
+             l->setCurrentItem(l->topLevelItem(0));
+         }},
+        {"sections marked for the chosen row", [](QTreeWidget *l) {
+             l->header()->setHighlightSections(true);
+             l->setCurrentItem(l->topLevelItem(5));
+         }},
         {"the list widened", [](QTreeWidget *l) { l->resize(560, 200); }},
         {"rows replaced in the wider list", [&](QTreeWidget *l) { ReplaceTopLevelItems(l, TreeRowsOfRound(3, 3, picture)); }},
         {"a column hidden", [](QTreeWidget *l) { l->setColumnHidden(1, true); }},
