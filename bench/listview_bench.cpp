@@ -1,24 +1,24 @@
-// The list view clicked through a plant: the program started on a fresh
-// folder (the demonstration database), two plants added, the list view
-// opened as its command opens it, and each machine of a plant chosen in turn
-// as a click on its tree node chooses it (its day list, the measurement
-// list's latest values and the notepad follow), with the events that follow
-// (the windows' painting), timed without and with that painting. Beside it, the plain work on the same data in the
-// same run: plain SQLite queries of the same rows (each machine's measured
-// note days, its directions' newest spectrum and envelope spectrum and its
-// manual points' newest value, the statements prepared once, on the
-// program's connection) and bare Qt items holding as many cells (a
-// QTreeWidgetItem outside any view, each cell a QString::number of a value
-// read). A click follows the painting of the one before, which leaves the
-// processor's caches to the painting; the clicks are also timed back to back
-// with no painting between, as the plain work runs. 1x: a plant of 10
-// machines; 10x: one of 100. Each machine has 10
-// directions with a spectrum and an envelope spectrum a day for 24 days and 2
-// manual points with a value a day. Prints the cost of a click, the plain
-// cost and their ratio; asserts nothing about time. An argument "profile"
-// clicks through the 1x plant 300 times (or as often as a second argument
-// says) and nothing else (for a profiler); "profile plain" does the plain work
-// of those clicks as often instead.
+// The list view clicked through a plant as a user clicks through it: the
+// program started on a fresh folder (the demonstration database), a plant
+// added, the list view opened as its command opens it, and each machine of
+// the plant clicked in turn on its tree node (its day list, the measurement
+// list's latest values and the notepad follow), each click timed until the
+// lists are drawn (the events that follow it processed, the painting of both
+// lists among them). Beside it, the plain work on the same data in the same
+// run: plain SQLite queries of the same rows (each machine's measured note
+// days, its directions' newest spectrum and envelope spectrum and its manual
+// points' newest value, the statements prepared once, on the program's
+// connection) and bare Qt items holding as many cells (a QTreeWidgetItem
+// outside any view, each cell a QString::number of a value read).
+//
+// The plant: 82 machines of three vibration points with 7 or 8 directions a
+// machine (602 directions), each direction with 12 monthly spectra of 100
+// lines and their envelope spectra; 1x that plant, 10x one of 820 machines.
+// Prints the cost of a click as the user waits for it, the plain cost and
+// their ratio, and the click alone (its painting untimed); asserts nothing
+// about time. An argument "profile" clicks through the 1x plant 50 times (or
+// as often as a second argument says) and nothing else (for a profiler);
+// "profile plain" does the plain work of those clicks as often instead.
 
 #include "benchplain.h"
 #include "benchprogram.h"
@@ -33,6 +33,8 @@
 #include "views/ui/frmlistview.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
@@ -40,17 +42,24 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
 namespace {
 
-constexpr int kListBenchPoints = 2;
-constexpr int kListBenchDirectionsPerPoint = 5;
-constexpr int kListBenchManualPoints = 2;
-constexpr int kListBenchDays = 24;
+constexpr int kListBenchMachines = 82;
+constexpr int kListBenchPoints = 3;
+constexpr int kListBenchMonths = 12;
 constexpr double kListBenchFirstDay = 46000;
+constexpr double kListBenchMonthDays = 30.4;
+
+// Directions of point `p` of machine `m`: 3, 2, 2 or, every third machine, 3, 3, 2.
+int ListBenchDirections(int m, int p)
+{
+    return p == 0 || (p == 1 && m % 3 == 0) ? 3 : 2;
+}
 
 MeasurementRecord ListBenchRecord(double date, int k)
 {
@@ -67,13 +76,17 @@ MeasurementRecord ListBenchRecord(double date, int k)
     r.TotalPeakD = 0.014f;
     r.TotalPeakV = 3.5f;
     r.TotalPeakA = 0.28f;
-    r.SpecData = QByteArray(100 * 4, '\0');
+    std::vector<float> lines(100);
+    for (size_t i = 0; i < lines.size(); ++i)
+        lines[i] = 0.05f + 0.001f * float((i * 7 + size_t(k)) % 50);
+    r.SpecData = QByteArray(reinterpret_cast<const char *>(lines.data()), int(lines.size() * sizeof(float)));
     return r;
 }
 
-// A plant of `machines` machines; their keys in `keys`.
+// A plant of `machines` machines; their keys in `keys`; the number of
+// directions in `directions`.
 bool AddListBenchPlant(DbConnection &db, const QString &name, int machines, QVariant &plant,
-                       std::vector<QVariant> &keys)
+                       std::vector<QVariant> &keys, int &directions)
 {
     if (!db.Insert(QStringLiteral("Plant"), {{QStringLiteral("Name"), name}}, &plant) || !db.BeginTransaction())
         return false;
@@ -89,7 +102,7 @@ bool AddListBenchPlant(DbConnection &db, const QString &name, int machines, QVar
             db.Insert(QStringLiteral("Point"),
                       {{QStringLiteral("MachineID"), machine}, {QStringLiteral("Name"), QStringLiteral("P%1").arg(p)}},
                       &point);
-            for (int d = 0; d < kListBenchDirectionsPerPoint; ++d) {
+            for (int d = 0; d < ListBenchDirections(m, p); ++d) {
                 QVariant dir;
                 db.Insert(QStringLiteral("Direction"), {{QStringLiteral("PointID"), point},
                                                         {QStringLiteral("Name"), QStringLiteral("D%1").arg(d)},
@@ -97,8 +110,10 @@ bool AddListBenchPlant(DbConnection &db, const QString &name, int machines, QVar
                                                         {QStringLiteral("OverallW"), 4.5},
                                                         {QStringLiteral("OverallD"), 7.1}},
                           &dir);
-                for (int k = 0; k < kListBenchDays; ++k) {
-                    MeasurementRecord spectrum = ListBenchRecord(kListBenchFirstDay + k + 0.3, k + d);
+                ++directions;
+                for (int k = 0; k < kListBenchMonths; ++k) {
+                    MeasurementRecord spectrum =
+                        ListBenchRecord(kListBenchFirstDay + std::floor(k * kListBenchMonthDays) + 0.3, k + d);
                     MeasurementRecord envelope = spectrum;
                     if (!SaveSpectrumData(db, dir.toInt(), spectrum).IsWritten() ||
                         !SaveEnvelopeData(db, dir.toInt(), envelope).IsWritten()) {
@@ -108,30 +123,50 @@ bool AddListBenchPlant(DbConnection &db, const QString &name, int machines, QVar
                 }
             }
         }
-        for (int p = 0; p < kListBenchManualPoints; ++p) {
-            QVariant point;
-            db.Insert(QStringLiteral("Point"), {{QStringLiteral("MachineID"), machine},
-                                                {QStringLiteral("Name"), QStringLiteral("T%1").arg(p)},
-                                                {QStringLiteral("FlagKey"), QStringLiteral("1")}},
-                      &point);
-            for (int k = 0; k < kListBenchDays; ++k)
-                db.Insert(QStringLiteral("MEData"), {{QStringLiteral("PointID"), point},
-                                                     {QStringLiteral("MeasDate"), kListBenchFirstDay + k + 0.5},
-                                                     {QStringLiteral("TransDate"), kListBenchFirstDay + k + 0.5},
-                                                     {QStringLiteral("MEValue"), 5.0 + k}});
-        }
     }
     return db.Commit();
 }
 
-void ListBenchClick(QTreeWidget *tree, const QString &key)
+// Counts the paintings of the widgets it watches.
+class ListBenchPaints : public QObject
 {
-    if (QTreeWidgetItem *node = FindTreeNode(tree, key)) {
-        tree->setCurrentItem(node);
-        emit tree->itemClicked(node, 0);
-    } else {
-        std::fprintf(stderr, "the list view has no node %s\n", qPrintable(key));
+public:
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++Count;
+        return QObject::eventFilter(watched, event);
     }
+};
+
+// The node of `key` scrolled into sight, as the user brings it there before
+// clicking it; null (and a word on the error stream) when the tree has none.
+QTreeWidgetItem *ListBenchShow(QTreeWidget *tree, const QString &key)
+{
+    QTreeWidgetItem *node = FindTreeNode(tree, key);
+    if (node == nullptr) {
+        std::fprintf(stderr, "the list view has no node %s\n", qPrintable(key));
+        return nullptr;
+    }
+    tree->scrollToItem(node);
+    return node;
+}
+
+// A click of the left button on the node, pressed and released as the mouse gives them.
+void ListBenchClick(QTreeWidget *tree, QTreeWidgetItem *node)
+{
+    if (node == nullptr)
+        return;
+    QWidget *viewport = tree->viewport();
+    const QPoint at = tree->visualItemRect(node).center();
+    const QPoint global = viewport->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &release);
 }
 
 QString ListBenchKey(char letter, const QVariant &id)
@@ -205,7 +240,6 @@ public:
         }
         ValueRows = int(m_items.size()) - DayRows;
     }
-
     int DayRows = 0, ValueRows = 0;
 
 private:
@@ -230,6 +264,7 @@ struct ListBenchCase
     int Machines = 0;
     QVariant Plant;
     std::vector<QVariant> Keys;
+    int Directions = 0;
 };
 
 } // namespace
@@ -243,16 +278,18 @@ int main(int argc, char **argv)
     const bool profilePlain = profile && argc > 2 && qstrcmp(argv[2], "plain") == 0;
     const int roundsArgument = profilePlain ? 3 : 2;
     const int profileRounds =
-        profile && argc > roundsArgument ? std::max(1, QByteArray(argv[roundsArgument]).toInt()) : 300;
+        profile && argc > roundsArgument ? std::max(1, QByteArray(argv[roundsArgument]).toInt()) : 50;
     QTemporaryDir home;
     if (!StartBenchProgram(FreshBenchProgram(home.path())))
         return 1;
     DbConnection &db = *CurrentDatabase.Connection;
-    std::vector<ListBenchCase> cases{{QStringLiteral("1x"), 10, {}, {}}, {QStringLiteral("10x"), 100, {}, {}}};
+    std::vector<ListBenchCase> cases{{QStringLiteral("1x"), kListBenchMachines, {}, {}, 0},
+                                     {QStringLiteral("10x"), 10 * kListBenchMachines, {}, {}, 0}};
     if (profile)
         cases.resize(1);
     for (ListBenchCase &c : cases) {
-        if (!AddListBenchPlant(db, QStringLiteral("Bench plant ") + c.Label, c.Machines, c.Plant, c.Keys)) {
+        if (!AddListBenchPlant(db, QStringLiteral("Bench plant ") + c.Label, c.Machines, c.Plant, c.Keys,
+                               c.Directions)) {
             std::fprintf(stderr, "could not add the bench plant %s\n", qPrintable(c.Label));
             return 1;
         }
@@ -264,16 +301,44 @@ int main(int argc, char **argv)
         return 1;
     }
     QCoreApplication::processEvents();
+    // The paintings of the two lists: each click is timed until both are drawn.
+    ListBenchPaints dayPaints, valuePaints;
+    view->lvList()->viewport()->installEventFilter(&dayPaints);
+    view->MeasurementList()->lvList()->viewport()->installEventFilter(&valuePaints);
     // The plain statements run on the program's own SQLite connection (it holds the file's lock).
     ListBenchPlain plain(SqliteHandleOf(db));
+    QTreeWidget *tree = view->tvTreeView();
     for (const ListBenchCase &c : cases) {
-        ListBenchClick(view->tvTreeView(), ListBenchKey('I', c.Plant));
+        ListBenchClick(tree, ListBenchShow(tree, ListBenchKey('I', c.Plant)));
         QCoreApplication::processEvents();
-        auto clickThrough = [&] {
+        // Each machine in turn: brought into sight (untimed, the painting of
+        // the scrolled tree with it), then clicked and the events that follow
+        // processed (timed when `drawn`) or not (`drawn` false: the painting
+        // runs untimed after the click).
+        int drawnClicks = 0;
+        auto clickThrough = [&](bool drawn) {
+            BenchTimes sum{0, 0};
             for (const QVariant &machine : c.Keys) {
-                ListBenchClick(view->tvTreeView(), ListBenchKey('M', machine));
+                QTreeWidgetItem *node = ListBenchShow(tree, ListBenchKey('M', machine));
                 QCoreApplication::processEvents();
+                const int daysBefore = dayPaints.Count, valuesBefore = valuePaints.Count;
+                const BenchTimes one = BestTimes(1, [&] {
+                    ListBenchClick(tree, node);
+                    // Until both lists are drawn: a list lays its rows out
+                    // at a timer and is drawn at the round of events after.
+                    for (int round = 0; drawn && round < 10; ++round) {
+                        QCoreApplication::processEvents();
+                        if (dayPaints.Count > daysBefore && valuePaints.Count > valuesBefore)
+                            break;
+                    }
+                });
+                if (drawn && dayPaints.Count > daysBefore && valuePaints.Count > valuesBefore)
+                    ++drawnClicks;
+                QCoreApplication::processEvents();
+                sum.WallMs += one.WallMs;
+                sum.CpuMs += one.CpuMs;
             }
+            return sum;
         };
         if (profilePlain) {
             for (int i = 0; i < profileRounds; ++i)
@@ -283,49 +348,43 @@ int main(int argc, char **argv)
         }
         if (profile) {
             for (int i = 0; i < profileRounds; ++i)
-                clickThrough();
+                clickThrough(true);
             break;
         }
-        // The clicks alone: the painting that follows each runs untimed.
-        BenchTimes handled;
+        // Five rounds, each of the clicks alone (the painting that follows
+        // each runs untimed), the clicks as the user waits (each click and
+        // the drawing of both lists) and the plain work, one after the
+        // other, so that a load the machine takes on in between falls on
+        // all three alike; the best of each.
+        BenchTimes handled, clicks, base;
+        auto keepBest = [](BenchTimes &best, const BenchTimes &one) {
+            best.WallMs = std::min(best.WallMs, one.WallMs);
+            best.CpuMs = std::min(best.CpuMs, one.CpuMs);
+        };
+        drawnClicks = 0;
         for (int run = 0; run < 5; ++run) {
-            BenchTimes sum{0, 0};
-            for (const QVariant &machine : c.Keys) {
-                const BenchTimes one = BestTimes(1, [&] { ListBenchClick(view->tvTreeView(), ListBenchKey('M', machine)); });
-                sum.WallMs += one.WallMs;
-                sum.CpuMs += one.CpuMs;
-                QCoreApplication::processEvents();
-            }
-            handled.WallMs = std::min(handled.WallMs, sum.WallMs);
-            handled.CpuMs = std::min(handled.CpuMs, sum.CpuMs);
+            keepBest(handled, clickThrough(false));
+            keepBest(clicks, clickThrough(true));
+            keepBest(base, BestTimes(1, [&] {
+                         for (const QVariant &machine : c.Keys)
+                             plain.Machine(machine.toInt(), view->DateListLimit());
+                     }));
         }
-        const BenchTimes clicks = BestTimes(5, clickThrough);
-        // The clicks one after the other with no painting between: the
-        // plain work runs that way, with its data and code still in the
-        // processor's caches.
-        const BenchTimes backToBack = BestTimes(5, [&] {
-            for (const QVariant &machine : c.Keys)
-                ListBenchClick(view->tvTreeView(), ListBenchKey('M', machine));
-        });
-        QCoreApplication::processEvents();
+        const bool drawn = drawnClicks == 5 * c.Machines;
         const int dayRows = view->lvList()->topLevelItemCount();
         const int valueRows = int(view->MeasurementList()->Rows().size());
-        const BenchTimes base = BestTimes(5, [&] {
-            for (const QVariant &machine : c.Keys)
-                plain.Machine(machine.toInt(), view->DateListLimit());
-        });
         const double n = double(c.Machines);
-        std::printf("%s (%d machines, %d day rows and %d value rows a machine; plain: %d and %d):\n"
-                    "    plain queries and bare items %.3f ms (processor %.3f ms)\n"
-                    "    a click %.3f ms (processor %.3f ms): %.2fx (processor %.2fx)\n"
-                    "    a click with the painting that follows %.3f ms (processor %.3f ms): %.2fx (processor %.2fx)\n",
-                    qPrintable(c.Label), c.Machines, dayRows, valueRows, plain.DayRows, plain.ValueRows,
-                    base.WallMs / n, base.CpuMs / n, handled.WallMs / n, handled.CpuMs / n,
-                    handled.WallMs / base.WallMs, handled.CpuMs / base.CpuMs, clicks.WallMs / n, clicks.CpuMs / n,
-                    clicks.WallMs / base.WallMs, clicks.CpuMs / base.CpuMs);
-        std::printf("    the clicks back to back, no painting between %.3f ms (processor %.3f ms): %.2fx (processor %.2fx)\n",
-                    backToBack.WallMs / n, backToBack.CpuMs / n, backToBack.WallMs / base.WallMs,
-                    backToBack.CpuMs / base.CpuMs);
+        std::printf("%s (%d machines, %d directions; %d day rows and %d value rows a machine; plain: %d and %d):\n"
+                    "    plain queries and bare items %.3f ms a machine (processor %.3f ms), %.1f ms in all\n"
+                    "    a click until both lists are drawn %.3f ms (processor %.3f ms), %.1f ms in all%s:\n"
+                    "        %.2fx the plain work (processor %.2fx)\n"
+                    "    a click alone, its drawing untimed %.3f ms (processor %.3f ms): %.2fx (processor %.2fx)\n",
+                    qPrintable(c.Label), c.Machines, c.Directions, dayRows, valueRows, plain.DayRows,
+                    plain.ValueRows, base.WallMs / n, base.CpuMs / n, base.WallMs, clicks.WallMs / n,
+                    clicks.CpuMs / n, clicks.WallMs, drawn ? "" : " (the lists were not drawn after every click)",
+                    clicks.WallMs / base.WallMs, clicks.CpuMs / base.CpuMs, handled.WallMs / n, handled.CpuMs / n,
+                    handled.WallMs / base.WallMs, handled.CpuMs / base.CpuMs);
+        std::fflush(stdout);
     }
     EndProgram();
     return 0;

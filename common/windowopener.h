@@ -70,6 +70,10 @@ public:
     virtual QObject *ActiveChildWindow() const = 0;
     // Makes `window` a child window of the multiple-document frame and shows it.
     virtual void ShowAsChildWindow(QObject *window) = 0;
+    // Makes `window` a child window of the multiple-document frame, hidden, so
+    // that it can be placed before it is first shown. A main window without
+    // frames of its own leaves it as it is.
+    virtual void AddChildWindow(QObject *window) { Q_UNUSED(window); }
     // Redraws every open trend and spectrum window.
     virtual void RefreshAllForms() = 0;
     // Closes every window except the main window and the gap box.

@@ -40,6 +40,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QLayout>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
@@ -543,11 +544,15 @@ QObject *frmMain::ActiveTopLevelWindow() const
     return top != nullptr && top != this ? top : nullptr;
 }
 
-void frmMain::ShowAsChildWindow(QObject *window)
+void frmMain::AddChildWindow(QObject *window)
 {
-    auto *widget = qobject_cast<QWidget *>(window);
+    ChildWindowFrame(qobject_cast<QWidget *>(window));
+}
+
+QMdiSubWindow *frmMain::ChildWindowFrame(QWidget *widget)
+{
     if (widget == nullptr)
-        return;
+        return nullptr;
     RegisterOpenWindow(widget);
     auto *frame = qobject_cast<QMdiSubWindow *>(widget->parentWidget());
     if (frame == nullptr) {
@@ -564,7 +569,21 @@ void frmMain::ShowAsChildWindow(QObject *window)
         FrmmainSizeNewFrame(frame, own, m_mdiArea->viewport()->size());
         if (flags.testFlag(Qt::MSWindowsFixedSizeDialogHint))
             frame->setFixedSize(frame->size());
+        // Laid out now, the window below its caption bar, also while the
+        // frame waits hidden to be shown.
+        frame->ensurePolished();
+        if (QLayout *layout = frame->layout())
+            layout->activate();
     }
+    return frame;
+}
+
+void frmMain::ShowAsChildWindow(QObject *window)
+{
+    auto *widget = qobject_cast<QWidget *>(window);
+    QMdiSubWindow *frame = ChildWindowFrame(widget);
+    if (frame == nullptr)
+        return;
     frame->show();
     widget->show();
     FrmmainKeepFrameInView(frame, m_mdiArea->viewport()->rect());

@@ -13,6 +13,7 @@
 class CommandBar;
 class QAction;
 class QMdiArea;
+class QMdiSubWindow;
 class QMenu;
 class QTimer;
 class frmGap;
@@ -84,6 +85,7 @@ public:
     QObject *ActiveChildWindow() const override;
     QObject *ActiveTopLevelWindow() const override;
     void ShowAsChildWindow(QObject *window) override;
+    void AddChildWindow(QObject *window) override;
     void RefreshAllForms() override;
     void CloseAllWindows() override;
     void UpdateCommandBarState() override;
@@ -145,6 +147,8 @@ protected:
 
 private:
     void Load();
+    // The frame of child window `widget`, made hidden when it has none yet.
+    QMdiSubWindow *ChildWindowFrame(QWidget *widget);
     void RegisterMainCommands();
     void ShowInstrumentBand();
     // One run of the command-bar state; `activation`: it follows a child

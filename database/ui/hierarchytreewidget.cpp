@@ -19,6 +19,8 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLocale>
+#include <QPainter>
+#include <QStaticText>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
@@ -26,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -376,7 +379,33 @@ class MeasuredHeaderView : public QHeaderView
 public:
     explicit MeasuredHeaderView(QWidget *parent) : QHeaderView(Qt::Horizontal, parent) {}
 
+    // The list asks its header to lay its sections out again after every
+    // change of its rows; with nothing of the header's own changed (its
+    // size, sections and their sizes), the sections stay as they are and
+    // the header is not drawn again.
+    void updateGeometries() override
+    {
+        if (Unchanged())
+            return;
+        QHeaderView::updateGeometries();
+        m_layout = Now();
+    }
+
 protected:
+    // A header that does not mark the chosen rows' sections shows nothing of
+    // the list's current row and selection: it is not drawn again when they
+    // change (a list's every refill clears and sets them).
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override
+    {
+        if (highlightSections())
+            QHeaderView::currentChanged(current, previous);
+    }
+    void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override
+    {
+        if (highlightSections())
+            QHeaderView::selectionChanged(selected, deselected);
+    }
+
     bool event(QEvent *event) override
     {
         switch (event->type()) {
@@ -426,6 +455,28 @@ protected:
     }
 
 private:
+    struct Layout;
+    Layout Now() const { return {size(), count(), hiddenSectionCount(), length(), offset(), stretchLastSection()}; }
+    bool Unchanged() const { return Now() == m_layout && !HasContentsSizedSection(); }
+    bool HasContentsSizedSection() const
+    {
+        for (int i = 0; i < count(); ++i)
+            if (sectionResizeMode(i) == QHeaderView::ResizeToContents)
+                return true;
+        return false;
+    }
+    struct Layout
+    {
+        QSize Size;
+        int Count = -1, Hidden = 0, Length = 0, Offset = 0;
+        bool Stretch = false;
+        bool operator==(const Layout &o) const
+        {
+            return Size == o.Size && Count == o.Count && Hidden == o.Hidden && Length == o.Length
+                && Offset == o.Offset && Stretch == o.Stretch;
+        }
+    };
+    Layout m_layout;
     struct Measured
     {
         QVariant Text, Font, Hint;
@@ -479,6 +530,82 @@ public:
         return cell.Size;
     }
 
+    // A cell of one line of text, with an icon at its left at most, is drawn
+    // as the style draws it with its text laid out once: the style lays out
+    // every cell's text again at every painting, to place it and to draw
+    // it. Any other cell (a check box, wrapped or multi-line text, a text
+    // wider than its place, the focused or edited cell, a list drawn by a
+    // style sheet or a style of its own, or from right to left) is left to
+    // the style.
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QWidget *widget = option.widget;
+        QStyle *style = widget ? widget->style() : QApplication::style();
+        const bool plain = !opt.text.isEmpty() && opt.direction == Qt::LeftToRight
+            && opt.decorationPosition == QStyleOptionViewItem::Left
+            && !opt.features.testFlag(QStyleOptionViewItem::WrapText)
+            && !opt.features.testFlag(QStyleOptionViewItem::HasCheckIndicator)
+            && !opt.state.testFlag(QStyle::State_HasFocus) && !opt.state.testFlag(QStyle::State_Editing)
+            && !opt.text.contains(QChar::LineSeparator) && !opt.text.contains(QLatin1Char('\n'))
+            && style == QApplication::style() && qApp->styleSheet().isEmpty();
+        if (!plain) {
+            style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+            return;
+        }
+        // The text's place as the style lays a cell out: the cell less the
+        // icon and its margins, less the text's own margins.
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const int icon = opt.features.testFlag(QStyleOptionViewItem::HasDecoration)
+            ? opt.decorationSize.width() + 2 * margin
+            : 0;
+        const QRect place = opt.rect.adjusted(icon + margin, 0, -margin, 0);
+        const QStaticText &text = LaidOut(opt.text, opt.font);
+        const QSizeF size = text.size();
+        if (size.width() > place.width()) {
+            style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+            return;
+        }
+        // As the style draws a cell: the panel (a selected cell's highlight,
+        // a background of the cell's own; the row's background is the
+        // view's), the icon, then the text.
+        opt.text.clear();
+        painter->save();
+        painter->setClipRect(opt.rect);
+        if (opt.state.testFlag(QStyle::State_Selected) || opt.backgroundBrush.style() != Qt::NoBrush)
+            style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
+        if (icon > 0) {
+            const QIcon::Mode mode = !opt.state.testFlag(QStyle::State_Enabled) ? QIcon::Disabled
+                                   : opt.state.testFlag(QStyle::State_Selected) ? QIcon::Selected
+                                                                                : QIcon::Normal;
+            const QIcon::State open = opt.state.testFlag(QStyle::State_Open) ? QIcon::On : QIcon::Off;
+            const QPixmap &picture =
+                IconPicture(opt.icon, opt.decorationSize, painter->device()->devicePixelRatioF(), mode, open);
+            const QRect iconPlace = QStyle::alignedRect(opt.direction, opt.decorationAlignment, opt.decorationSize,
+                                                        QRect(opt.rect.x(), opt.rect.y(), icon, opt.rect.height()));
+            painter->drawPixmap(QStyle::alignedRect(opt.direction, opt.decorationAlignment,
+                                                    picture.deviceIndependentSize().toSize(), iconPlace),
+                                picture);
+        }
+        const QPalette::ColorGroup group = !opt.state.testFlag(QStyle::State_Enabled) ? QPalette::Disabled
+                                         : opt.state.testFlag(QStyle::State_Active)   ? QPalette::Normal
+                                                                                      : QPalette::Inactive;
+        painter->setFont(opt.font);
+        painter->setPen(opt.palette.color(group, opt.state.testFlag(QStyle::State_Selected) ? QPalette::HighlightedText
+                                                                                             : QPalette::Text));
+        // Placed as the style places a line: across within the place's
+        // width, to the fraction of a pixel; down as a block of whole pixels.
+        const Qt::Alignment across = QStyle::visualAlignment(opt.direction, opt.displayAlignment);
+        const qreal room = place.width() - size.width();
+        const qreal x = place.left() + (across.testFlag(Qt::AlignRight) ? room : across.testFlag(Qt::AlignHCenter) ? room / 2 : 0);
+        const int y = QStyle::alignedRect(opt.direction, opt.displayAlignment & Qt::AlignVertical_Mask,
+                                          QSize(place.width(), int(size.height())), place)
+                          .top();
+        painter->drawStaticText(QPointF(x, y), text);
+        painter->restore();
+    }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -490,6 +617,8 @@ protected:
         case QEvent::ApplicationFontChange:
             m_cells.clear();
             m_count = 0;
+            m_texts.clear();
+            m_pictures.clear();
             break;
         default:
             break;
@@ -517,8 +646,54 @@ private:
                 && Text == o.Text && Font == o.Font;
         }
     };
+    // The text laid out in `font`, kept for the next painting.
+    const QStaticText &LaidOut(const QString &text, const QFont &font) const
+    {
+        std::vector<std::pair<QFont, QStaticText>> &same = m_texts[text];
+        for (const auto &known : same)
+            if (known.first == font)
+                return known.second;
+        if (++m_textCount > 2048) {
+            m_texts.clear();
+            m_textCount = 1;
+        }
+        QStaticText laidOut(text);
+        laidOut.setTextFormat(Qt::PlainText);
+        laidOut.setPerformanceHint(QStaticText::AggressiveCaching);
+        laidOut.prepare(QTransform(), font);
+        std::vector<std::pair<QFont, QStaticText>> &slot = m_texts[text];
+        slot.emplace_back(font, laidOut);
+        return slot.back().second;
+    }
+
+    // The icon's picture at `size` for the painter's pixel ratio, kept for
+    // the next painting (the icon engine looks it up by a text key each time).
+    const QPixmap &IconPicture(const QIcon &icon, const QSize &size, qreal ratio, QIcon::Mode mode,
+                               QIcon::State state) const
+    {
+        if (m_pictures.size() > 256 && !m_pictures.contains(icon.cacheKey()))
+            m_pictures.clear();
+        std::vector<Picture> &same = m_pictures[icon.cacheKey()];
+        for (const Picture &known : same)
+            if (known.Size == size && known.Ratio == ratio && known.Mode == mode && known.State == state)
+                return known.Pixmap;
+        same.push_back({size, ratio, mode, state, icon.pixmap(size, ratio, mode, state)});
+        return same.back().Pixmap;
+    }
+    struct Picture
+    {
+        QSize Size;
+        qreal Ratio = 1;
+        QIcon::Mode Mode = QIcon::Normal;
+        QIcon::State State = QIcon::Off;
+        QPixmap Pixmap;
+    };
+
     mutable QHash<QString, std::vector<Cell>> m_cells;
     mutable int m_count = 0;
+    mutable QHash<qint64, std::vector<Picture>> m_pictures;
+    mutable QHash<QString, std::vector<std::pair<QFont, QStaticText>>> m_texts;
+    mutable int m_textCount = 0;
 };
 
 } // namespace

@@ -25,6 +25,10 @@
 #include "trend/ui/frmbandtrend.h"
 #include "trend/ui/frmtrend.h"
 #include "trend/ui/frmtrendlist.h"
+#include "trend/ui/frmwaterfall.h"
+#include "trend/ui/waterfallwindows.h"
+#include "views/ui/frmlistview.h"
+#include "views/ui/frmquickview.h"
 #include "views/ui/frmviewload.h"
 #include "database/ui/hierarchytreewidget.h"
 
@@ -74,6 +78,14 @@ protected:
         main->ShowAsChildWindow(list);
         list->setMachineID(F.machine.toInt());
         return list;
+    }
+    // A tool of the main window's second band clicked, with every command
+    // registered as the program has them.
+    void ClickTool(const char *tool)
+    {
+        ResetCommandRegistry();
+        RegisterAllCommands();
+        main->ABar2_ToolClick(QString::fromLatin1(tool));
     }
     // The place and size stored under `key`, in twips, are those of `frame`.
     static void ExpectStoredFrame(const QString &key, const QRect &frame)
@@ -132,9 +144,7 @@ TEST_F(WindowPlaces, NewChildWindowsOpenAtAUsableSizeInsideTheAreaInFront)
 // it: the pointer stays on the button it pressed.
 TEST_F(WindowPlaces, TheViewLoaderStaysInItsPlaceWhenShowOpensTheViews)
 {
-    ResetCommandRegistry();
-    RegisterAllCommands();
-    main->ABar2_ToolClick(QStringLiteral("butVSelection"));
+    ClickTool("butVSelection");
     frmViewLoad *loader = frmViewLoad::Open();
     ASSERT_NE(loader, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(loader));
@@ -595,4 +605,93 @@ TEST_F(WindowPlaces, TransferWindowsOpenCentredAndStoreTheirFramesPlace)
         EXPECT_EQ(stored(c.section, UserSettings::Edge::Top), std::optional<int>(180 * index));
     }
     ResetCommandRegistry();
+}
+
+// The quick view opened beside the list view's measurement list and a
+// waterfall: its spectrum and trend windows come up in front of them, in
+// their places, and the manual-entry and band-trend panes wait hidden in the
+// trend's place.
+TEST_F(WindowPlaces, TheQuickViewsTrendAndSpectrumComeUpInFrontOfTheWindowsOpenBefore)
+{
+    ClickTool("butVListView");
+    frmListView *listView = frmListView::Open();
+    ASSERT_NE(listView, nullptr);
+    QTreeWidget *tree = listView->tvTreeView();
+    for (const QString &key : {QStringLiteral("I%1").arg(F.plant.toInt()), QStringLiteral("M%1").arg(F.machine.toInt())}) {
+        QApplication::processEvents();
+        QTreeWidgetItem *node = FindTreeNode(tree, key);
+        ASSERT_NE(node, nullptr) << key.toStdString();
+        tree->scrollToItem(node);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
+    }
+    frmTrendList *measurements = listView->MeasurementList();
+    ASSERT_NE(measurements, nullptr);
+    ASSERT_TRUE(FrameOf(measurements)->isVisible());
+    // A waterfall over the lower right quarter, where the quick view puts its spectrum.
+    frmWaterfall *waterfall = OpenWaterfallWindow(F.dirH.toInt());
+    ASSERT_NE(waterfall, nullptr);
+    const QSize client = main->MdiArea()->viewport()->size();
+    FrameOf(waterfall)->setGeometry(client.width() / 2, client.height() / 2, client.width() / 2, client.height() / 2);
+    QTest::qWait(200);
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+
+    // The windows that come up, in turn, as the quick view opens.
+    QStringList cameUp;
+    const QMetaObject::Connection watch =
+        QObject::connect(main->MdiArea(), &QMdiArea::subWindowActivated, [&cameUp](QMdiSubWindow *frame) {
+            const QString name = frame != nullptr ? QString::fromLatin1(WindowClassName(frame->widget())) : QString();
+            if (!name.isEmpty() && !cameUp.contains(name))
+                cameUp << name;
+        });
+    main->ABar2_ToolClick(QStringLiteral("butVQuickView"));
+    frmQuickView *quick = frmQuickView::Open();
+    ASSERT_NE(quick, nullptr);
+    QTest::qWait(300);
+    QObject::disconnect(watch);
+    // The quick view, then its spectrum and trend windows; the manual-entry
+    // and band-trend panes stay hidden.
+    EXPECT_EQ(cameUp, (QStringList{QStringLiteral("frmQuickView"), QStringLiteral("frmSpectru"),
+                                   QStringLiteral("frmTrend")}));
+    struct Window
+    {
+        const char *name;
+        QWidget *window;
+    } windows[] = {{"the spectrum window", quick->SpectrumWindow()}, {"the trend window", quick->TrendWindow()}};
+    const QList<QMdiSubWindow *> stacking = main->MdiArea()->subWindowList(QMdiArea::StackingOrder);
+    for (const Window &w : windows) {
+        SCOPED_TRACE(w.name);
+        ASSERT_NE(w.window, nullptr);
+        QMdiSubWindow *frame = FrameOf(w.window);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_TRUE(frame->isVisible());
+        EXPECT_GT(stacking.indexOf(frame), stacking.indexOf(FrameOf(measurements)));
+        EXPECT_GT(stacking.indexOf(frame), stacking.indexOf(FrameOf(waterfall)));
+        // What the user sees at its centre and near its corners is the
+        // window itself (where the window system says which window is where).
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            continue;
+        const QRect r = frame->geometry();
+        for (const QPoint &at : {r.center(), r.topLeft() + QPoint(12, 40), r.bottomRight() - QPoint(12, 12)}) {
+            const QWidget *seen = QApplication::widgetAt(main->MdiArea()->viewport()->mapToGlobal(at));
+            EXPECT_TRUE(seen != nullptr && (seen == frame || frame->isAncestorOf(seen)))
+                << at.x() << "," << at.y() << ": " << (seen ? WindowClassName(seen->window()).toStdString() : "none");
+        }
+    }
+    const QRect trend = FrameOf(quick->TrendWindow())->geometry();
+    bool manualPane = false, bandPane = false;
+    for (QWidget *w : OpenWindows()) {
+        auto *manual = qobject_cast<frmMETrend *>(w);
+        auto *band = qobject_cast<frmBandTrend *>(w);
+        if ((manual == nullptr || !manual->IsQuickView()) && (band == nullptr || !band->IsQuickView()))
+            continue;
+        (manual != nullptr ? manualPane : bandPane) = true;
+        SCOPED_TRACE(WindowClassName(w).toStdString());
+        ASSERT_NE(FrameOf(w), nullptr);
+        EXPECT_FALSE(FrameOf(w)->isVisible());
+        EXPECT_EQ(FrameOf(w)->geometry(), trend);
+    }
+    EXPECT_TRUE(manualPane);
+    EXPECT_TRUE(bandPane);
+    main->CloseAllWindows();
 }

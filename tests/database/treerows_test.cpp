@@ -185,6 +185,20 @@ TEST(TreeRows, AMeasuredHeaderSizesItsLabelsAsQtsOwnDoes)
          }},
         {"a style sheet", [](QTreeWidget *l) { l->setStyleSheet(QStringLiteral("QHeaderView::section { padding: 9px; }")); }},
         {"a hidden column shown", [](QTreeWidget *l) { l->setColumnHidden(3, false); }},
+        {"rows replaced again", [&](QTreeWidget *l) { ReplaceTopLevelItems(l, TreeRowsOfRound(2, 12, picture)); }},
+        {"a row chosen", [](QTreeWidget *l) { l->setCurrentItem(l->topLevelItem(2)); }},
+        {"rows replaced under the chosen row", [&](QTreeWidget *l) {
+             ReplaceTopLevelItems(l, TreeRowsOfRound(4, 12, picture));
+             l->setCurrentItem(l->topLevelItem(0));
+         }},
+        {"sections marked for the chosen row", [](QTreeWidget *l) {
+             l->header()->setHighlightSections(true);
+             l->setCurrentItem(l->topLevelItem(5));
+         }},
+        {"the list widened", [](QTreeWidget *l) { l->resize(560, 200); }},
+        {"rows replaced in the wider list", [&](QTreeWidget *l) { ReplaceTopLevelItems(l, TreeRowsOfRound(3, 3, picture)); }},
+        {"a column hidden", [](QTreeWidget *l) { l->setColumnHidden(1, true); }},
+        {"the list narrowed", [](QTreeWidget *l) { l->resize(300, 200); }},
     };
     for (const auto &[name, change] : steps) {
         SCOPED_TRACE(name);
@@ -284,9 +298,11 @@ TEST(TreeRows, ARowMadeInOneStepIsARowLikeAnyOther)
     }
 }
 
-// A list whose delegate measures each cell once must size its rows and
-// columns as the plain delegate does, as rows come again, texts change and
-// the list's style sheet or font changes.
+// A list whose delegate measures each cell once and lays its text out once
+// must size and draw its rows and columns as the plain delegate does, as
+// rows come again, texts change, the list's style sheet or font changes, a
+// row is selected, a cell has colours of its own, a column is centred and
+// the list is disabled.
 TEST(TreeRows, MeasuredCellsSizeAsThePlainDelegateDoes)
 {
     const QIcon picture = TreeRowsPicture(Qt::darkGreen);
@@ -321,6 +337,17 @@ TEST(TreeRows, MeasuredCellsSizeAsThePlainDelegateDoes)
              l->setFont(font);
          }},
         {"no style sheet", [](QTreeWidget *l, int) { l->setStyleSheet(QString()); }},
+        {"a row selected", [](QTreeWidget *l, int) { l->topLevelItem(1)->setSelected(true); }},
+        {"a cell's own colours", [](QTreeWidget *l, int) {
+             l->topLevelItem(2)->setForeground(4, QColor(Qt::darkRed));
+             l->topLevelItem(3)->setBackground(5, QColor(Qt::yellow));
+         }},
+        {"a centred column", [](QTreeWidget *l, int) {
+             for (int r = 0; r < l->topLevelItemCount(); ++r)
+                 l->topLevelItem(r)->setTextAlignment(6, Qt::AlignCenter);
+         }},
+        {"the list disabled", [](QTreeWidget *l, int) { l->setEnabled(false); }},
+        {"the list enabled again", [](QTreeWidget *l, int) { l->setEnabled(true); }},
     };
     for (int round = 0; round < 2; ++round) {
         for (const auto &[name, change] : steps) {
@@ -332,5 +359,69 @@ TEST(TreeRows, MeasuredCellsSizeAsThePlainDelegateDoes)
             EXPECT_EQ(sizes(measured), sizes(plain));
             EXPECT_TRUE(measured.list->grab().toImage() == plain.list->grab().toImage()) << "the pixels differ";
         }
+    }
+}
+
+// A hierarchy tree whose delegate lays its texts out once draws as with the
+// plain delegate: nodes on three levels with and without pictures, expanded
+// and collapsed, a chosen node, a longer name, a node in bold.
+TEST(TreeRows, AHierarchyTreeWithMeasuredCellsDrawsAsThePlainDelegateDoes)
+{
+    const QIcon plantPicture = TreeRowsPicture(Qt::darkBlue), machinePicture = TreeRowsPicture(Qt::darkMagenta);
+    struct Tree
+    {
+        std::unique_ptr<QTreeWidget> tree = std::make_unique<QTreeWidget>();
+        explicit Tree(bool measured, const QIcon &plant, const QIcon &machine)
+        {
+            if (measured)
+                UseMeasuredCells(tree.get());
+            tree->setHeaderHidden(true);
+            tree->resize(260, 300);
+            auto *root = new QTreeWidgetItem(tree.get(), {QStringLiteral("Demo database")});
+            for (int p = 0; p < 3; ++p) {
+                auto *plantNode = new QTreeWidgetItem(root, {QStringLiteral("Plant %1").arg(p)});
+                plantNode->setIcon(0, plant);
+                for (int m = 0; m < 4; ++m) {
+                    auto *machineNode = new QTreeWidgetItem(plantNode, {QStringLiteral("Machine %1.%2").arg(p).arg(m)});
+                    if (m % 2 == 0)
+                        machineNode->setIcon(0, machine);
+                    new QTreeWidgetItem(machineNode, {QStringLiteral("Point P%1").arg(m)});
+                }
+            }
+            tree->expandItem(root);
+            tree->expandItem(root->child(0));
+            tree->expandItem(root->child(2));
+            tree->show();
+        }
+        QTreeWidgetItem *Node(int plant, int machine) const
+        {
+            QTreeWidgetItem *node = tree->topLevelItem(0)->child(plant);
+            return machine < 0 ? node : node->child(machine);
+        }
+    };
+    Tree plain(false, plantPicture, machinePicture), measured(true, plantPicture, machinePicture);
+    const std::vector<std::pair<const char *, std::function<void(const Tree &)>>> steps{
+        {"as made", [](const Tree &) {}},
+        {"a machine chosen", [](const Tree &t) { t.tree->setCurrentItem(t.Node(0, 1)); }},
+        {"another machine chosen", [](const Tree &t) { t.tree->setCurrentItem(t.Node(2, 2)); }},
+        {"a plant expanded", [](const Tree &t) { t.tree->expandItem(t.Node(1, -1)); }},
+        {"a machine expanded", [](const Tree &t) { t.tree->expandItem(t.Node(1, 3)); }},
+        {"a longer name", [](const Tree &t) {
+             t.Node(1, 0)->setText(0, QStringLiteral("A machine whose name runs past the tree's edge"));
+         }},
+        {"a node in bold", [](const Tree &t) {
+             QFont font = t.tree->font();
+             font.setBold(true);
+             t.Node(0, 2)->setFont(0, font);
+         }},
+        {"a plant collapsed", [](const Tree &t) { t.tree->collapseItem(t.Node(0, -1)); }},
+    };
+    for (const auto &[name, change] : steps) {
+        SCOPED_TRACE(name);
+        for (const Tree *t : {&plain, &measured})
+            change(*t);
+        for (int pass = 0; pass < 2; ++pass)
+            QApplication::processEvents();
+        EXPECT_TRUE(measured.tree->grab().toImage() == plain.tree->grab().toImage()) << "the pixels differ";
     }
 }

@@ -103,13 +103,17 @@ public:
         QMdiSubWindow *sub = area->activeSubWindow();
         return sub ? sub->widget() : nullptr;
     }
+    void AddChildWindow(QObject *window) override { FrameOf(qobject_cast<QWidget *>(window)); }
+    QMdiSubWindow *FrameOf(QWidget *widget)
+    {
+        RegisterOpenWindow(widget);
+        auto *frame = qobject_cast<QMdiSubWindow *>(widget->parentWidget());
+        return frame != nullptr ? frame : area->addSubWindow(widget);
+    }
     void ShowAsChildWindow(QObject *window) override
     {
         auto *widget = qobject_cast<QWidget *>(window);
-        RegisterOpenWindow(widget);
-        auto *frame = qobject_cast<QMdiSubWindow *>(widget->parentWidget());
-        if (frame == nullptr)
-            frame = area->addSubWindow(widget);
+        QMdiSubWindow *frame = FrameOf(widget);
         frame->show();
         widget->show();
         area->setActiveSubWindow(frame);

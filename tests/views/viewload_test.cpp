@@ -98,6 +98,16 @@ protected:
     {
         return w->List2()->visualItemRect(w->List2()->topLevelItem(row)).center();
     }
+    // The loader as View > Selection opens it: owned by the main window,
+    // centred on it, shown and exposed.
+    void OpenAsTheCommandDoes()
+    {
+        delete w;
+        w = OpenViewLoad();
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(w->parentWidget(), &host.main);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    }
 
     // The main window of the test, counting its tilings.
     struct Host : MdiHost
@@ -332,6 +342,122 @@ TEST_F(ViewLoad, TheDragPictureIsGreyedButOverTheSelectionList)
     }
     EXPECT_FALSE(w->DragPicture()->isVisible()) << "hidden once the drag ends";
     EXPECT_EQ(Keys(), QStringList{Key('D', F.dirH)});
+}
+
+// A double click on a measurement row adds that row, also where the release
+// of its first click scrolls the row's neighbour into view and so moves
+// another row under the pointer: near the list's foot the list scrolls up a
+// row, near its head (scrolled to its end first) down a row.
+TEST_F(ViewLoad, ADoubleClickAddsTheMeasurementRowItBeganOn)
+{
+    OpenAsTheCommandDoes();
+    Select(F.machine, Key('D', F.dirH));
+    QTreeWidget *list = w->List1();
+    QWidget *viewport = list->viewport();
+    ASSERT_GT(list->topLevelItemCount(), 8);
+    QApplication::processEvents();
+    struct Case
+    {
+        const char *name;
+        bool atEnd; // the list scrolled to its end first
+    } cases[] = {{"the lowest whole row", false}, {"the highest whole row", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        w->List2()->clear();
+        if (c.atEnd)
+            list->scrollToBottom();
+        else
+            list->scrollToTop();
+        QApplication::processEvents();
+        // The row at the edge whose neighbour lies (partly) out of sight.
+        QTreeWidgetItem *row = nullptr;
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            QTreeWidgetItem *item = list->topLevelItem(c.atEnd ? list->topLevelItemCount() - 1 - i : i);
+            const QRect r = list->visualItemRect(item);
+            if (r.top() < 0 || r.bottom() >= viewport->height())
+                break;
+            row = item;
+        }
+        ASSERT_NE(row, nullptr);
+        ASSERT_NE(c.atEnd ? list->itemAbove(row) : list->itemBelow(row), nullptr);
+        const QString key = TreeNodeKeyOf(row);
+        const QPoint at = viewport->mapTo(w, QPoint(20, list->visualItemRect(row).center().y()));
+        ASSERT_EQ(at.y() > viewport->mapTo(w, QPoint(0, viewport->height() / 2)).y(), !c.atEnd)
+            << "the row lies in the half the case names";
+        QTest::mouseDClick(w->windowHandle(), Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+        EXPECT_NE(list->itemAt(viewport->mapFrom(w, at)), row) << "the first release scrolled the list";
+        EXPECT_EQ(Keys(), QStringList{key});
+        EXPECT_TRUE(w->Command1()->isEnabled());
+        EXPECT_TRUE(messages.isEmpty());
+    }
+}
+
+// While an item of the selection list is dragged within it, the item under
+// the pointer is marked as where it goes (drawn as a selected row), no item
+// where none lies under the pointer, and the mark goes with the drop. A
+// real drag (the window-manager run).
+TEST_F(ViewLoad, AMoveWithinTheSelectionMarksTheItemUnderThePointer)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "a drag needs the platform's drag and drop";
+    OpenAsTheCommandDoes();
+    Select(F.machine, Key('D', F.dirH));
+    QStringList abcd;
+    for (int i = 0; i < 4; ++i) {
+        abcd << Sp(F.dataIds[size_t(i)]);
+        ASSERT_TRUE(PickMeasurement(abcd.back()));
+        w->AddMeasurementToSelection();
+    }
+    QTreeWidget *list = w->List2();
+    QWidget *viewport = list->viewport();
+    QApplication::processEvents();
+    auto inWindow = [&](int row) { return viewport->mapTo(w, PositionOf(row)); };
+    const QPoint start = inWindow(0);
+    const QPoint belowTheItems = viewport->mapTo(w, QPoint(PositionOf(0).x(), viewport->height() - 4));
+    const QColor highlight = list->palette().color(QPalette::Active, QPalette::Highlight);
+    // What the list shows at the left of row `row`: the highlight colour or not.
+    auto drawnSelected = [&](int row) {
+        const QImage shot = viewport->grab().toImage();
+        const QRect r = list->visualItemRect(list->topLevelItem(row));
+        return shot.pixelColor(r.right() - 4, r.center().y()) == highlight;
+    };
+    struct Seen
+    {
+        QTreeWidgetItem *mark = nullptr;
+        bool targetDrawn = false;
+    };
+    QList<Seen> seen;
+    QWindow *window = w->windowHandle();
+    auto moveTo = [&](const QPoint &at, int row) {
+        for (int i = 0; i < 3; ++i) {
+            QTest::mouseMove(window, at + QPoint(i, 0));
+            QTest::qWait(30);
+        }
+        seen << Seen{w->DropHighlight(), row >= 0 && drawnSelected(row)};
+    };
+    QTimer::singleShot(100, [&] {
+        moveTo(inWindow(2), 2);
+        moveTo(belowTheItems, -1);
+        moveTo(inWindow(3), 3);
+        moveTo(inWindow(2), 2);
+        QTest::mouseRelease(window, Qt::LeftButton, {}, inWindow(2) + QPoint(2, 0));
+    });
+    list->setCurrentItem(list->topLevelItem(0));
+    QTest::mousePress(window, Qt::LeftButton, {}, start);
+    for (int i = 1; i <= 3 && seen.isEmpty(); ++i)
+        QTest::mouseMove(window, start + QPoint(0, 4 * i));
+    QTest::qWait(200);
+    ASSERT_EQ(seen.size(), 4) << "the drag did not run";
+    // Rows 2, none, 3 and 2 of A, B, C, D: C, none, D, C.
+    const QString expected[] = {abcd[2], QString(), abcd[3], abcd[2]};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(seen[i].mark != nullptr ? TreeNodeKeyOf(seen[i].mark) : QString(), expected[i]);
+        EXPECT_EQ(seen[i].targetDrawn, !expected[i].isEmpty());
+    }
+    EXPECT_EQ(Keys(), (QStringList{abcd[1], abcd[2], abcd[0], abcd[3]}));
+    EXPECT_EQ(w->DropHighlight(), nullptr) << "no mark once the item is dropped";
 }
 
 TEST_F(ViewLoad, DraggingWithinTheSelectionMovesTheItem)

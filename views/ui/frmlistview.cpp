@@ -66,6 +66,8 @@ frmListView::frmListView(QWidget *parent)
     m_tree = new QTreeWidget(this);
     m_tree->setObjectName(QStringLiteral("tvTreeView"));
     m_tree->setHeaderHidden(true);
+    // A click on a machine draws its node and the one chosen before again.
+    UseMeasuredCells(m_tree);
     m_days = new QTreeWidget(this);
     m_days->setObjectName(QStringLiteral("lvList"));
     UseMeasuredHeader(m_days);
@@ -227,6 +229,9 @@ bool frmListView::RefreshDateLIST()
     if (rows.size() > 1)
         rows.first()->setText(1, rows.at(1)->text(1));
     ReplaceTopLevelItems(m_days, rows);
+    // Laid out at once rather than at the list's next timer: the day list
+    // is then drawn in the same painting as the measurement list.
+    m_days->doItemsLayout();
     return true;
 }
 

@@ -187,11 +187,10 @@ void frmQuickView::Load()
                        static_cast<QWidget *>(spectrumWindow), m_manual.data(), m_band.data()})
         UseToolWindowBorder(w);
 
-    ShowOverviewChild(this);
-    ShowOverviewChild(TrendWindow());
-    ShowOverviewChild(SpectrumWindow());
-    ShowOverviewChild(m_manual);
-    ShowOverviewChild(m_band);
+    // The group's frames, hidden until each has its place.
+    for (QWidget *w : {static_cast<QWidget *>(this), static_cast<QWidget *>(trendWindow),
+                       static_cast<QWidget *>(spectrumWindow), m_manual.data(), m_band.data()})
+        AddOverviewChild(w);
 
     // Places: the saved ones, or the first-time arrangement.
     const std::optional<QRect> own = ReadOverviewPlace(UserKey::QuickViewPlace);
@@ -206,12 +205,18 @@ void frmQuickView::Load()
         OverviewFrame(SpectrumWindow())->setGeometry(ClampedToClient(*spectrum, client));
         OverviewFrame(TrendWindow())->setGeometry(ClampedToClient(*trend, client));
     }
+    // The manual-entry and band-trend panes wait, hidden, in the trend's place.
     PlacePanesOnTrend();
     SetChildWindowVisible(m_manual, false);
     SetChildWindowVisible(m_band, false);
 
+    // The quick view, then its spectrum and trend windows in front of it
+    // and of the windows open before.
+    ShowOverviewChild(this);
     QCoreApplication::processEvents();
+    ShowOverviewChild(SpectrumWindow());
     SpectrumWindow()->Load(SpectrumPlotKind::Spectrum, 0);
+    ShowOverviewChild(TrendWindow());
     LoadTree();
 
     if (UserSettings::Instance().Get(UserKey::QuickViewNotepad)) {

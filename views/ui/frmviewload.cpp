@@ -41,6 +41,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 
 namespace {
@@ -108,6 +109,28 @@ bool IsValuePointLetter(QChar letter)
 {
     return letter == QLatin1Char('H') || letter == QLatin1Char('T') || letter == QLatin1Char('Z');
 }
+
+// Draws the selection list's drop highlight, the target of a move within
+// the list, as a selected row; the other rows as the selection has them.
+class DropHighlightDelegate : public QStyledItemDelegate
+{
+public:
+    DropHighlightDelegate(const QPersistentModelIndex &highlight, QObject *parent)
+        : QStyledItemDelegate(parent), m_highlight(highlight)
+    {
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (m_highlight.isValid() && index.row() == m_highlight.row() && index.parent() == m_highlight.parent())
+            option->state |= QStyle::State_Selected;
+    }
+
+private:
+    const QPersistentModelIndex &m_highlight;
+};
 
 } // namespace
 
@@ -225,7 +248,7 @@ void frmViewLoad::BuildControls()
             HandleTreeSelection();
     });
     connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this] { AddTreeNodeToSelection(); });
-    connect(m_measurements, &QTreeWidget::itemDoubleClicked, this, [this] { AddMeasurementToSelection(); });
+    // The measurement list's double click: the event filter (the row it began on).
     connect(m_selection, &QTreeWidget::itemDoubleClicked, this, [this] { RemoveFromSelection(); });
     connect(m_show, &QPushButton::clicked, this, [this] { OpenSelectedViews(); });
     connect(m_exit, &QPushButton::clicked, this, [this] { close(); });
@@ -233,6 +256,7 @@ void frmViewLoad::BuildControls()
     for (QTreeWidget *list : {m_tree, m_measurements, m_selection})
         list->viewport()->installEventFilter(this);
     m_selection->viewport()->setAcceptDrops(true);
+    m_selection->setItemDelegate(new DropHighlightDelegate(m_dropHighlight, m_selection));
 }
 
 void frmViewLoad::Load()
@@ -590,6 +614,7 @@ void frmViewLoad::StartDrag(QMimeData *data, QTreeWidget *source)
     }
     drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
     setAcceptDrops(false);
+    SetDropHighlight(nullptr);
     m_dragPicture->hide();
     m_dragFromTree = false;
     m_dragFromMeasurements = false;
@@ -654,6 +679,20 @@ void frmViewLoad::MoveSelectionItem(int from, int to)
     m_selection->setCurrentItem(item);
 }
 
+QTreeWidgetItem *frmViewLoad::DropHighlight() const
+{
+    return m_dropHighlight.isValid() ? m_selection->topLevelItem(m_dropHighlight.row()) : nullptr;
+}
+
+void frmViewLoad::SetDropHighlight(QTreeWidgetItem *item)
+{
+    const int row = item != nullptr ? m_selection->indexOfTopLevelItem(item) : -1;
+    if (row == (m_dropHighlight.isValid() ? m_dropHighlight.row() : -1))
+        return;
+    m_dropHighlight = row >= 0 ? QPersistentModelIndex(m_selection->model()->index(row, 0)) : QPersistentModelIndex();
+    m_selection->viewport()->update();
+}
+
 bool frmViewLoad::eventFilter(QObject *watched, QEvent *event)
 {
     QTreeWidget *list = nullptr;
@@ -668,8 +707,26 @@ bool frmViewLoad::eventFilter(QObject *watched, QEvent *event)
         auto *mouse = static_cast<QMouseEvent *>(event);
         m_pressSource = mouse->button() == Qt::LeftButton ? list : nullptr;
         m_pressPosition = mouse->position().toPoint();
+        if (list == m_measurements && mouse->button() == Qt::LeftButton) {
+            m_measurementPressed = QPersistentModelIndex(list->indexAt(m_pressPosition));
+        }
         break;
     }
+    case QEvent::MouseButtonDblClick:
+        if (list == m_measurements) {
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            if (mouse->button() != Qt::LeftButton)
+                break;
+            // The second click comes as the double click itself: the row is
+            // the one of the first click's press.
+            const QPersistentModelIndex first = m_measurementPressed;
+            if (QTreeWidgetItem *item = first.isValid() ? list->topLevelItem(first.row()) : nullptr) {
+                list->setCurrentItem(item);
+                AddMeasurementToSelection();
+            }
+            return true;
+        }
+        break;
     case QEvent::MouseMove: {
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (m_pressSource != list || !(mouse->buttons() & Qt::LeftButton))
@@ -699,8 +756,10 @@ bool frmViewLoad::eventFilter(QObject *watched, QEvent *event)
                 drag->ignore();
             } else {
                 if (source == QLatin1String("selection")) {
-                    // The item under the pointer shows where the dragged one goes.
-                    if (QTreeWidgetItem *target = m_selection->itemAt(drag->position().toPoint()))
+                    // The item under the pointer, marked, shows where the dragged one goes.
+                    QTreeWidgetItem *target = m_selection->itemAt(drag->position().toPoint());
+                    SetDropHighlight(target);
+                    if (target != nullptr)
                         m_selection->scrollToItem(target);
                     drag->setDropAction(Qt::MoveAction);
                 } else {
@@ -714,6 +773,8 @@ bool frmViewLoad::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     case QEvent::DragLeave:
+        if (list == m_selection)
+            SetDropHighlight(nullptr);
         if (list == m_selection && (m_dragFromTree || m_dragFromMeasurements)) {
             DragOverFeedback(list->viewport(), QPoint(), false, true);
             return true;
@@ -722,6 +783,7 @@ bool frmViewLoad::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Drop:
         if (list == m_selection) {
             auto *drop = static_cast<QDropEvent *>(event);
+            SetDropHighlight(nullptr);
             DropOnSelection(drop->mimeData(), drop->position().toPoint());
             drop->acceptProposedAction();
             return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPersistentModelIndex>
 #include <QPointF>
 #include <QString>
 
@@ -82,6 +83,9 @@ public:
     // Moves selection item `from` to position `to` (both 1-based); the items
     // keep their keys, texts and pictures.
     void MoveSelectionItem(int from, int to);
+    // The selection item marked as the target of a move within the list
+    // while the pointer is over it; null when none.
+    QTreeWidgetItem *DropHighlight() const;
 
     // ---- what tests read
     QTreeWidget *tvTreeView() const { return m_tree; }
@@ -126,6 +130,8 @@ private:
     // moved on enter and over, drawn normally only over the selection list;
     // hidden on leave.
     void DragOverFeedback(QWidget *control, const QPoint &position, bool entered, bool overSelection);
+    // Marks `item` (null: none) as the target of a move within the selection list.
+    void SetDropHighlight(QTreeWidgetItem *item);
     QString NodePathText(const QTreeWidgetItem *node, int levels) const;
 
     QTreeWidget *m_tree = nullptr;
@@ -151,6 +157,11 @@ private:
     qint32 m_shownMachineId = 0;
     QPoint m_pressPosition;
     QObject *m_pressSource = nullptr;
+    // The measurement row the last press began on: a double click adds it,
+    // though the release of its first click may have scrolled another row
+    // under the pointer.
+    QPersistentModelIndex m_measurementPressed;
+    QPersistentModelIndex m_dropHighlight;
     QLabel *m_dragPicture = nullptr;
     bool m_dragFromTree = false;
     bool m_dragFromMeasurements = false;

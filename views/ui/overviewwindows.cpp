@@ -130,6 +130,14 @@ void ShowOverviewChild(QWidget *window)
         window->show();
 }
 
+void AddOverviewChild(QWidget *window)
+{
+    if (window == nullptr)
+        return;
+    if (WindowOpener *o = TheWindowOpener())
+        o->AddChildWindow(window);
+}
+
 void UpdateOverviewCommandBar()
 {
     if (WindowOpener *o = TheWindowOpener())

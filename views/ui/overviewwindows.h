@@ -60,6 +60,9 @@ void CloseOverviewNotepad();
 // Shows a window as a child window of the main window (on its own while
 // there is none).
 void ShowOverviewChild(QWidget *window);
+// Makes a window a child window of the main window without showing it, so
+// that it takes its place first.
+void AddOverviewChild(QWidget *window);
 // Recomputes the command bar's states.
 void UpdateOverviewCommandBar();
 // Fills a tree with the root and the plants of the current database under
