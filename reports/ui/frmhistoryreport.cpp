@@ -10,6 +10,7 @@
 #include "reports/reportassembly.h"
 #include "reports/ui/machineselection.h"
 #include "reports/ui/reportwindowparts.h"
+#include "common/ui/treekeys.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -114,6 +115,7 @@ frmHistoryReport::frmHistoryReport(QWidget *owner)
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     auto chosen = [this](QTreeWidgetItem *) { NodeChosen(tvTreeView->currentItem()); };
     connect(tvTreeView, &QTreeWidget::itemClicked, this, chosen);
+    NodeClickByKeys(tvTreeView, chosen);
     connect(tvTreeView, &QTreeWidget::itemExpanded, this, chosen);
     connect(tvTreeView, &QTreeWidget::itemCollapsed, this, chosen);
 

@@ -19,6 +19,7 @@
 #include "trend/ui/measurementlistwindows.h"
 #include "trend/ui/trendwindows.h"
 #include "views/ui/overviewwindows.h"
+#include "common/ui/treekeys.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -76,6 +77,7 @@ frmListView::frmListView(QWidget *parent)
     m_days->installEventFilter(this);
     m_days->viewport()->installEventFilter(this);
     connect(m_tree, &QTreeWidget::itemClicked, this, [this] { HandleNodeClick(); });
+    NodeClickByKeys(m_tree, [this](QTreeWidgetItem *) { HandleNodeClick(); });
     connect(m_tree, &QTreeWidget::itemExpanded, this, [this] { HandleNodeClick(); });
     connect(m_tree, &QTreeWidget::itemCollapsed, this, [this] { HandleNodeClick(); });
 }

@@ -27,6 +27,7 @@
 #include "trend/ui/runoutwindows.h"
 #include "trend/ui/trendwindows.h"
 #include "views/ui/overviewwindows.h"
+#include "common/ui/treekeys.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -220,10 +221,7 @@ void frmViewLoad::BuildControls()
     connect(m_tree, &QTreeWidget::itemExpanded, this, [this] { HandleTreeSelection(); });
     connect(m_tree, &QTreeWidget::itemCollapsed, this, [this] { HandleTreeSelection(); });
     // The arrow keys choose a node as a click does.
-    connect(m_tree, &QTreeWidget::currentItemChanged, this, [this] {
-        if (!m_filling)
-            HandleTreeSelection();
-    });
+    NodeClickByKeys(m_tree, [this](QTreeWidgetItem *) { HandleTreeSelection(); });
     connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this] { AddTreeNodeToSelection(); });
     connect(m_measurements, &QTreeWidget::itemDoubleClicked, this, [this] { AddMeasurementToSelection(); });
     connect(m_selection, &QTreeWidget::itemDoubleClicked, this, [this] { RemoveFromSelection(); });
@@ -264,9 +262,7 @@ void frmViewLoad::Load()
     m_frameDir->move(m_frameMach->pos());
     m_show->setEnabled(false);
     m_lastNodeKey.clear();
-    m_filling = true;
     FillOverviewTree(m_tree);
-    m_filling = false;
 }
 
 void frmViewLoad::ShowFrames(bool machine, bool direction)
