@@ -39,7 +39,10 @@ frmHistoryReport::frmHistoryReport(QWidget *owner)
     tvTreeView->setObjectName(QStringLiteral("tvTreeView"));
     tvTreeView->setHeaderHidden(true);
     tvTreeView->setFixedSize(201, 157);
-    // A long name scrolls sideways instead of being cut.
+    // The machines' names whole in the tree's narrow width: each level
+    // steps in by no more than its branch mark needs. A longer name scrolls
+    // sideways instead of being cut.
+    tvTreeView->setIndentation(12);
     tvTreeView->header()->setStretchLastSection(false);
     tvTreeView->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     top->addWidget(tvTreeView);

@@ -1,6 +1,7 @@
 // Captions and column headers at the windows' default sizes, on the
 // demonstration database: no text is cut.
 #include "bearingsearchwindow.h"
+#include "app/treeicons.h"
 #include "demoprogram.h"
 #include "common/usersettings.h"
 #include "common/windowopener.h"
@@ -41,6 +42,7 @@
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QToolButton>
 #include <QHeaderView>
@@ -757,6 +759,8 @@ TEST(Captions, ListsShowTheirTextsWholeAtTheirDefaultSizes)
     DemoProgram program;
     frmMain &main = program.Main();
     ASSERT_TRUE(CurrentDatabase.IsOpen);
+    InstallTreeImages(); // the trees' pictures, as the program's start installs them
+    const auto noTreeImages = qScopeGuard([] { SetTreeImageProvider({}); });
     struct Case
     {
         const char *window;
