@@ -349,7 +349,8 @@ void PlotToolsEscape(QWidget *window)
 // close box) leaves "Arrange machine plots", "Arrange Band view", the
 // Notepad tool and the window in front as they were. (Change database and
 // the route filter refresh the whole bar afterwards, and Optional Settings'
-// Ok closes every window: they are not rows here.)
+// Ok closes every window: they are not rows here.) Then the plot windows
+// themselves close.
 TEST(PlotWindowTools, ClosingAWindowLeavesTheToolsOfTheOpenWindows)
 {
     DemoProgram program;
@@ -435,6 +436,31 @@ TEST(PlotWindowTools, ClosingAWindowLeavesTheToolsOfTheOpenWindows)
         EXPECT_EQ(main.ActiveChildWindow(), trend);
         EXPECT_TRUE(bar->IsEnabled(tools, notepad));
     }
+
+    // The machine plots closed, trend by trend (each takes its spectrum
+    // along, the last spectrum window among them): the band view's entry
+    // stays; the machine plots' goes with their last window.
+    const QList<frmTrend *> trends = OpenWindowsOf<frmTrend>();
+    for (frmTrend *t : trends) {
+        ASSERT_TRUE(UnloadWindow(t));
+        QApplication::processEvents();
+        EXPECT_TRUE(bands->isVisible());
+    }
+    EXPECT_TRUE(OpenWindowsOf<frmSpectru>().isEmpty());
+    EXPECT_FALSE(plots->isVisible());
+    // A spectrum window of its own, opened and closed: the spectrum tools
+    // go grey, the band view's entry stays.
+    const auto id = CurrentDatabase.Connection->SelectValue(
+        QStringLiteral("SELECT DataID FROM Data WHERE FlagByte = 0 ORDER BY MeasDate DESC"));
+    ASSERT_TRUE(id);
+    ASSERT_TRUE(RunCommand(QStringLiteral("OpenSpectrumWindow"), id->toInt()));
+    QApplication::processEvents();
+    ASSERT_EQ(OpenWindowsOf<frmSpectru>().size(), 1);
+    ASSERT_TRUE(UnloadWindow(OpenWindowsOf<frmSpectru>().first()));
+    QApplication::processEvents();
+    EXPECT_TRUE(bands->isVisible());
+    for (const char *tool : {"butNotepad", "butDefectList", "butFrequencyList", "butFineSpeedAdjust"})
+        EXPECT_FALSE(bar->IsEnabled(tools, QString::fromLatin1(tool))) << tool;
 }
 
 // Band view > a band's row in its list > Show Trend: the band trend window
