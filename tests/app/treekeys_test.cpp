@@ -12,6 +12,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QTextEdit>
@@ -102,6 +103,8 @@ QStringList TreeKeysLook(QWidget *window, const QTreeWidget *tree)
             text = edit->toPlainText();
         else if (auto *plain = qobject_cast<QPlainTextEdit *>(w))
             text = plain->toPlainText();
+        else if (auto *status = qobject_cast<QStatusBar *>(w))
+            text = status->currentMessage();
         else if (auto *view = qobject_cast<QAbstractItemView *>(w); view && view->model()) {
             const QAbstractItemModel *model = view->model();
             for (int r = 0; r < model->rowCount() && r < 50; ++r)
@@ -136,6 +139,9 @@ struct TreeKeysCase
     const char *tool;   // the command that opens the window
     const char *window; // its class
     const char *tree;   // the tree's name
+    // The first plant's first machine is chosen; with `plantOnly`, the
+    // first plant (a tree whose plants open only when their box is checked).
+    bool plantOnly = false;
 };
 
 // How the window looks once its first machine is chosen: by clicks on the
@@ -163,8 +169,10 @@ QStringList TreeKeysChooseMachine(frmMain &main, const TreeKeysCase &c, bool key
                 QTreeWidgetItem *plant = tree->currentItem();
                 ASSERT_NE(plant, nullptr);
                 ASSERT_TRUE(TreeNodeKeyOf(plant).startsWith(QLatin1Char('I'))) << TreeNodeKeyOf(plant).toStdString();
-                QTest::keyClick(tree, Qt::Key_Right);
-                QTest::keyClick(tree, Qt::Key_Down);
+                if (!c.plantOnly) {
+                    QTest::keyClick(tree, Qt::Key_Right);
+                    QTest::keyClick(tree, Qt::Key_Down);
+                }
             } else {
                 auto click = [tree](QTreeWidgetItem *node) {
                     tree->scrollToItem(node);
@@ -175,13 +183,15 @@ QStringList TreeKeysChooseMachine(frmMain &main, const TreeKeysCase &c, bool key
                 QTreeWidgetItem *plant = TreeKeysFirst(tree, root, QLatin1Char('I'));
                 ASSERT_NE(plant, nullptr);
                 click(plant);
-                QTreeWidgetItem *machine = TreeKeysFirst(tree, plant, QLatin1Char('M'));
-                ASSERT_NE(machine, nullptr);
-                click(machine);
+                if (!c.plantOnly) {
+                    QTreeWidgetItem *machine = TreeKeysFirst(tree, plant, QLatin1Char('M'));
+                    ASSERT_NE(machine, nullptr);
+                    click(machine);
+                }
             }
             QApplication::processEvents();
             ASSERT_NE(tree->currentItem(), nullptr);
-            EXPECT_TRUE(TreeNodeKeyOf(tree->currentItem()).startsWith(QLatin1Char('M')))
+            EXPECT_TRUE(TreeNodeKeyOf(tree->currentItem()).startsWith(QLatin1Char(c.plantOnly ? 'I' : 'M')))
                 << TreeNodeKeyOf(tree->currentItem()).toStdString();
             look = TreeKeysLook(window, tree);
         },
@@ -213,6 +223,8 @@ TEST(TreeKeys, EachTreeChoosesTheNodeTheKeysReachAsAClickDoes)
         {"butVListView", "frmListView", "tvTreeView"},
         {"butVQuickView", "frmQuickView", "tvTreeView"},
         {"butTBEdit", "frmDatabaseEdit", "tvTreeView"},
+        {"butTotalReport", "frmReportTotal", "tvTreeView"},
+        {"butGraphViewEditor", "frmGWEGraphEditor", "TvData", true},
     };
     for (const TreeKeysCase &c : cases) {
         SCOPED_TRACE(c.window);
