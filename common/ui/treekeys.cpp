@@ -2,11 +2,11 @@
 
 #include <QEvent>
 #include <QMetaObject>
-
-#include <algorithm>
 #include <QObject>
 #include <QPointer>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "trend/ui/frmtrendspecview.h"
 #include "trend/ui/frmwaterfall.h"
 #include "trend/ui/trendwindows.h"
+#include "views/ui/frmlistview.h"
 #include "database/currentdatabase.h"
 #include "database/hierarchylookup.h"
 #include "database/hierarchyrecords.h"
@@ -349,8 +350,8 @@ void PlotToolsEscape(QWidget *window)
 // close box) leaves "Arrange machine plots", "Arrange Band view", the
 // Notepad tool and the window in front as they were. (Change database and
 // the route filter refresh the whole bar afterwards, and Optional Settings'
-// Ok closes every window: they are not rows here.) Then the plot windows
-// themselves close.
+// Ok closes every window: they are not rows here.) Then the list view opens
+// and closes beside them, and the plot windows themselves close.
 TEST(PlotWindowTools, ClosingAWindowLeavesTheToolsOfTheOpenWindows)
 {
     DemoProgram program;
@@ -436,6 +437,20 @@ TEST(PlotWindowTools, ClosingAWindowLeavesTheToolsOfTheOpenWindows)
         EXPECT_EQ(main.ActiveChildWindow(), trend);
         EXPECT_TRUE(bar->IsEnabled(tools, notepad));
     }
+
+    // View > List view opened beside them and closed again: only its own
+    // tools follow it.
+    main.ABar2_ToolClick(QStringLiteral("butVListView"));
+    QApplication::processEvents();
+    ASSERT_EQ(OpenWindowsOf<frmListView>().size(), 1);
+    EXPECT_TRUE(plots->isVisible());
+    EXPECT_TRUE(bands->isVisible());
+    EXPECT_TRUE(bar->IsEnabled(tools, notepad));
+    ASSERT_TRUE(UnloadWindow(OpenWindowsOf<frmListView>().first()));
+    QApplication::processEvents();
+    EXPECT_TRUE(OpenWindowsOf<frmListView>().isEmpty());
+    EXPECT_TRUE(plots->isVisible());
+    EXPECT_TRUE(bands->isVisible());
 
     // The machine plots closed, trend by trend (each takes its spectrum
     // along, the last spectrum window among them): the band view's entry

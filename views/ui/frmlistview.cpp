@@ -19,7 +19,6 @@
 #include "trend/ui/measurementlistwindows.h"
 #include "trend/ui/trendwindows.h"
 #include "views/ui/overviewwindows.h"
-#include "common/ui/treekeys.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -77,7 +76,6 @@ frmListView::frmListView(QWidget *parent)
     m_days->installEventFilter(this);
     m_days->viewport()->installEventFilter(this);
     connect(m_tree, &QTreeWidget::itemClicked, this, [this] { HandleNodeClick(); });
-    NodeClickByKeys(m_tree, [this](QTreeWidgetItem *) { HandleNodeClick(); });
     connect(m_tree, &QTreeWidget::itemExpanded, this, [this] { HandleNodeClick(); });
     connect(m_tree, &QTreeWidget::itemCollapsed, this, [this] { HandleNodeClick(); });
 }
@@ -118,7 +116,8 @@ void frmListView::Load()
     UseToolWindowBorder(MeasurementList());
     ShowOverviewChild(this);
     ShowOverviewChild(MeasurementList());
-    UpdateOverviewCommandBar(); // "butNotepad" and "butWArrListView" follow the open list view
+    // Only the list view's own tools follow it: the rest of the bar (the
+    // Window menu's entries of the other open windows) stays as it is.
     SetBandToolState(QStringLiteral("bandToolSpectru"), QStringLiteral("butNotepad"), BandToolState::Enabled, true);
 
     const std::optional<QRect> own = ReadOverviewPlace(UserKey::ListViewPlace);
@@ -362,7 +361,6 @@ void frmListView::closeEvent(QCloseEvent *event)
     SetBandToolState(QStringLiteral("popWindow"), QStringLiteral("butWArrListView"), BandToolState::Visible, false);
     SetBandToolState(QStringLiteral("bandToolSpectru"), QStringLiteral("butNotepad"), BandToolState::Enabled, false);
     WithdrawService<LatestMeasurementsMark>(this);
-    UpdateOverviewCommandBar(); // the list view's tools go with it
     if (MeasurementList()) {
         MeasurementList()->setIsQuickView(false);
         UnloadWindow(MeasurementList());

@@ -24,7 +24,6 @@
 #include "trend/ui/frmbandtrend.h"
 #include "trend/ui/frmtrend.h"
 #include "trend/ui/trendwindows.h"
-#include "common/ui/treekeys.h"
 
 #include <QApplication>
 #include <cmath>
@@ -125,7 +124,6 @@ frmQuickView::frmQuickView(QWidget *parent)
     layout->addWidget(m_tree);
     m_tree->installEventFilter(this);
     connect(m_tree, &QTreeWidget::itemClicked, this, [this] { HandleNodeClick(); });
-    NodeClickByKeys(m_tree, [this](QTreeWidgetItem *) { HandleNodeClick(); });
     connect(m_tree, &QTreeWidget::itemExpanded, this, [this] { HandleNodeClick(); });
     connect(m_tree, &QTreeWidget::itemCollapsed, this, [this] { HandleNodeClick(); });
 }
