@@ -2,6 +2,7 @@
 // demonstration database: a node reached with the arrow keys is chosen as a
 // click on it chooses it.
 #include "demoprogram.h"
+#include "database/routestore.h"
 #include "database/ui/hierarchytreewidget.h"
 
 #include <QAbstractButton>
@@ -212,6 +213,11 @@ TEST(TreeKeys, EachTreeChoosesTheNodeTheKeysReachAsAClickDoes)
     DemoProgram program;
     frmMain &main = program.Main();
     ASSERT_TRUE(CurrentDatabase.IsOpen);
+    // A route, so that the route editor's database tree reads a plant's
+    // machines when the plant is chosen.
+    const auto route = InsertRoute(*CurrentDatabase.Connection, QStringLiteral("Round 1"), RouteKind::Route, nullptr);
+    ASSERT_TRUE(route);
+    ASSERT_EQ(*route, 1);
     const TreeKeysCase cases[] = {
         {"butVMachinePlots", "frmTrendSpecView", "tvTreeView"},
         {"butRMachineReport", "frmHistoryReport", "tvTreeView"},
@@ -225,6 +231,7 @@ TEST(TreeKeys, EachTreeChoosesTheNodeTheKeysReachAsAClickDoes)
         {"butTBEdit", "frmDatabaseEdit", "tvTreeView"},
         {"butTotalReport", "frmReportTotal", "tvTreeView"},
         {"butGraphViewEditor", "frmGWEGraphEditor", "TvData", true},
+        {"butDRouteEdit", "frmRouteEdit", "tvTreeView"},
     };
     for (const TreeKeysCase &c : cases) {
         SCOPED_TRACE(c.window);
