@@ -41,14 +41,25 @@ qint64 VisiblePart(const QRect &r, const QList<QRect> &covers)
     return whole - hidden;
 }
 
-QPoint PlaceAside(const QRect &floating, const QRect &keep, const QRect &area)
+QPoint PlaceAside(const QRect &floating, const QRect &keep, const QRect &area, const QList<QRect> &others)
 {
     const auto hides = [&keep](const QRect &r) {
         const QRect part = r.intersected(keep);
         return part.isEmpty() ? qint64(0) : qint64(part.width()) * part.height();
     };
-    if (hides(floating) == 0)
+    const qint64 hiddenNow = hides(floating);
+    if (hiddenNow == 0)
         return floating.topLeft();
+    // A place over the part of another window that `keep` leaves in sight
+    // is no place to go.
+    const auto coversOther = [&](const QRect &r) {
+        for (const QRect &other : others) {
+            const QRect part = r.intersected(other);
+            if (!part.isEmpty() && VisiblePart(part, {keep}) > 0)
+                return true;
+        }
+        return false;
+    };
     const QSize size = floating.size();
     // The top left that keeps a window of `size` inside the area.
     const auto inside = [&](QPoint p) {
@@ -67,10 +78,12 @@ QPoint PlaceAside(const QRect &floating, const QRect &keep, const QRect &area)
         inside(QPoint(floating.left(), keep.bottom() + 1)),
         inside(QPoint(floating.left(), keep.top() - size.height())),
     };
-    QPoint best = candidates[0];
+    QPoint best = floating.topLeft();
     qint64 bestHidden = std::numeric_limits<qint64>::max();
     qint64 bestDistance = 0;
     for (const QPoint &p : candidates) {
+        if (coversOther(QRect(p, size)))
+            continue;
         const qint64 hidden = hides(QRect(p, size));
         const QPoint d = p - floating.topLeft();
         const qint64 distance = qint64(d.x()) * d.x() + qint64(d.y()) * d.y();
@@ -80,5 +93,8 @@ QPoint PlaceAside(const QRect &floating, const QRect &keep, const QRect &area)
             bestDistance = distance;
         }
     }
+    // No place that hides less without covering another window: it stays.
+    if (!others.isEmpty() && bestHidden >= hiddenNow)
+        return floating.topLeft();
     return best;
 }

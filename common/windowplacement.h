@@ -17,5 +17,7 @@ qint64 VisiblePart(const QRect &r, const QList<QRect> &covers);
 // corners, and flush against each edge of `keep` on the outside), the one
 // that hides the least of `keep`, the nearest to where it is among equals.
 // A floating window wider or taller than `area` starts at the area's left or
-// top edge.
-QPoint PlaceAside(const QRect &floating, const QRect &keep, const QRect &area);
+// top edge. No place covers what `keep` leaves in sight of the `others` (the
+// other open windows); where every place that hides less would, the window
+// stays where it is.
+QPoint PlaceAside(const QRect &floating, const QRect &keep, const QRect &area, const QList<QRect> &others = {});

@@ -681,6 +681,38 @@ KeptInPlace::~KeptInPlace()
         m_window->setProperty(kKeptInPlace, QVariant());
 }
 
+namespace {
+
+// The frames, in screen pixels, of the program's open windows other than
+// `window` (and the windows inside it) and `moving`: the child windows in
+// the main window's area and the shown top-level windows but the main window.
+QList<QRect> OtherOpenWindowFrames(const QWidget *window, const QWidget *moving)
+{
+    QList<QRect> frames;
+    const auto other = [&](const QWidget *w) {
+        return w != window && w != moving && !w->isAncestorOf(window) && !window->isAncestorOf(w);
+    };
+    QWidget *owner = MainOwnerWindow();
+    if (owner != nullptr && owner->isVisible()) {
+        if (auto *area = owner->findChild<QMdiArea *>()) {
+            for (const QMdiSubWindow *sub : area->subWindowList())
+                if (sub->isVisible() && other(sub))
+                    frames << QRect(sub->mapToGlobal(QPoint(0, 0)), sub->size());
+        }
+    }
+    for (const QWidget *w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || w == owner || !other(w) || w->isMinimized())
+            continue;
+        const Qt::WindowType type = w->windowType();
+        if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen || type == Qt::Desktop)
+            continue;
+        frames << w->frameGeometry();
+    }
+    return frames;
+}
+
+} // namespace
+
 void MoveFloatingWindowsAside(QWidget *window)
 {
     if (window == nullptr || !window->isVisible())
@@ -693,7 +725,7 @@ void MoveFloatingWindowsAside(QWidget *window)
     floating.removeIf([](const QWidget *w) { return w->property(kKeptInPlace).toBool(); });
     for (QWidget *w : floating) {
         const QRect frame = w->frameGeometry();
-        const QPoint place = PlaceAside(frame, keep, area);
+        const QPoint place = PlaceAside(frame, keep, area, OtherOpenWindowFrames(window, w));
         if (place != frame.topLeft())
             w->move(w->pos() + (place - frame.topLeft()));
     }

@@ -39,6 +39,9 @@ namespace {
 
 constexpr quint32 kProgressColour = RGB(0, 0, 192);
 
+// How often a repair has re-opened the current database.
+int MaintenanceReopenings = 0;
+
 QString MaintenanceMsg(const char *english, qint32 number)
 {
     return GetMessageText(QString::fromUtf8(english), number);
@@ -504,6 +507,7 @@ void frmMaintenance::cmdUpdate_Click()
     }
     // Re-opening closes the other windows, this one included.
     bool readOnly = false;
+    ++MaintenanceReopenings;
     CurrentDatabase.IsOpen = OpenServer(true, readOnly);
     CurrentDatabase.IsReadOnly = readOnly;
     if (self && !IsUnloaded(self))
@@ -512,11 +516,16 @@ void frmMaintenance::cmdUpdate_Click()
 
 void ShowDatabaseMaintenance()
 {
+    const int reopenings = MaintenanceReopenings;
     QPointer<frmMaintenance> window = new frmMaintenance(MainWindowOwner());
     window->exec();
     if (window && !IsUnloaded(window))
         window->deleteLater();
-    // A repair re-opened the database, or could not.
+    // Only a repair re-opens the database (and closes every other window):
+    // the command bar then follows the database. Closed without one, the
+    // window leaves the bar as it was.
+    if (MaintenanceReopenings == reopenings)
+        return;
     if (WindowOpener *opener = TheWindowOpener())
         opener->UpdateCommandBarState();
 }

@@ -12,6 +12,7 @@
 #include "database/machinecopy.h"
 #include "database/ui/hierarchytreewidget.h"
 #include "database/ui/registeredlists.h"
+#include "common/ui/treekeys.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -133,6 +134,8 @@ frmMoveDatabase::frmMoveDatabase(QWidget *parent, DbConnection *settings) : Size
     connect(cmbDestination, &QComboBox::activated, this, [this] { cmbDestination_Click(); });
     connect(tvTreeSource, &QTreeWidget::itemClicked, this, [this] { tvTreeSource_NodeClick(); });
     connect(tvTreeDestination, &QTreeWidget::itemClicked, this, [this] { tvTreeDestination_NodeClick(); });
+    NodeClickByKeys(tvTreeSource, [this](QTreeWidgetItem *) { tvTreeSource_NodeClick(); });
+    NodeClickByKeys(tvTreeDestination, [this](QTreeWidgetItem *) { tvTreeDestination_NodeClick(); });
     connect(ck2, &QCheckBox::clicked, this, [this] { ck2_Click(); });
     connect(cmdMove, &QPushButton::clicked, this, [this] { cmdMove_Click(); });
     connect(cmdRemove, &QPushButton::clicked, this, [this] { cmdRemove_Click(); });

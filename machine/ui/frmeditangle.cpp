@@ -11,6 +11,7 @@
 #include "machine/kinematicsedit.h"
 #include "machine/machinefrequencies.h"
 #include "machine/ui/spectrumwindowlink.h"
+#include "common/ui/treekeys.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -163,6 +164,10 @@ frmEditAngle::frmEditAngle(QWidget *parent) : QWidget(parent, Qt::Tool)
     f2->addLayout(angle);
 
     connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item, int) {
+        if (!m_filling)
+            NodeClick(item);
+    });
+    NodeClickByKeys(TreeView1, [this](QTreeWidgetItem *item) {
         if (!m_filling)
             NodeClick(item);
     });

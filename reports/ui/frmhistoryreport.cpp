@@ -10,6 +10,7 @@
 #include "reports/reportassembly.h"
 #include "reports/ui/machineselection.h"
 #include "reports/ui/reportwindowparts.h"
+#include "common/ui/treekeys.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -38,7 +39,10 @@ frmHistoryReport::frmHistoryReport(QWidget *owner)
     tvTreeView->setObjectName(QStringLiteral("tvTreeView"));
     tvTreeView->setHeaderHidden(true);
     tvTreeView->setFixedSize(201, 157);
-    // A long name scrolls sideways instead of being cut.
+    // The machines' names whole in the tree's narrow width: each level
+    // steps in by no more than its branch mark needs. A longer name scrolls
+    // sideways instead of being cut.
+    tvTreeView->setIndentation(12);
     tvTreeView->header()->setStretchLastSection(false);
     tvTreeView->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     top->addWidget(tvTreeView);
@@ -114,6 +118,7 @@ frmHistoryReport::frmHistoryReport(QWidget *owner)
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     auto chosen = [this](QTreeWidgetItem *) { NodeChosen(tvTreeView->currentItem()); };
     connect(tvTreeView, &QTreeWidget::itemClicked, this, chosen);
+    NodeClickByKeys(tvTreeView, chosen);
     connect(tvTreeView, &QTreeWidget::itemExpanded, this, chosen);
     connect(tvTreeView, &QTreeWidget::itemCollapsed, this, chosen);
 

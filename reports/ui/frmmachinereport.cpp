@@ -8,6 +8,7 @@
 #include "reports/ui/reportwindowparts.h"
 #include "common/ui/windowregistry.h"
 #include "common/ui/windowtitle.h"
+#include "common/ui/treekeys.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -45,6 +46,7 @@ frmMachineReport::frmMachineReport(QWidget *owner)
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::close);
     auto chosen = [this](QTreeWidgetItem *) { NodeChosen(tvTreeView->currentItem()); };
     connect(tvTreeView, &QTreeWidget::itemClicked, this, chosen);
+    NodeClickByKeys(tvTreeView, chosen);
     connect(tvTreeView, &QTreeWidget::itemExpanded, this, chosen);
     connect(tvTreeView, &QTreeWidget::itemCollapsed, this, chosen);
 

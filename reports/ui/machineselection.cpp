@@ -7,6 +7,7 @@
 #include "database/currentdatabase.h"
 #include "database/ui/hierarchytreewidget.h"
 #include "reports/ui/frmnotepad.h"
+#include "common/ui/treekeys.h"
 
 #include <QDropEvent>
 #include <QHBoxLayout>
@@ -106,6 +107,7 @@ MachineSelectionPanel::MachineSelectionPanel(QWidget *owner)
 
     auto chosen = [this](QTreeWidgetItem *) { TreeNodeChosen(tvTreeView->currentItem()); };
     connect(tvTreeView, &QTreeWidget::itemPressed, this, chosen);
+    NodeClickByKeys(tvTreeView, chosen);
     connect(tvTreeView, &QTreeWidget::itemExpanded, this, chosen);
     connect(tvTreeView, &QTreeWidget::itemCollapsed, this, chosen);
     connect(tvTreeView, &QTreeWidget::itemDoubleClicked, this,

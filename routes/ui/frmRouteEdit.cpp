@@ -17,6 +17,7 @@
 #include "routes/ui/routewidgets.h"
 #include "common/programicons.h"
 #include "common/ui/windowregistry.h"
+#include "common/ui/treekeys.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -222,6 +223,8 @@ frmRouteEdit::frmRouteEdit(quint8 typeRoute, QWidget *parent, DbConnection *conn
     connect(lvRoute, &QTreeWidget::itemClicked, this, [this] { lvRoute_Click(); });
     connect(lvRoute->header(), &QHeaderView::sectionClicked, this, [this](int c) { lvRoute_ColumnClick(c); });
     connect(tvRoute, &QTreeWidget::itemClicked, this, [this] { tvRoute_NodeClick(m_pressModifiers); });
+    NodeClickByKeys(tvTreeView, [this](QTreeWidgetItem *) { tvTreeView_NodeClick(); });
+    NodeClickByKeys(tvRoute, [this](QTreeWidgetItem *) { tvRoute_NodeClick(Qt::NoModifier); });
     connect(tvRoute, &QTreeWidget::itemDoubleClicked, this, [this] {
         if (!(m_pressModifiers & Qt::ControlModifier))
             tvRoute_DblClick();

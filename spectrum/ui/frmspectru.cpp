@@ -14,6 +14,7 @@
 #include "common/ui/picturebox.h"
 #include "common/ui/windowregistry.h"
 #include "common/units.h"
+#include "common/commandbarcontrol.h"
 #include "common/windowopener.h"
 #include "database/currentdatabase.h"
 #include "database/measurementannotations.h"
@@ -468,8 +469,13 @@ void frmSpectru::closeEvent(QCloseEvent *event)
         UnloadServingWindows(ServingWindowKind::SpectrumColours);
         if (LastSpectrumWindow() == this)
             SetLastSpectrumWindow(nullptr);
-        if (WindowOpener *opener = TheWindowOpener())
-            opener->UpdateCommandBarState();
+        // The spectrum tools go grey; the rest of the bar, the Window menu's
+        // entries of the windows still open included, stays as it is.
+        WindowOpener *opener = TheWindowOpener();
+        if (CommandBarControl *bar = opener != nullptr ? opener->CommandTools() : nullptr) {
+            for (const char *tool : {"butNotepad", "butDefectList", "butFrequencyList", "butFineSpeedAdjust"})
+                bar->SetEnabled(QStringLiteral("bandToolSpectru"), QString::fromLatin1(tool), false);
+        }
     }
 }
 

@@ -138,20 +138,6 @@ void ExpectButtons(std::initializer_list<HeldButton> buttons)
         ExpectButton(b.button, b.expected);
 }
 
-// WhenShown on a window of class `Window`.
-template <class Window>
-bool WhenShownAs(const char *className, const std::function<void(Window *)> &inspect, const std::function<void()> &open)
-{
-    return WhenShown(
-        className,
-        [&](QWidget *w) {
-            auto *window = dynamic_cast<Window *>(w);
-            ASSERT_NE(window, nullptr);
-            inspect(window);
-        },
-        open);
-}
-
 // The Brisel transfer window the main window's tool shows (it connects, or
 // says why it cannot, before it returns); null when none shows.
 QPointer<frmBRISELTRansfer> ShownBriselWindow(frmMain &main)

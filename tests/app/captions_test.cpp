@@ -1,6 +1,7 @@
 // Captions and column headers at the windows' default sizes, on the
 // demonstration database: no text is cut.
 #include "bearingsearchwindow.h"
+#include "app/treeicons.h"
 #include "demoprogram.h"
 #include "common/usersettings.h"
 #include "common/windowopener.h"
@@ -41,6 +42,7 @@
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QToolButton>
 #include <QHeaderView>
@@ -150,8 +152,8 @@ int CaptionsTextWidth(const QFontMetrics &fm, const QString &text)
     return widest;
 }
 
-// The rows of `view` whose text does not fit its cell, or (in a list; a
-// tree's rows scroll sideways) runs past its right edge: every row of a
+// The rows of `view` whose text does not fit its cell, or runs past its
+// visible right edge (the viewport's, as it is scrolled): every row of a
 // list, every shown row of a tree.
 QStringList CaptionsCutItems(const QAbstractItemView *view)
 {
@@ -170,7 +172,7 @@ QStringList CaptionsCutItems(const QAbstractItemView *view)
                 if (text.isEmpty() || cell.width() < 4 || cell.left() >= edge)
                     continue;
                 const int needed = view->sizeHintForIndex(index).width();
-                if (needed > cell.width() || (!tree && cell.left() + needed > edge))
+                if (needed > cell.width() || cell.left() + needed > edge)
                     cut << QStringLiteral("%1 row '%2' needs %3 px of %4")
                                .arg(view->objectName(), text)
                                .arg(needed)
@@ -757,6 +759,8 @@ TEST(Captions, ListsShowTheirTextsWholeAtTheirDefaultSizes)
     DemoProgram program;
     frmMain &main = program.Main();
     ASSERT_TRUE(CurrentDatabase.IsOpen);
+    InstallTreeImages(); // the trees' pictures, as the program's start installs them
+    const auto noTreeImages = qScopeGuard([] { SetTreeImageProvider({}); });
     struct Case
     {
         const char *window;

@@ -14,6 +14,7 @@
 #include "database/currentdatabase.h"
 #include "database/hierarchylookup.h"
 #include "database/hierarchyrecords.h"
+#include "bandrows.h"
 #include "database/narrowband.h"
 #include "database/ui/hierarchytreewidget.h"
 #include "machine/ui/frmDatabaseEdit.h"
@@ -150,16 +151,7 @@ TEST(FirstStartWords, EachWindowShowsItsOwnWordsInTheLanguageTheFirstStartChose)
 
     // The band view's list of the direction's bands, and the report of a band's trend.
     {
-        NarrowBandSlots bands;
-        bands[0].BandName = QStringLiteral("1X");
-        bands[0].SpeedTypeID = 1;
-        bands[0].SpeedCalcID = 0;
-        bands[0].Multiply = 1;
-        bands[0].Gap = 2;
-        bands[0].Warning = 2.0f;
-        bands[0].Danger = 4.0f;
-        bands[0].BandEnable = true;
-        ASSERT_TRUE(SaveNarrowBands(db, {*direction}, bands));
+        ASSERT_TRUE(SaveNarrowBands(db, {*direction}, OneTimesBand()));
         RunCommand(QStringLiteral("ShowBandView"));
         frmBandView *view = frmBandView::Open();
         ASSERT_NE(view, nullptr);
@@ -177,10 +169,7 @@ TEST(FirstStartWords, EachWindowShowsItsOwnWordsInTheLanguageTheFirstStartChose)
         }
         EXPECT_TRUE(list->windowTitle().startsWith(QStringLiteral("Latest measurements")));
         // The band's row (the overall rows come first).
-        int row = 0;
-        for (list->ClickRow(row); list->TypeGrafic() != 20 && row + 1 < list->List()->topLevelItemCount();)
-            list->ClickRow(++row);
-        ASSERT_EQ(list->TypeGrafic(), 20);
+        ASSERT_TRUE(ClickFirstBandRow(list));
         if (auto *frame = qobject_cast<QMdiSubWindow *>(list->parentWidget()))
             frame->setFocus();
         if (WindowOpener *opener = TheWindowOpener())

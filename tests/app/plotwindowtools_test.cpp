@@ -14,9 +14,21 @@
 #include "trend/ui/frmtrendspecview.h"
 #include "trend/ui/frmwaterfall.h"
 #include "trend/ui/trendwindows.h"
+#include "views/ui/frmlistview.h"
 #include "database/currentdatabase.h"
+#include "database/hierarchylookup.h"
+#include "database/hierarchyrecords.h"
+#include "bandrows.h"
+#include "database/narrowband.h"
+#include "database/ui/hierarchytreewidget.h"
+#include "trend/ui/frmbandlist.h"
+#include "trend/ui/frmbandtrend.h"
 
 #include <QAction>
+#include <QDialog>
+#include <QMessageBox>
+#include <QScopeGuard>
+#include <QKeyEvent>
 #include <QApplication>
 #include <QLabel>
 #include <QMdiArea>
@@ -42,6 +54,26 @@ QTreeWidgetItem *PlotToolsNode(QTreeWidget *tree, const QString &text)
     return nullptr;
 }
 
+// View > Machine plots, down to the fan through the tree as clicks take it,
+// and Show: its trend and spectrum windows in pairs.
+void PlotToolsShowFanPlots(frmMain &main)
+{
+    main.ABar2_ToolClick(QStringLiteral("butVMachinePlots"));
+    QApplication::processEvents();
+    const auto launchers = main.findChildren<frmTrendSpecView *>(); // owned by the main window
+    ASSERT_EQ(launchers.size(), 1);
+    frmTrendSpecView *launcher = launchers.first();
+    for (const char *name : {"Demo Plant", "Supply Fan F-201"}) {
+        QTreeWidgetItem *node = PlotToolsNode(launcher->Tree(), QString::fromLatin1(name));
+        ASSERT_NE(node, nullptr) << name;
+        launcher->Tree()->setCurrentItem(node);
+        launcher->tvTreeView_NodeClick();
+    }
+    ASSERT_GE(launcher->ListKeys().size(), 2);
+    launcher->cmdShow_Click();
+    QApplication::processEvents();
+}
+
 } // namespace
 
 TEST(PlotWindowTools, ArrangeMachinePlotsStaysUntilTheLastPlotWindowOfTheSetCloses)
@@ -53,21 +85,7 @@ TEST(PlotWindowTools, ArrangeMachinePlotsStaysUntilTheLastPlotWindowOfTheSetClos
     ASSERT_NE(arrange, nullptr);
     EXPECT_FALSE(arrange->isVisible());
 
-    main.ABar2_ToolClick(QStringLiteral("butVMachinePlots"));
-    QApplication::processEvents();
-    const auto launchers = main.findChildren<frmTrendSpecView *>(); // owned by the main window
-    ASSERT_EQ(launchers.size(), 1);
-    frmTrendSpecView *launcher = launchers.first();
-    // Down to the fan through the tree, as clicks take it.
-    for (const char *name : {"Demo Plant", "Supply Fan F-201"}) {
-        QTreeWidgetItem *node = PlotToolsNode(launcher->Tree(), QString::fromLatin1(name));
-        ASSERT_NE(node, nullptr) << name;
-        launcher->Tree()->setCurrentItem(node);
-        launcher->tvTreeView_NodeClick();
-    }
-    ASSERT_GE(launcher->ListKeys().size(), 2);
-    launcher->cmdShow_Click();
-    QApplication::processEvents();
+    PlotToolsShowFanPlots(main);
     const QList<frmTrend *> trends = OpenWindowsOf<frmTrend>();
     ASSERT_GE(trends.size(), 2);
     ASSERT_EQ(OpenWindowsOf<frmSpectru>().size(), trends.size());
@@ -298,4 +316,215 @@ TEST(PlotWindowTools, TheInstrumentBandShowsTheNewLabelWholeAfterOk)
             EXPECT_FALSE(extension->isVisible());
     }
     ProgramSettings.DefaultInstrument = instrumentBefore;
+}
+
+namespace {
+
+// The machine plots of the fan (trend and spectrum windows in pairs) opened
+// by View > Machine plots, and the band view: both sets of windows open.
+void PlotToolsOpenBothSets(frmMain &main)
+{
+    PlotToolsShowFanPlots(main);
+    ASSERT_FALSE(OpenWindowsOf<frmTrend>().isEmpty());
+    main.ABar2_ToolClick(QStringLiteral("butVBandView"));
+    QApplication::processEvents();
+    ASSERT_EQ(OpenWindowsOf<frmBandView>().size(), 1);
+}
+
+// Esc pressed in the window in front (a message box it shows first is
+// answered with its Esc too).
+void PlotToolsEscape(QWidget *window)
+{
+    QWidget *target = QApplication::focusWidget() && window->isAncestorOf(QApplication::focusWidget())
+                          ? QApplication::focusWidget()
+                          : window;
+    QTest::keyClick(target, Qt::Key_Escape);
+}
+
+} // namespace
+
+// The tools and Window entries that follow the open windows stay as they
+// are when a window that the program opens over them closes again: with the
+// machine plots and the band view open and a trend window in front, each
+// window of the menus opened by its command and closed by its Esc (or its
+// close box) leaves "Arrange machine plots", "Arrange Band view", the
+// Notepad tool and the window in front as they were. (Change database and
+// the route filter refresh the whole bar afterwards, and Optional Settings'
+// Ok closes every window: they are not rows here.) Then the list view opens
+// and closes beside them, and the plot windows themselves close.
+TEST(PlotWindowTools, ClosingAWindowLeavesTheToolsOfTheOpenWindows)
+{
+    DemoProgram program;
+    frmMain &main = program.Main();
+    ASSERT_TRUE(CurrentDatabase.IsOpen);
+    PlotToolsOpenBothSets(main);
+    CommandBar *bar = main.ABar2();
+    QAction *plots = bar->ToolAction(QStringLiteral("popWindow"), QStringLiteral("butWArrMachinePlots"));
+    QAction *bands = bar->ToolAction(QStringLiteral("popWindow"), QStringLiteral("butWArrBandView"));
+    ASSERT_NE(plots, nullptr);
+    ASSERT_NE(bands, nullptr);
+    frmTrend *trend = OpenWindowsOf<frmTrend>().first();
+    main.MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(trend->parentWidget()));
+    QApplication::processEvents();
+    ASSERT_EQ(main.ActiveChildWindow(), trend);
+    const QString tools = QStringLiteral("bandToolSpectru");
+    const QString notepad = QStringLiteral("butNotepad");
+    ASSERT_TRUE(bar->IsEnabled(tools, notepad));
+    ASSERT_TRUE(plots->isVisible());
+    ASSERT_TRUE(bands->isVisible());
+
+    const struct
+    {
+        const char *tool;
+        const char *window;
+    } rows[] = {
+        {"butDMaintenanceDatabase", "frmMaintenance"},
+        {"butDRegistration", "frmRegister"},
+        {"butDCreate", "frmCreateDatabase"},
+        {"butDRouteEdit", "frmRouteEdit"},
+        {"butDFilterEdit", "frmRouteEdit"},
+        {"butSetInstrument", "frmShowInstrument"},
+        {"butSetTemplate", "frmTemplate"},
+        {"butSetBearingLibrary", "frmBearingLibrary"},
+        {"butSetInspCode", "frmRouteInspectionCode"},
+        {"butSetOptions", "frmOption"},
+        {"ButManualPointRoute", "frmMainViewRoute"},
+        {"butRUnmeasured", "frmReportUnmeasured"},
+        {"butRDiag", "frmDiag"},
+        {"butRJobReport", "frmJobReport"},
+        {"butTotalReport", "frmReportTotal"},
+        {"butRMachineReport", "frmHistoryReport"},
+        {"butRMachineDesc", "frmMachineReport"},
+        {"butVSelection", "frmViewLoad"},
+        {"butHAbout", "frmAbout"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.tool);
+        // Every time the window is seen shown, Esc; a window that Esc leaves
+        // open (its Part gives Esc nothing) is closed by its close box.
+        bool seen = false;
+        bool busy = false;
+        QTimer poll;
+        poll.setInterval(50);
+        auto closeShown = [&] {
+            if (busy)
+                return;
+            busy = true;
+            const auto done = qScopeGuard([&busy] { busy = false; });
+            // A question the window asks on its way out is answered by Esc.
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+                box->reject();
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (!w->isVisible() || qstrcmp(w->metaObject()->className(), row.window) != 0)
+                    continue;
+                seen = true;
+                QPointer<QWidget> shown(w);
+                PlotToolsEscape(w);
+                if (shown && shown->isVisible())
+                    shown->close();
+            }
+        };
+        QObject::connect(&poll, &QTimer::timeout, closeShown);
+        poll.start();
+        main.ABar2_ToolClick(QString::fromLatin1(row.tool));
+        QApplication::processEvents();
+        closeShown();
+        poll.stop();
+        QApplication::processEvents();
+        EXPECT_TRUE(seen) << row.window;
+        EXPECT_TRUE(plots->isVisible());
+        EXPECT_TRUE(bands->isVisible());
+        EXPECT_EQ(main.ActiveChildWindow(), trend);
+        EXPECT_TRUE(bar->IsEnabled(tools, notepad));
+    }
+
+    // View > List view opened beside them and closed again: only its own
+    // tools follow it.
+    main.ABar2_ToolClick(QStringLiteral("butVListView"));
+    QApplication::processEvents();
+    ASSERT_EQ(OpenWindowsOf<frmListView>().size(), 1);
+    EXPECT_TRUE(plots->isVisible());
+    EXPECT_TRUE(bands->isVisible());
+    EXPECT_TRUE(bar->IsEnabled(tools, notepad));
+    ASSERT_TRUE(UnloadWindow(OpenWindowsOf<frmListView>().first()));
+    QApplication::processEvents();
+    EXPECT_TRUE(OpenWindowsOf<frmListView>().isEmpty());
+    EXPECT_TRUE(plots->isVisible());
+    EXPECT_TRUE(bands->isVisible());
+
+    // The machine plots closed, trend by trend (each takes its spectrum
+    // along, the last spectrum window among them): the band view's entry
+    // stays; the machine plots' goes with their last window.
+    const QList<frmTrend *> trends = OpenWindowsOf<frmTrend>();
+    for (frmTrend *t : trends) {
+        ASSERT_TRUE(UnloadWindow(t));
+        QApplication::processEvents();
+        EXPECT_TRUE(bands->isVisible());
+    }
+    EXPECT_TRUE(OpenWindowsOf<frmSpectru>().isEmpty());
+    EXPECT_FALSE(plots->isVisible());
+    // A spectrum window of its own, opened and closed: the spectrum tools
+    // go grey, the band view's entry stays.
+    const auto id = CurrentDatabase.Connection->SelectValue(
+        QStringLiteral("SELECT DataID FROM Data WHERE FlagByte = 0 ORDER BY MeasDate DESC"));
+    ASSERT_TRUE(id);
+    ASSERT_TRUE(RunCommand(QStringLiteral("OpenSpectrumWindow"), id->toInt()));
+    QApplication::processEvents();
+    ASSERT_EQ(OpenWindowsOf<frmSpectru>().size(), 1);
+    ASSERT_TRUE(UnloadWindow(OpenWindowsOf<frmSpectru>().first()));
+    QApplication::processEvents();
+    EXPECT_TRUE(bands->isVisible());
+    for (const char *tool : {"butNotepad", "butDefectList", "butFrequencyList", "butFineSpeedAdjust"})
+        EXPECT_FALSE(bar->IsEnabled(tools, QString::fromLatin1(tool))) << tool;
+}
+
+// Band view > a band's row in its list > Show Trend: the band trend window
+// comes up in front with its trend drawn, and the Notepad tool is offered
+// once every activation of it is handled.
+TEST(PlotWindowTools, TheBandTrendShownFromTheBandListOffersTheNotepad)
+{
+    DemoProgram program;
+    frmMain &main = program.Main();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    DbConnection &db = *CurrentDatabase.Connection;
+    const auto direction =
+        FindDirectionByNames(db, QStringLiteral("Cooling Water Pump"), QStringLiteral("Pump DE"), QStringLiteral("H"));
+    ASSERT_TRUE(direction.has_value());
+    DirectionPath path;
+    ASSERT_TRUE(GetDirectionPath(db, *direction, path));
+    ASSERT_TRUE(SaveNarrowBands(db, {*direction}, OneTimesBand()));
+    main.ABar2_ToolClick(QStringLiteral("butVBandView"));
+    frmBandView *view = frmBandView::Open();
+    ASSERT_NE(view, nullptr);
+    frmBandList *list = view->BandList();
+    ASSERT_NE(list, nullptr);
+    QTreeWidget *tree = view->Tree();
+    for (const QString &key : {QStringLiteral("I%1").arg(path.PlantID), QStringLiteral("M%1").arg(path.MachineID),
+                               QStringLiteral("S%1").arg(path.PointID)}) {
+        QTreeWidgetItem *item = FindTreeNode(tree, key);
+        ASSERT_NE(item, nullptr) << key.toStdString();
+        tree->scrollToItem(item);
+        QApplication::processEvents();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+        item->setExpanded(true);
+    }
+    ASSERT_TRUE(ClickFirstBandRow(list));
+    main.MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(list->parentWidget()));
+    QTRY_COMPARE(main.ActiveChildWindow(), list);
+    main.ABar2_ToolClick(QStringLiteral("butBShowTrend"));
+    const QList<frmBandTrend *> trends = OpenWindowsOf<frmBandTrend>();
+    ASSERT_EQ(trends.size(), 1);
+    frmBandTrend *trend = trends.first();
+    QTRY_COMPARE(main.ActiveChildWindow(), trend);
+    ASSERT_GT(trend->Series().Count, 0);
+    QTest::qWait(100); // every activation of the window handled
+    EXPECT_TRUE(main.ABar2()->IsEnabled(QStringLiteral("bandToolSpectru"), QStringLiteral("butNotepad")));
+    // Once more, from the list and back.
+    main.MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(list->parentWidget()));
+    QTRY_COMPARE(main.ActiveChildWindow(), list);
+    main.MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(trend->parentWidget()));
+    QTRY_COMPARE(main.ActiveChildWindow(), trend);
+    QTest::qWait(100);
+    EXPECT_TRUE(main.ABar2()->IsEnabled(QStringLiteral("bandToolSpectru"), QStringLiteral("butNotepad")));
 }

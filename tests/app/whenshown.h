@@ -1,5 +1,8 @@
 #pragma once
 
+// Opening a window as the program opens it and looking at it while it is
+// shown, modal or not.
+
 #include <QApplication>
 #include <QPointer>
 #include <QSet>
@@ -8,6 +11,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <gtest/gtest.h>
 
 // Runs `inspect` once on the first shown window of class `className` that
 // comes up while `open` runs (a modal one, or a child window inside the main
@@ -43,3 +47,18 @@ inline bool WhenShown(const char *className, const std::function<void(QWidget *)
     poll.stop();
     return seen;
 }
+
+// WhenShown on a window of class `Window`.
+template <class Window>
+bool WhenShownAs(const char *className, const std::function<void(Window *)> &inspect, const std::function<void()> &open)
+{
+    return WhenShown(
+        className,
+        [&](QWidget *w) {
+            auto *window = dynamic_cast<Window *>(w);
+            ASSERT_NE(window, nullptr);
+            inspect(window);
+        },
+        open);
+}
+

@@ -97,6 +97,21 @@ protected:
         EXPECT_EQ(s.PositionTwips(key, Edge::Left, 0), frame.x() * 15);
         EXPECT_EQ(s.PositionTwips(key, Edge::Top, 0), frame.y() * 15);
     }
+    // The fixture's horizontal direction clicked down to in the loader's
+    // tree and added to its selection by a double-click, as a user does.
+    void ChooseFixtureDirection(frmViewLoad *loader)
+    {
+        QTreeWidget *tree = loader->tvTreeView();
+        for (const QString &key :
+             {QStringLiteral("I%1").arg(F.plant.toInt()), QStringLiteral("M%1").arg(F.machine.toInt()),
+              QStringLiteral("S%1").arg(F.point.toInt()), QStringLiteral("D%1").arg(F.dirH.toInt())}) {
+            QTreeWidgetItem *node = FindTreeNode(tree, key);
+            ASSERT_NE(node, nullptr) << key.toStdString();
+            tree->scrollToItem(node);
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
+        }
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(tree->currentItem()).center());
+    }
     // The fixture machine's measurement list, shown as a child window, with
     // the centre of its first row.
     frmTrendList *ShowMeasurementList(QPoint *firstRow)
@@ -155,16 +170,7 @@ TEST_F(WindowPlaces, TheViewLoaderStaysInItsPlaceWhenShowOpensTheViews)
     // activates it under a window manager).
     loader->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(loader));
-    QTreeWidget *tree = loader->tvTreeView();
-    for (const QString &key : {QStringLiteral("I%1").arg(F.plant.toInt()), QStringLiteral("M%1").arg(F.machine.toInt()),
-                               QStringLiteral("S%1").arg(F.point.toInt()), QStringLiteral("D%1").arg(F.dirH.toInt())}) {
-        QTreeWidgetItem *node = FindTreeNode(tree, key);
-        ASSERT_NE(node, nullptr) << key.toStdString();
-        tree->scrollToItem(node);
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
-    }
-    QTreeWidgetItem *direction = tree->currentItem();
-    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(direction).center());
+    ChooseFixtureDirection(loader);
     ASSERT_EQ(loader->List2()->topLevelItemCount(), 1);
     ASSERT_TRUE(loader->Command1()->isEnabled());
     const QRect before = loader->frameGeometry();
@@ -321,7 +327,9 @@ double WindowPlacesShareInSight(QWidget *w, const QList<QWidget *> &floating)
 
 // The floating notepad wherever the user left it: a spectrum opened by
 // double-clicking a list row, and the hierarchy editor opened by its tool,
-// are in sight in front of it, and the notepad stays shown inside the area.
+// are in sight in front of it (the notepad moves aside where that covers no
+// other window, else the new window moves), and the notepad stays shown
+// inside the area.
 TEST_F(WindowPlaces, NewWindowsOpenInSightOfTheFloatingNotepad)
 {
     frmTrendList *list = ShowMachineList();
@@ -339,6 +347,7 @@ TEST_F(WindowPlaces, NewWindowsOpenInSightOfTheFloatingNotepad)
         SCOPED_TRACE(std::to_string(place.x()) + "," + std::to_string(place.y()));
         notepad->move(place);
         QApplication::processEvents();
+        const QPoint left = notepad->frameGeometry().topLeft();
         main->MdiArea()->setActiveSubWindow(FrameOf(list));
         const QPoint at = rows->visualItemRect(rows->topLevelItem(0)).center();
         QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, at);
@@ -349,7 +358,11 @@ TEST_F(WindowPlaces, NewWindowsOpenInSightOfTheFloatingNotepad)
         ASSERT_TRUE(notepad);
         frmSpectru *spectrum = spectra.back();
         EXPECT_EQ(main->MdiArea()->activeSubWindow(), FrameOf(spectrum));
-        EXPECT_GE(WindowPlacesShareInSight(spectrum, {notepad}), 0.9);
+        // Where every place aside would cover the measurement list, the
+        // notepad stays and the spectrum window moves aside itself, as far
+        // as the area has room.
+        const bool stayed = notepad->frameGeometry().topLeft() == left;
+        EXPECT_GE(WindowPlacesShareInSight(spectrum, {notepad}), stayed ? 0.8 : 0.9);
         EXPECT_TRUE(notepad->isVisible());
         EXPECT_TRUE(area.intersects(notepad->frameGeometry()));
     }
@@ -437,6 +450,69 @@ TEST_F(WindowPlaces, TheEditorsSettingsWindowsOpenAtTheirRealSizeInsideTheScreen
             UnloadWindow(open);
         QApplication::processEvents();
     }
+    ResetCommandRegistry();
+}
+
+// The floating notepad, the list view and View > Selection opened by their
+// commands, then Show on a direction: the views come up in front, and the
+// notepad, moved aside for them, covers neither the list view's part in sight
+// nor the selection window; where no such place is, it stays where it was.
+TEST_F(WindowPlaces, TheNotepadMovedAsideCoversNoOtherOpenWindow)
+{
+    ResetCommandRegistry();
+    RegisterAllCommands();
+    const bool framed = QGuiApplication::platformName() == QLatin1String("xcb");
+    auto settle = [framed](QWidget *w) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        if (framed)
+            ASSERT_TRUE(QTest::qWaitFor([w] { return w->windowHandle()->frameMargins().top() > 0; }, 10000));
+        QTest::qWait(300);
+    };
+    main->ABar2_ToolClick(QStringLiteral("butNotepad"));
+    ASSERT_TRUE(frmNotePad::Exists());
+    QPointer<QWidget> notepad = &frmNotePad::Instance();
+    settle(notepad);
+    main->ABar2_ToolClick(QStringLiteral("butVListView"));
+    frmListView *view = frmListView::Open();
+    ASSERT_NE(view, nullptr);
+    QTest::qWait(300);
+    ASSERT_TRUE(notepad);
+    const QRect before = notepad->frameGeometry();
+
+    main->ABar2_ToolClick(QStringLiteral("butVSelection"));
+    frmViewLoad *loader = frmViewLoad::Open();
+    ASSERT_NE(loader, nullptr);
+    settle(loader);
+    loader->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(loader));
+    ChooseFixtureDirection(loader);
+    ASSERT_EQ(loader->List2()->topLevelItemCount(), 1);
+    QTest::mouseClick(loader->Command1(), Qt::LeftButton);
+    QTest::qWait(600);
+    ASSERT_TRUE(notepad);
+    ASSERT_TRUE(notepad->isVisible());
+
+    // The list view as far as the windows opened after it leave it in sight.
+    QMdiSubWindow *listFrame = FrameOf(view);
+    ASSERT_NE(listFrame, nullptr);
+    const QRect list(listFrame->mapToGlobal(QPoint(0, 0)), listFrame->size());
+    QList<QRect> above;
+    for (QMdiSubWindow *sub : main->MdiArea()->subWindowList())
+        if (sub != listFrame && sub->isVisible())
+            above << QRect(sub->mapToGlobal(QPoint(0, 0)), sub->size());
+    ASSERT_FALSE(above.isEmpty()) << "Show opened no view";
+    const QRect after = notepad->frameGeometry();
+    if (after.topLeft() != before.topLeft()) {
+        EXPECT_EQ(VisiblePart(after.intersected(list), above), 0)
+            << "the notepad moved from " << before.x() << "," << before.y() << " to " << after.x() << ","
+            << after.y() << " over the list view at " << list.x() << "," << list.y() << " " << list.width() << "x"
+            << list.height();
+        EXPECT_FALSE(after.intersects(loader->frameGeometry()));
+    }
+    loader->close();
+    main->CloseAllWindows();
+    if (notepad)
+        notepad->close();
     ResetCommandRegistry();
 }
 

@@ -59,3 +59,38 @@ TEST(WindowPlacement, AFloatingWindowMovesWhereItHidesTheLeast)
             EXPECT_TRUE(area.contains(moved));
     }
 }
+
+// The other open windows are no place to go: a floating window moves only
+// to a place that covers none of them where the window it gives way to
+// leaves them in sight; where every such place hides as much, it stays.
+TEST(WindowPlacement, AFloatingWindowMovesOverNoOtherOpenWindow)
+{
+    const QRect area(0, 0, 1000, 600);
+    const struct
+    {
+        const char *name;
+        QRect floating, keep;
+        QList<QRect> others;
+        QPoint place;
+    } cases[] = {
+        // Flush below the new window lies another: the nearest free place,
+        // flush right of it.
+        {"below taken", QRect(100, 50, 300, 200), QRect(0, 0, 500, 300), {QRect(0, 300, 500, 300)},
+         QPoint(500, 50)},
+        // The other window wholly under the new one: no obstacle.
+        {"other under the new window", QRect(100, 50, 300, 200), QRect(0, 0, 500, 300), {QRect(10, 10, 100, 100)},
+         QPoint(100, 300)},
+        // Every free place covers the other window (the list view left of the
+        // new views, the notepad at the bottom left): it stays.
+        {"no free place", QRect(250, 400, 300, 200), QRect(300, 0, 700, 600), {QRect(0, 0, 300, 600)},
+         QPoint(250, 400)},
+        // Hiding nothing: it stays, whatever lies around.
+        {"clear of it", QRect(600, 300, 300, 200), QRect(0, 0, 400, 300), {QRect(600, 300, 300, 200)},
+         QPoint(600, 300)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPoint place = PlaceAside(c.floating, c.keep, area, c.others);
+        EXPECT_EQ(place, c.place) << place.x() << "," << place.y();
+    }
+}

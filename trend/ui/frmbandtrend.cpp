@@ -617,7 +617,10 @@ void RegisterBandTrendCommands()
                         // The list knows the band's multiplier and the line frequency too.
                         w->setBandMultiply(list->BandMultiply());
                         w->setLF(list->LF());
-                        opener->ShowAsChildWindow(w);
+                        // The window's load computes and draws the trend
+                        // before it is shown and activated: the activation
+                        // then finds the series drawn.
                         w->RefreshDraw();
+                        opener->ShowAsChildWindow(w);
                     }));
 }

@@ -12,6 +12,7 @@
 #include "trend/machineplots.h"
 #include "trend/ui/frmtrend.h"
 #include "trend/ui/trendwindows.h"
+#include "common/ui/treekeys.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -71,6 +72,7 @@ frmTrendSpecView::frmTrendSpecView(QWidget *parent)
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::close);
     connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] { List2_DblClick(); });
     connect(m_tree, &QTreeWidget::itemClicked, this, [this] { tvTreeView_NodeClick(); });
+    NodeClickByKeys(m_tree, [this](QTreeWidgetItem *) { tvTreeView_NodeClick(); });
     connect(m_tree, &QTreeWidget::itemExpanded, this, [this] { tvTreeView_NodeClick(); });
     connect(m_tree, &QTreeWidget::itemCollapsed, this, [this] { tvTreeView_NodeClick(); });
     if (CurrentDatabase.Connection->IsOpen())

@@ -16,6 +16,7 @@
 #include "views/ui/frmGWEGraphEditor_parts.h"
 #include "views/ui/frmGWESelectPicture.h"
 #include "common/programicons.h"
+#include "common/ui/treekeys.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -113,6 +114,8 @@ frmGWEGraphEditor::frmGWEGraphEditor(QWidget *parent) : QDialog(parent)
     });
     connect(m_tree, &QTreeWidget::itemExpanded, this, &frmGWEGraphEditor::tvdata_Expand);
     connect(m_tree, &QTreeWidget::itemCollapsed, this, &frmGWEGraphEditor::NodeCollapse);
+    // Up, Down and the other keys that choose another node click it.
+    NodeClickByKeys(m_tree, [this](QTreeWidgetItem *node) { TvData_NodeClick(node); });
 
     m_picture1 = new QWidget(this);
     m_picture1->setObjectName(QStringLiteral("Picture1"));

@@ -118,7 +118,8 @@ void frmListView::Load()
     UseToolWindowBorder(MeasurementList());
     ShowOverviewChild(this);
     ShowOverviewChild(MeasurementList());
-    UpdateOverviewCommandBar(); // "butNotepad" and "butWArrListView" follow the open list view
+    // Only the list view's own tools follow it: the rest of the bar (the
+    // Window menu's entries of the other open windows) stays as it is.
     SetBandToolState(QStringLiteral("bandToolSpectru"), QStringLiteral("butNotepad"), BandToolState::Enabled, true);
 
     const std::optional<QRect> own = ReadOverviewPlace(UserKey::ListViewPlace);
@@ -365,7 +366,6 @@ void frmListView::closeEvent(QCloseEvent *event)
     SetBandToolState(QStringLiteral("popWindow"), QStringLiteral("butWArrListView"), BandToolState::Visible, false);
     SetBandToolState(QStringLiteral("bandToolSpectru"), QStringLiteral("butNotepad"), BandToolState::Enabled, false);
     WithdrawService<LatestMeasurementsMark>(this);
-    UpdateOverviewCommandBar(); // the list view's tools go with it
     if (MeasurementList()) {
         MeasurementList()->setIsQuickView(false);
         UnloadWindow(MeasurementList());

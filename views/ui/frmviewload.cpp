@@ -27,6 +27,7 @@
 #include "trend/ui/runoutwindows.h"
 #include "trend/ui/trendwindows.h"
 #include "views/ui/overviewwindows.h"
+#include "common/ui/treekeys.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -243,10 +244,7 @@ void frmViewLoad::BuildControls()
     connect(m_tree, &QTreeWidget::itemExpanded, this, [this] { HandleTreeSelection(); });
     connect(m_tree, &QTreeWidget::itemCollapsed, this, [this] { HandleTreeSelection(); });
     // The arrow keys choose a node as a click does.
-    connect(m_tree, &QTreeWidget::currentItemChanged, this, [this] {
-        if (!m_filling)
-            HandleTreeSelection();
-    });
+    NodeClickByKeys(m_tree, [this](QTreeWidgetItem *) { HandleTreeSelection(); });
     connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this] { AddTreeNodeToSelection(); });
     // The measurement list's double click: the event filter (the row it began on).
     connect(m_selection, &QTreeWidget::itemDoubleClicked, this, [this] { RemoveFromSelection(); });
@@ -288,9 +286,7 @@ void frmViewLoad::Load()
     m_frameDir->move(m_frameMach->pos());
     m_show->setEnabled(false);
     m_lastNodeKey.clear();
-    m_filling = true;
     FillOverviewTree(m_tree);
-    m_filling = false;
 }
 
 void frmViewLoad::ShowFrames(bool machine, bool direction)

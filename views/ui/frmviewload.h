@@ -153,7 +153,6 @@ private:
     QStatusBar *m_status = nullptr;
 
     QString m_lastNodeKey;
-    bool m_filling = false; // the tree is filled at load: its root becomes current unhandled
     qint32 m_shownMachineId = 0;
     QPoint m_pressPosition;
     QObject *m_pressSource = nullptr;

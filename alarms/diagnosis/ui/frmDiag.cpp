@@ -12,6 +12,7 @@
 #include "database/currentdatabase.h"
 #include "database/ui/hierarchytreewidget.h"
 #include "common/programicons.h"
+#include "common/ui/treekeys.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -144,6 +145,7 @@ frmDiag::frmDiag(QWidget *parent)
     m_message->setPlainText(GetMessageText(QStringLiteral("No machine selected"), 9106));
 
     connect(m_tree, &QTreeWidget::itemClicked, this, [this] { tvTreeView_NodeClick(); });
+    NodeClickByKeys(m_tree, [this](QTreeWidgetItem *) { tvTreeView_NodeClick(); });
     // Expanding or collapsing a node acts as a click on the selected node,
     // which stays selected.
     connect(m_tree, &QTreeWidget::itemExpanded, this, [this] { tvTreeView_NodeClick(); });

@@ -6,6 +6,7 @@
 #include "database/currentdatabase.h"
 #include "database/ui/hierarchytreewidget.h"
 #include "reports/ui/machineselection.h"
+#include "common/ui/treekeys.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -42,6 +43,7 @@ frmBRISEL_DBTree::frmBRISEL_DBTree(QWidget *parent)
     CentreOuter(this, parent);
 
     connect(tvTreeView, &QTreeWidget::itemClicked, this, [this] { NodeChosen(); });
+    NodeClickByKeys(tvTreeView, [this](QTreeWidgetItem *) { NodeChosen(); });
     connect(tvTreeView, &QTreeWidget::itemExpanded, this, [this] { NodeChosen(); });
     connect(tvTreeView, &QTreeWidget::itemCollapsed, this, [this] { NodeChosen(); });
     tvTreeView->installEventFilter(this);

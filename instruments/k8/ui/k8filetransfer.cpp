@@ -20,6 +20,7 @@
 #include "database/routestore.h"
 #include "database/ui/hierarchytreewidget.h"
 #include "instruments/k8/ui/frmK8MeasurementInfo.h"
+#include "common/ui/treekeys.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -112,6 +113,7 @@ K8FileTransferWindow::K8FileTransferWindow(bool card, QWidget *parent) : QWidget
     TransferDate = DateTimeToSerial(QDateTime::currentDateTime());
 
     connect(tvTreeView, &QTreeWidget::itemClicked, this, [this] { NodeAction(); });
+    NodeClickByKeys(tvTreeView, [this](QTreeWidgetItem *) { NodeAction(); });
     connect(tvTreeView, &QTreeWidget::itemExpanded, this, [this] { NodeAction(); });
     connect(tvTreeView, &QTreeWidget::itemCollapsed, this, [this] { NodeAction(); });
     connect(ListView1, &QTreeWidget::itemClicked, this, [this] { ListView1_Click(); });

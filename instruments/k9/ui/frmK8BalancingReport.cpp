@@ -11,6 +11,7 @@
 #include "reports/ui/reportwindowparts.h"
 #include "common/ui/windowtitle.h"
 #include "common/ui/windowregistry.h"
+#include "common/ui/treekeys.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -123,6 +124,7 @@ frmK8BalancingReport::frmK8BalancingReport(QWidget *parent) : QWidget(parent)
         b->setMinimumWidth(1);
 
     connect(tvTreeView, &QTreeWidget::itemClicked, this, [this] { NodeAction(); });
+    NodeClickByKeys(tvTreeView, [this](QTreeWidgetItem *) { NodeAction(); });
     connect(tvTreeView, &QTreeWidget::itemExpanded, this, [this] { NodeAction(); });
     connect(tvTreeView, &QTreeWidget::itemCollapsed, this, [this] { NodeAction(); });
     connect(cmdHeader, &QPushButton::clicked, this, &frmK8BalancingReport::cmdHeader_Click);

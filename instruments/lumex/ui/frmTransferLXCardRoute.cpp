@@ -21,6 +21,7 @@
 #include "routes/ui/frmRouteEdit.h"
 #include "routes/ui/routelist.h"
 #include "routes/ui/routetreewidget.h"
+#include "common/ui/treekeys.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -229,6 +230,7 @@ frmTransferLXCardRoute::frmTransferLXCardRoute(QWidget *parent, VolumeQueries &v
         lvListRoute->sortItems(column, m_routeOrder);
     });
     connect(tvRoute, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { tvRoute_NodeClick(node); });
+    NodeClickByKeys(tvRoute, [this](QTreeWidgetItem *node) { tvRoute_NodeClick(node); });
     connect(Image1, &QToolButton::clicked, this, [this] {
         QMessageBox::information(this, ProgramTitle(), Image1->toolTip());
     });

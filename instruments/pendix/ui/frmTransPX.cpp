@@ -19,6 +19,7 @@
 #include "database/measurementbalancer.h"
 #include "database/measurementcommon.h"
 #include "database/ui/hierarchytreewidget.h"
+#include "common/ui/treekeys.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -284,6 +285,7 @@ frmTransPX::frmTransPX(QWidget *parent)
     connect(Combo1, &SerialPortBox::PortChosen, this, &frmTransPX::OnPortChosen);
     connect(Combo2, &QComboBox::activated, this, &frmTransPX::OnKindChosen);
     connect(tvTreeView, &QTreeWidget::itemClicked, this, [this] { OnTreeNodeClick(); });
+    NodeClickByKeys(tvTreeView, [this](QTreeWidgetItem *) { OnTreeNodeClick(); });
     connect(tvTreeView, &QTreeWidget::itemExpanded, this, [this] { OnTreeNodeClick(); });
     connect(tvTreeView, &QTreeWidget::itemCollapsed, this, [this] { OnTreeNodeClick(); });
     connect(ListView1, &QTreeWidget::itemClicked, this, [this] { CheckButtonTransfer(); });
