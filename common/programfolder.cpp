@@ -91,13 +91,14 @@ bool SeedProgramFolder(QStringList *failures)
         if (relative.startsWith(QLatin1Char('.')))
             continue;
         const QString to = target + QLatin1Char('/') + relative;
+        // A copy killed half-way left its temporary file, also one killed
+        // after the copy got its name and before its temporary name went.
+        RemovePartialFiles(to);
         if (QFileInfo::exists(to))
             continue;
         QDir().mkpath(QFileInfo(to).path());
-        // A copy killed half-way left its temporary file; the copy appears
-        // under its name only once complete (and, like every user's copy,
-        // writable by its owner).
-        RemovePartialFiles(to);
+        // The copy appears under its name only once complete (and, like
+        // every user's copy, writable by its owner).
         QFile source(from);
         const QByteArray bytes = source.open(QIODevice::ReadOnly) ? source.readAll() : QByteArray();
         QString reason = source.errorString();

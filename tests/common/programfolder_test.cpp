@@ -28,3 +28,22 @@ TEST(ProgramFolder, SeedingCopiesDefaultsButKeepsTheUsersFiles)
     ASSERT_TRUE(again.open(QIODevice::ReadOnly));
     EXPECT_EQ(again.readAll(), QByteArray("user data"));
 }
+
+// A copy killed after it got its name and before its temporary name went
+// leaves both: the next seeding keeps the copy and removes the leftover.
+TEST(ProgramFolder, SeedingRemovesTheLeftoverOfACopyThatWasNamed)
+{
+    QDir().mkpath(ProgramFile(QStringLiteral("Help")));
+    const QString copy = ProgramFile(QStringLiteral("Help/Routes.html"));
+    const QString leftover = ProgramFile(QStringLiteral("Help/.Routes.html.part-GpCeXM"));
+    for (const QString &path : {copy, leftover}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("page");
+    }
+
+    EXPECT_TRUE(SeedProgramFolder());
+
+    EXPECT_TRUE(QFileInfo::exists(copy));
+    EXPECT_FALSE(QFileInfo::exists(leftover));
+}
