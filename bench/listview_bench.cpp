@@ -8,8 +8,12 @@
 // run: plain SQLite queries of the same rows (each machine's measured note
 // days, its directions' newest spectrum and envelope spectrum and its manual
 // points' newest value, the statements prepared once, on the program's
-// connection) and bare Qt items holding as many cells (a QTreeWidgetItem
-// outside any view, each cell a QString::number of a value read).
+// connection) and bare Qt items holding as many cells (a QTreeWidgetItem,
+// each cell a QString::number of a value read), put into two plain
+// QTreeWidgets of the program's lists' columns, sizes and places (in a
+// window of the program's window's size) and waited for until both are
+// drawn, as the clicks are; and, for reference, the same queries and items
+// outside any view, not drawn.
 //
 // The plant: 82 machines of three vibration points with 7 or 8 directions a
 // machine (602 directions), each direction with 12 monthly spectra of 100
@@ -18,7 +22,9 @@
 // their ratio, and the click alone (its painting untimed); asserts nothing
 // about time. An argument "profile" clicks through the 1x plant 50 times (or
 // as often as a second argument says) and nothing else (for a profiler);
-// "profile plain" does the plain work of those clicks as often instead.
+// "profile plain" does the plain work of those clicks, drawn, as often
+// instead. Under valgrind --tool=callgrind --collect-atstart=no only the
+// timed work is counted.
 
 #include "benchplain.h"
 #include "benchprogram.h"
@@ -40,6 +46,13 @@
 #include <QTreeWidgetItem>
 
 #include <sqlite3.h>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define LIST_BENCH_TOGGLE_COLLECT() CALLGRIND_TOGGLE_COLLECT
+#else
+#define LIST_BENCH_TOGGLE_COLLECT()
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -372,6 +385,8 @@ int main(int argc, char **argv)
                 QCoreApplication::processEvents();
                 const int daysBefore = dayPaints.Count, valuesBefore = valuePaints.Count;
                 const BenchTimes one = BestTimes(1, [&] {
+                    // Under callgrind --collect-atstart=no, only the timed clicks are counted.
+                    LIST_BENCH_TOGGLE_COLLECT();
                     ListBenchClick(tree, node);
                     // Until both lists are drawn: a list lays its rows out
                     // at a timer and is drawn at the round of events after.
@@ -380,6 +395,7 @@ int main(int argc, char **argv)
                         if (dayPaints.Count > daysBefore && valuePaints.Count > valuesBefore)
                             break;
                     }
+                    LIST_BENCH_TOGGLE_COLLECT();
                 });
                 if (drawn && dayPaints.Count > daysBefore && valuePaints.Count > valuesBefore)
                     ++drawnClicks;
@@ -401,12 +417,14 @@ int main(int argc, char **argv)
             for (const QVariant &machine : c.Keys) {
                 const int daysBefore = plainDayPaints.Count, valuesBefore = plainValuePaints.Count;
                 const BenchTimes one = BestTimes(1, [&] {
+                    LIST_BENCH_TOGGLE_COLLECT();
                     plain.Show(machine.toInt(), view->DateListLimit(), plainDays, plainValues);
                     for (int round = 0; round < 10; ++round) {
                         QCoreApplication::processEvents();
                         if (plainDayPaints.Count > daysBefore && plainValuePaints.Count > valuesBefore)
                             break;
                     }
+                    LIST_BENCH_TOGGLE_COLLECT();
                 });
                 if (plainDayPaints.Count > daysBefore && plainValuePaints.Count > valuesBefore)
                     ++plainDrawn;
