@@ -8,8 +8,12 @@
 // run: plain SQLite queries of the same rows (each machine's measured note
 // days, its directions' newest spectrum and envelope spectrum and its manual
 // points' newest value, the statements prepared once, on the program's
-// connection) and bare Qt items holding as many cells (a QTreeWidgetItem
-// outside any view, each cell a QString::number of a value read).
+// connection) and bare Qt items holding as many cells (a QTreeWidgetItem,
+// each cell a QString::number of a value read), put into two plain
+// QTreeWidgets of the program's lists' columns, sizes and places (in a
+// window of the program's window's size) and waited for until both are
+// drawn, as the clicks are; and, for reference, the same queries and items
+// outside any view, not drawn.
 //
 // The plant: 82 machines of three vibration points with 7 or 8 directions a
 // machine (602 directions), each direction with 12 monthly spectra of 100
@@ -18,7 +22,9 @@
 // their ratio, and the click alone (its painting untimed); asserts nothing
 // about time. An argument "profile" clicks through the 1x plant 50 times (or
 // as often as a second argument says) and nothing else (for a profiler);
-// "profile plain" does the plain work of those clicks as often instead.
+// "profile plain" does the plain work of those clicks, drawn, as often
+// instead. Under valgrind --tool=callgrind --collect-atstart=no only the
+// timed work is counted.
 
 #include "benchplain.h"
 #include "benchprogram.h"
@@ -40,6 +46,13 @@
 #include <QTreeWidgetItem>
 
 #include <sqlite3.h>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define LIST_BENCH_TOGGLE_COLLECT() CALLGRIND_TOGGLE_COLLECT
+#else
+#define LIST_BENCH_TOGGLE_COLLECT()
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -198,17 +211,40 @@ public:
         m_manual = Prepare("SELECT DataID, MeasDate, MEValue FROM MEData WHERE PointID = ? ORDER BY MeasDate DESC "
                            "LIMIT 1");
     }
-    // The day rows (2 cells) and value rows (11 cells) of `machine`.
+    // The day rows (2 cells) and value rows (11 cells) of `machine`, as
+    // bare items outside any view.
     void Machine(qint32 machine, int dayLimit)
     {
-        m_items.clear();
+        Read(machine, dayLimit);
+        qDeleteAll(m_dayItems);
+        qDeleteAll(m_valueItems);
+    }
+    // The same rows put into the plain lists `days` and `values` in place of
+    // the rows they held.
+    void Show(qint32 machine, int dayLimit, QTreeWidget *days, QTreeWidget *values)
+    {
+        Read(machine, dayLimit);
+        days->clear();
+        days->addTopLevelItems(m_dayItems);
+        values->clear();
+        values->addTopLevelItems(m_valueItems);
+    }
+    int DayRows = 0, ValueRows = 0;
+
+private:
+    void Read(qint32 machine, int dayLimit)
+    {
+        m_dayItems.clear();
+        m_valueItems.clear();
+        m_items = &m_dayItems;
         sqlite3_bind_int(m_days, 1, machine);
         sqlite3_bind_int(m_days, 2, dayLimit);
         AddItem(2, 0.0); // "Latest measurements"
         while (sqlite3_step(m_days) == SQLITE_ROW)
             AddItem(2, sqlite3_column_double(m_days, 0));
         sqlite3_reset(m_days);
-        DayRows = int(m_items.size());
+        DayRows = int(m_dayItems.size());
+        m_items = &m_valueItems;
 
         std::vector<qint64> keys;
         sqlite3_bind_int(m_directions, 1, machine);
@@ -238,24 +274,22 @@ public:
                 AddItem(11, sqlite3_column_double(m_manual, 2));
             sqlite3_reset(m_manual);
         }
-        ValueRows = int(m_items.size()) - DayRows;
+        ValueRows = int(m_valueItems.size());
     }
-    int DayRows = 0, ValueRows = 0;
-
-private:
     sqlite3_stmt *Prepare(const char *sql) { return m_sql.Prepare(sql); }
     void AddItem(int cells, double value)
     {
-        auto item = std::make_unique<QTreeWidgetItem>();
+        auto *item = new QTreeWidgetItem;
         for (int c = 0; c < cells; ++c)
             item->setText(c, QString::number(value + c));
-        m_items.push_back(std::move(item));
+        m_items->append(item);
     }
 
     BenchPlainSqlite m_sql;
     sqlite3_stmt *m_days = nullptr, *m_directions = nullptr, *m_spectrum = nullptr, *m_envelope = nullptr,
                  *m_points = nullptr, *m_manual = nullptr;
-    std::vector<std::unique_ptr<QTreeWidgetItem>> m_items;
+    QList<QTreeWidgetItem *> m_dayItems, m_valueItems;
+    QList<QTreeWidgetItem *> *m_items = &m_dayItems;
 };
 
 struct ListBenchCase
@@ -308,6 +342,34 @@ int main(int argc, char **argv)
     // The plain statements run on the program's own SQLite connection (it holds the file's lock).
     ListBenchPlain plain(SqliteHandleOf(db));
     QTreeWidget *tree = view->tvTreeView();
+    // The plain lists: bare QTreeWidgets of the program's lists' columns,
+    // sizes and places, in a window of the size of the program's, drawn and
+    // waited for as the program's lists are.
+    QWidget plainWindow;
+    plainWindow.resize(view->window()->size());
+    auto plainList = [&](QTreeWidget *like) {
+        auto *list = new QTreeWidget(&plainWindow);
+        list->setHeaderItem(like->headerItem()->clone());
+        list->setRootIsDecorated(like->rootIsDecorated());
+        list->setUniformRowHeights(like->uniformRowHeights());
+        list->setAlternatingRowColors(like->alternatingRowColors());
+        for (int column = 0; column < like->columnCount(); ++column)
+            list->setColumnHidden(column, like->isColumnHidden(column));
+        return list;
+    };
+    // Columns, sizes and places as the program's lists have them once a machine is shown.
+    auto placeLike = [&](QTreeWidget *list, QTreeWidget *like) {
+        for (int column = 0; column < like->columnCount(); ++column)
+            list->setColumnWidth(column, like->columnWidth(column));
+        list->setGeometry(QRect(like->mapTo(like->window(), QPoint(0, 0)), like->size()));
+    };
+    QTreeWidget *plainDays = plainList(view->lvList());
+    QTreeWidget *plainValues = plainList(view->MeasurementList()->lvList());
+    ListBenchPaints plainDayPaints, plainValuePaints;
+    plainDays->viewport()->installEventFilter(&plainDayPaints);
+    plainValues->viewport()->installEventFilter(&plainValuePaints);
+    plainWindow.show();
+    QCoreApplication::processEvents();
     for (const ListBenchCase &c : cases) {
         ListBenchClick(tree, ListBenchShow(tree, ListBenchKey('I', c.Plant)));
         QCoreApplication::processEvents();
@@ -323,6 +385,8 @@ int main(int argc, char **argv)
                 QCoreApplication::processEvents();
                 const int daysBefore = dayPaints.Count, valuesBefore = valuePaints.Count;
                 const BenchTimes one = BestTimes(1, [&] {
+                    // Under callgrind --collect-atstart=no, only the timed clicks are counted.
+                    LIST_BENCH_TOGGLE_COLLECT();
                     ListBenchClick(tree, node);
                     // Until both lists are drawn: a list lays its rows out
                     // at a timer and is drawn at the round of events after.
@@ -331,6 +395,7 @@ int main(int argc, char **argv)
                         if (dayPaints.Count > daysBefore && valuePaints.Count > valuesBefore)
                             break;
                     }
+                    LIST_BENCH_TOGGLE_COLLECT();
                 });
                 if (drawn && dayPaints.Count > daysBefore && valuePaints.Count > valuesBefore)
                     ++drawnClicks;
@@ -340,10 +405,38 @@ int main(int argc, char **argv)
             }
             return sum;
         };
+        // The plain work of each machine, its rows put into the plain lists
+        // and waited for until both are drawn.
+        int plainDrawn = 0;
+        auto plainShown = [&] {
+            plainWindow.resize(view->window()->size());
+            placeLike(plainDays, view->lvList());
+            placeLike(plainValues, view->MeasurementList()->lvList());
+            QCoreApplication::processEvents();
+            BenchTimes sum{0, 0};
+            for (const QVariant &machine : c.Keys) {
+                const int daysBefore = plainDayPaints.Count, valuesBefore = plainValuePaints.Count;
+                const BenchTimes one = BestTimes(1, [&] {
+                    LIST_BENCH_TOGGLE_COLLECT();
+                    plain.Show(machine.toInt(), view->DateListLimit(), plainDays, plainValues);
+                    for (int round = 0; round < 10; ++round) {
+                        QCoreApplication::processEvents();
+                        if (plainDayPaints.Count > daysBefore && plainValuePaints.Count > valuesBefore)
+                            break;
+                    }
+                    LIST_BENCH_TOGGLE_COLLECT();
+                });
+                if (plainDayPaints.Count > daysBefore && plainValuePaints.Count > valuesBefore)
+                    ++plainDrawn;
+                QCoreApplication::processEvents();
+                sum.WallMs += one.WallMs;
+                sum.CpuMs += one.CpuMs;
+            }
+            return sum;
+        };
         if (profilePlain) {
             for (int i = 0; i < profileRounds; ++i)
-                for (const QVariant &machine : c.Keys)
-                    plain.Machine(machine.toInt(), view->DateListLimit());
+                plainShown();
             break;
         }
         if (profile) {
@@ -356,7 +449,7 @@ int main(int argc, char **argv)
         // the drawing of both lists) and the plain work, one after the
         // other, so that a load the machine takes on in between falls on
         // all three alike; the best of each.
-        BenchTimes handled, clicks, base;
+        BenchTimes handled, clicks, base, shown;
         auto keepBest = [](BenchTimes &best, const BenchTimes &one) {
             best.WallMs = std::min(best.WallMs, one.WallMs);
             best.CpuMs = std::min(best.CpuMs, one.CpuMs);
@@ -369,21 +462,29 @@ int main(int argc, char **argv)
                          for (const QVariant &machine : c.Keys)
                              plain.Machine(machine.toInt(), view->DateListLimit());
                      }));
+            keepBest(shown, plainShown());
         }
         const bool drawn = drawnClicks == 5 * c.Machines;
+        const bool plainWasDrawn = plainDrawn == 5 * c.Machines;
         const int dayRows = view->lvList()->topLevelItemCount();
         const int valueRows = int(view->MeasurementList()->Rows().size());
         const double n = double(c.Machines);
         std::printf("%s (%d machines, %d directions; %d day rows and %d value rows a machine; plain: %d and %d):\n"
-                    "    plain queries and bare items %.3f ms a machine (processor %.3f ms), %.1f ms in all\n"
+                    "    plain work until drawn (the same queries, bare items in plain lists, both drawn) %.3f ms a "
+                    "machine (processor %.3f ms), %.1f ms in all%s\n"
+                    "    plain work undrawn (the same queries, bare items outside any view; for reference) %.3f ms "
+                    "(processor %.3f ms), %.1f ms in all\n"
                     "    a click until both lists are drawn %.3f ms (processor %.3f ms), %.1f ms in all%s:\n"
-                    "        %.2fx the plain work (processor %.2fx)\n"
-                    "    a click alone, its drawing untimed %.3f ms (processor %.3f ms): %.2fx (processor %.2fx)\n",
+                    "        %.2fx the plain work until drawn (processor %.2fx); %.2fx the undrawn (processor %.2fx)\n"
+                    "    a click alone, its drawing untimed %.3f ms (processor %.3f ms): %.2fx the undrawn (processor "
+                    "%.2fx)\n",
                     qPrintable(c.Label), c.Machines, c.Directions, dayRows, valueRows, plain.DayRows,
-                    plain.ValueRows, base.WallMs / n, base.CpuMs / n, base.WallMs, clicks.WallMs / n,
-                    clicks.CpuMs / n, clicks.WallMs, drawn ? "" : " (the lists were not drawn after every click)",
-                    clicks.WallMs / base.WallMs, clicks.CpuMs / base.CpuMs, handled.WallMs / n, handled.CpuMs / n,
-                    handled.WallMs / base.WallMs, handled.CpuMs / base.CpuMs);
+                    plain.ValueRows, shown.WallMs / n, shown.CpuMs / n, shown.WallMs,
+                    plainWasDrawn ? "" : " (the plain lists were not drawn every time)", base.WallMs / n,
+                    base.CpuMs / n, base.WallMs, clicks.WallMs / n, clicks.CpuMs / n, clicks.WallMs,
+                    drawn ? "" : " (the lists were not drawn after every click)", clicks.WallMs / shown.WallMs,
+                    clicks.CpuMs / shown.CpuMs, clicks.WallMs / base.WallMs, clicks.CpuMs / base.CpuMs,
+                    handled.WallMs / n, handled.CpuMs / n, handled.WallMs / base.WallMs, handled.CpuMs / base.CpuMs);
         std::fflush(stdout);
     }
     EndProgram();
