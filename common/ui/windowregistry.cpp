@@ -731,7 +731,7 @@ void MoveFloatingWindowsAside(QWidget *window)
     }
     // A child window that a floating window still hides (no room beside it
     // in the area) moves aside itself, inside the area.
-    if (window->isWindow() || window->parentWidget() == nullptr)
+    if (window->isWindow() || window->parentWidget() == nullptr || window->property(kKeptInPlace).toBool())
         return;
     for (QWidget *w : floating) {
         const QRect shown(window->mapToGlobal(QPoint(0, 0)), window->size());

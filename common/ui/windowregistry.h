@@ -190,7 +190,8 @@ void MoveFloatingWindowsAside(QWidget *window);
 // While it lives, MoveFloatingWindowsAside leaves `window` where it is: a
 // tool window that opens child windows behind itself and then comes in
 // front of them again (View > Selection's Show) stays under the user's
-// pointer.
+// pointer, and a child window's frame that a group of windows placed (the
+// quick view's) keeps its place in the group.
 class KeptInPlace
 {
 public:

@@ -211,12 +211,16 @@ void frmQuickView::Load()
     SetChildWindowVisible(m_band, false);
 
     // The quick view, then its spectrum and trend windows in front of it
-    // and of the windows open before.
-    ShowOverviewChild(this);
-    QCoreApplication::processEvents();
-    ShowOverviewChild(SpectrumWindow());
-    SpectrumWindow()->Load(SpectrumPlotKind::Spectrum, 0);
-    ShowOverviewChild(TrendWindow());
+    // and of the windows open before, each in its place in the group.
+    {
+        const KeptInPlace keepQuick(OverviewFrame(this)), keepSpectrum(OverviewFrame(SpectrumWindow())),
+            keepTrend(OverviewFrame(TrendWindow()));
+        ShowOverviewChild(this);
+        QCoreApplication::processEvents();
+        ShowOverviewChild(SpectrumWindow());
+        SpectrumWindow()->Load(SpectrumPlotKind::Spectrum, 0);
+        ShowOverviewChild(TrendWindow());
+    }
     LoadTree();
 
     if (UserSettings::Instance().Get(UserKey::QuickViewNotepad)) {
