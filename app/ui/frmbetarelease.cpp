@@ -99,6 +99,8 @@ frmBetaRelease::frmBetaRelease(QWidget *owner)
     cmdDetails->setObjectName(QStringLiteral("cmdDetails"));
     cmdOK = new QPushButton(QStringLiteral("Exit"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    // Enter presses "Exit"; Esc does nothing (see keyPressEvent).
+    cmdOK->setDefault(true);
 
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(Check1);

@@ -107,6 +107,8 @@ frmTip::frmTip(QWidget *owner)
     chkLoadTipsAtStartup->setObjectName(QStringLiteral("chkLoadTipsAtStartup"));
     cmdNextTip = new QPushButton(this);
     cmdNextTip->setObjectName(QStringLiteral("cmdNextTip"));
+    // Enter shows another tip; Esc closes the window, as OK does.
+    cmdNextTip->setDefault(true);
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
 

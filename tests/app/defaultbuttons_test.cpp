@@ -8,6 +8,7 @@
 #include "whenshown.h"
 
 #include "app/ui/frmhierachynames.h"
+#include "common/capabilities.h"
 #include "common/ui/frmEditItem.h"
 #include "common/ui/frmSelectLanguage.h"
 #include "common/usersettings.h"
@@ -16,6 +17,7 @@
 #include "instruments/brisel/ui/frmBRISEL_DBTree.h"
 #include "machine/ui/frmCreateTemplate.h"
 #include "machine/ui/frmEditTemplate.h"
+#include "machine/ui/kinematicscommands.h"
 #include "reports/ui/frmimport.h"
 #include "routes/ui/frmRouteTransferError.h"
 
@@ -47,8 +49,9 @@ struct EnterCase
 
 // Every dialog the main window's tools open (and the instrument windows they
 // open inside the main window, where Enter presses nothing either), the Lumex
-// transfer window on a collector that answers, and the dialogs with a default
-// button of their own, each opened as the program opens it.
+// transfer window on a collector that answers, the dialogs with a default
+// button of their own and the notices of the start, each opened as the
+// program opens it.
 TEST(DefaultButtons, EnterInEachControlPressesTheDialogsDefaultButtonAndNoOther)
 {
     DemoProgram program;
@@ -56,6 +59,17 @@ TEST(DefaultButtons, EnterInEachControlPressesTheDialogsDefaultButtonAndNoOther)
     ASSERT_TRUE(CurrentDatabase.IsOpen);
     const auto tool = [&main](const char *name) {
         return [&main, name] { main.ABar2_ToolClick(QString::fromLatin1(name)); };
+    };
+    // The kinematics dialogs as the hierarchy editor opens them: a machine's
+    // on its key, a point's on the point's and its machine's.
+    const auto point = CurrentDatabase.Connection->Select(
+        QStringLiteral("SELECT PointID, MachineID FROM Point WHERE FlagKey = '0' ORDER BY PointID LIMIT 1"));
+    ASSERT_TRUE(point);
+    ASSERT_FALSE(point->rows.isEmpty());
+    const qint32 pointId = point->rows.first().value(0).toInt();
+    const qint32 machineId = point->rows.first().value(1).toInt();
+    const auto kinematics = [pointId, machineId](KinematicsDialogKind which, bool ofPoint) {
+        return [=] { ShowKinematicsDialog(which, ofPoint ? pointId : machineId, machineId); };
     };
     const EnterCase cases[] = {
         // The windows whose design names a default button.
@@ -67,6 +81,9 @@ TEST(DefaultButtons, EnterInEachControlPressesTheDialogsDefaultButtonAndNoOther)
         {"route transfer report", "frmRouteTransferError", "cmdOK",
          [&main] { ShowRouteTransferReport(&main, QStringLiteral("Route transferred."), QString(), true); }},
         {"language", "frmSelectLanguage", "&Next", [] { frmSelectLanguage(nullptr).exec(); }},
+        {"tip of the day", "frmTip", "cmdNextTip", tool("butHTip")},
+        {"new-version notice", "frmBetaRelease", "cmdOK",
+         [] { TheService<StartupNotices>()->ShowBetaRelease(); }},
         // The windows whose design names none.
         {"Lumex route transfer file", "frmRouteTransferFile", nullptr, tool("butRouteFromFile")},
         {"manual points route view", "frmMainViewRoute", nullptr, tool("ButManualPointRoute")},
@@ -82,7 +99,6 @@ TEST(DefaultButtons, EnterInEachControlPressesTheDialogsDefaultButtonAndNoOther)
         {"bearing library", "frmBearingLibrary", nullptr, tool("butSetBearingLibrary")},
         {"inspection codes", "frmRouteInspectionCode", nullptr, tool("butSetInspCode")},
         {"options", "frmOption", nullptr, tool("butSetOptions")},
-        {"tip of the day", "frmTip", nullptr, tool("butHTip")},
         {"view load", "frmViewLoad", nullptr, tool("butVSelection")},
         {"machine plots", "frmTrendSpecView", nullptr, tool("butVMachinePlots")},
         {"unmeasured machines", "frmReportUnmeasured", nullptr, tool("butRUnmeasured")},
@@ -111,6 +127,13 @@ TEST(DefaultButtons, EnterInEachControlPressesTheDialogsDefaultButtonAndNoOther)
         {"template creation", "frmCreateTemplate", nullptr, [&main] { frmCreateTemplate(&main, QString()).exec(); }},
         {"template edit", "frmEditTemplate", nullptr, [&main] { frmEditTemplate(&main).exec(); }},
         {"balancing machine picker", "frmBRISEL_DBTree", nullptr, [&main] { frmBRISEL_DBTree(&main).exec(); }},
+        {"reference speeds", "frmRefSpeed", nullptr, kinematics(KinematicsDialogKind::RefSpeed, false)},
+        {"frequency multipliers", "frmMultiply", nullptr, kinematics(KinematicsDialogKind::Multiply, false)},
+        {"electrical motor", "frmElectricMotor", nullptr, kinematics(KinematicsDialogKind::ElectricMotor, false)},
+        {"belt", "frmBelt", nullptr, kinematics(KinematicsDialogKind::Belt, false)},
+        {"shaft speed and bearings", "frmShaftSpeed", nullptr, kinematics(KinematicsDialogKind::ShaftSpeed, true)},
+        {"point speed reference", "frmTuratie", nullptr, kinematics(KinematicsDialogKind::Turatie, true)},
+        {"gear box", "frmGear", nullptr, kinematics(KinematicsDialogKind::Gear, true)},
     };
     for (const EnterCase &c : cases) {
         SCOPED_TRACE(c.what);
