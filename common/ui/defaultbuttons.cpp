@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPointer>
@@ -52,10 +53,31 @@ class DefaultButtonKeeper : public QObject
 public:
     using QObject::QObject;
 
+private:
+    // Enter on a button that has the focus presses that button, as a focused
+    // button always took Enter; elsewhere Enter goes on to the default button.
+    static bool PressedOnAButton(QObject *watched, const QKeyEvent *key)
+    {
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+            return false;
+        if (key->modifiers() != Qt::NoModifier && key->modifiers() != Qt::KeypadModifier)
+            return false;
+        auto *button = qobject_cast<QPushButton *>(watched);
+        if (button == nullptr || !button->hasFocus() || !button->isEnabled() || button->isDefault())
+            return false;
+        const QWidget *dialog = DialogOf(button);
+        if (dialog == nullptr || KeepsQtsRules(dialog))
+            return false;
+        button->click();
+        return true;
+    }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         const QEvent::Type type = event->type();
+        if (type == QEvent::KeyPress)
+            return PressedOnAButton(watched, static_cast<QKeyEvent *>(event));
         if ((type != QEvent::Show && type != QEvent::Polish) || !watched->isWidgetType())
             return false;
         // A dialog as it shows, before Qt picks an automatic default: all its

@@ -53,8 +53,9 @@ inline bool TypesLineBreaks(const QWidget *control)
 
 // Presses Enter, as a user does, in each control of the shown `dialog` (a
 // window) that the Tab key reaches, and checks which of its buttons that
-// pressed: the button named `defaultButton` (its object name, or else its
-// caption) where it is shown and enabled, else none; a multi-line text box
+// pressed: a push button of a dialog that has the focus itself, else the button named
+// `defaultButton` (its object name, or else its caption) where it is shown
+// and enabled, else none; a multi-line text box
 // one can type in keeps Enter. A press runs nothing meanwhile: the buttons'
 // signals are held, and a press is seen by the check mark each button is lent
 // for the walk. A window that Enter brings up is closed and named. Returns
@@ -111,10 +112,17 @@ inline std::size_t ExpectEnterPressesOnly(QWidget *dialog, const char *defaultBu
                 pressed << enterpresses::ButtonName(h.button);
                 h.button->setChecked(false);
             }
+        // A push button of a dialog that has the focus takes Enter itself.
+        auto *focusedButton = qobject_cast<QPushButton *>(focused);
+        if (focusedButton != nullptr
+            && (qobject_cast<QDialog *>(dialog) == nullptr || !enterpresses::OwnButtons(dialog).contains(focusedButton)))
+            focusedButton = nullptr;
         const bool takesIt = expected != nullptr && expected->isVisible() && expected->isEnabled()
                              && !enterpresses::TypesLineBreaks(focused);
-        EXPECT_EQ(pressed.join(QLatin1Char(',')).toStdString(),
-                  takesIt ? enterpresses::ButtonName(expected).toStdString() : std::string());
+        const std::string wanted = focusedButton != nullptr ? enterpresses::ButtonName(focusedButton).toStdString()
+                                   : takesIt                ? enterpresses::ButtonName(expected).toStdString()
+                                                            : std::string();
+        EXPECT_EQ(pressed.join(QLatin1Char(',')).toStdString(), wanted);
         EXPECT_TRUE(dialog->isVisible()) << "Enter closed the dialog";
     });
     watch.stop();
